@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "scheduling/datetime_rules.h"
+
 namespace qm {
 
 namespace {
@@ -16,43 +18,14 @@ void check_year_month(int year, int month) {
     }
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-long long days_from_civil(int y, int m, int d) {
-    y -= m <= 2 ? 1 : 0;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yoe = y - era * 400;
-    const long long doy = (153LL * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 }  // namespace
 
-bool is_leap_year(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int days_in_month(int year, int month) {
-    check_year_month(year, month);
-    static constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && is_leap_year(year) ? 29 : lengths[month - 1];
-}
-
-int weekday_of(int year, int month, int day) {
-    if (day < 1 || day > days_in_month(year, month)) {
-        throw std::out_of_range("day out of range: " + std::to_string(day));
-    }
-    // 1970-01-01 was a Thursday (4 with Sunday as 0).
-    const long long days = days_from_civil(year, month, day);
-    const long long wd = (days % 7 + 7 + 4) % 7;
-    return static_cast<int>(wd);
-}
-
 std::vector<CalendarWeek> month_weeks(int year, int month) {
+    check_year_month(year, month);
     const int length = days_in_month(year, month);
     std::vector<CalendarWeek> weeks;
     CalendarWeek week{};
-    int place = weekday_of(year, month, 1);
+    int place = day_of_week(year, month, 1);
     for (int day = 1; day <= length; ++day) {
         week[static_cast<std::size_t>(place)] = day;
         if (++place == 7) {

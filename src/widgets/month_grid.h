@@ -21,14 +21,8 @@ struct YearMonth {
     friend bool operator==(const YearMonth&, const YearMonth&) = default;
 };
 
-bool is_leap_year(int year);
-// Throws std::out_of_range for a month outside 1..12 or a year outside 1..9999.
-int days_in_month(int year, int month);
-// 0 Sunday .. 6 Saturday. Throws std::out_of_range like days_in_month.
-int weekday_of(int year, int month, int day);
-
 // The weeks of the month from the first to the last: four to six weeks.
-// Throws std::out_of_range like days_in_month.
+// Throws std::out_of_range for a month outside 1..12 or a year outside 1..9999.
 std::vector<CalendarWeek> month_weeks(int year, int month);
 
 // Navigation: the month wraps round inside the same year; the year stays

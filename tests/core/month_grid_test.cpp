@@ -55,19 +55,6 @@ TEST(MonthGrid, KnownMonthsPlaceTheirDays) {
     }
 }
 
-TEST(MonthGrid, MonthLengthsFollowTheLeapRules) {
-    struct Case {
-        int year, month, days;
-    };
-    const Case cases[] = {
-        {2021, 1, 31}, {2021, 4, 30}, {2021, 2, 28}, {2024, 2, 29},
-        {1900, 2, 28}, {2000, 2, 29}, {2100, 2, 28}, {4, 2, 29},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(qm::days_in_month(c.year, c.month), c.days) << c.year << "/" << c.month;
-    }
-}
-
 // Every month of the whole range against the standard library's calendar:
 // each day appears once, at its weekday, in consecutive places, with no
 // empty week at either end.
@@ -79,7 +66,6 @@ TEST(MonthGrid, EveryMonthAgreesWithTheStandardCalendar) {
             const year_month_day first{year{y}, month{static_cast<unsigned>(m)}, day{1}};
             const auto last = year_month_day_last{year{y}, month_day_last{month{static_cast<unsigned>(m)}}};
             const int length = static_cast<int>(static_cast<unsigned>(last.day()));
-            ASSERT_EQ(qm::days_in_month(y, m), length) << y << "/" << m;
             const int lead = static_cast<int>(weekday{sys_days{first}}.c_encoding());
             const std::size_t rows = static_cast<std::size_t>((lead + length + 6) / 7);
             ASSERT_EQ(weeks.size(), rows) << y << "/" << m;
@@ -99,10 +85,7 @@ TEST(MonthGrid, OutOfRangeInputIsRefused) {
     for (const auto& ym : bad) {
         EXPECT_THROW(qm::month_weeks(ym.year, ym.month), std::out_of_range)
             << ym.year << "/" << ym.month;
-        EXPECT_THROW(qm::days_in_month(ym.year, ym.month), std::out_of_range);
     }
-    EXPECT_THROW(qm::weekday_of(2021, 2, 29), std::out_of_range);
-    EXPECT_THROW(qm::weekday_of(2021, 2, 0), std::out_of_range);
 }
 
 TEST(MonthGrid, NavigationChangesOnlyOneOfYearAndMonth) {

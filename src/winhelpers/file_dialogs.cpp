@@ -1,0 +1,40 @@
+#include "winhelpers/file_dialogs.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+void choose_into(FileDialogs& dialogs, FileFilter filter, const FieldSetter& field) {
+    auto chosen = dialogs.open_file(filter);
+    if (!chosen) return;
+    field(with_backslashes(std::move(*chosen)));
+}
+
+}  // namespace
+
+const char* filter_pattern(FileFilter filter) {
+    switch (filter) {
+    case FileFilter::programs:
+        return "*.exe;*.bat;*.cmd";
+    case FileFilter::any_file:
+        return "*";
+    }
+    return "*";
+}
+
+std::string with_backslashes(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+void exe_file_dialog(FileDialogs& dialogs, const FieldSetter& var_exe) {
+    choose_into(dialogs, FileFilter::programs, var_exe);
+}
+
+void file_dialog(FileDialogs& dialogs, const FieldSetter& var_args) {
+    choose_into(dialogs, FileFilter::any_file, var_args);
+}
+
+}  // namespace qm
