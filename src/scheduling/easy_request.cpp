@@ -1,0 +1,184 @@
+#include "scheduling/easy_request.h"
+
+#include <utility>
+#include <vector>
+
+#include "app/error.h"
+#include "scheduling/datetime_rules.h"
+#include "scheduling/text_rules.h"
+
+namespace qm {
+
+namespace {
+
+constexpr const char* cmd_exe = "C:\\Windows\\System32\\cmd.exe";
+constexpr const char* shutdown_exe = "C:\\Windows\\System32\\shutdown.exe";
+constexpr const char* warning_title = "警告";
+constexpr const char* error_title = "エラー";
+
+// The program to start, its arguments, and whether it needs the highest
+// privileges whatever the form says.
+struct Program {
+    std::string path;
+    std::optional<std::string> arguments;
+    bool forces_privileges = false;
+};
+
+// `cmd /c start "" "<target>"`: the shell opens the target (file or URL).
+std::string start_command_arguments(const std::string& target) {
+    return "/c start \"\" \"" + target + "\"";
+}
+
+std::string summary_action_line(int task_type, const std::optional<std::string>& filename,
+                                 const std::optional<std::string>& exe, const std::optional<std::string>& url) {
+    switch (task_type) {
+    case task_open_file:
+        return "ファイル: " + filename.value_or("");
+    case task_open_application:
+        return "アプリ: " + exe.value_or("");
+    case task_open_web_site:
+        return "URL: " + url.value_or("");
+    case task_shut_down:
+        return "シャットダウン";
+    case task_restart:
+        return "再起動";
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+TaskDefinition build_easy_definition(const std::string& exe, const std::optional<std::string>& arguments,
+                                     int trigger_type, bool administrator_privileges,
+                                     const LocalDateTime& start_datetime,
+                                     const std::optional<std::string>& interval,
+                                     const std::optional<std::string>& delay) {
+    using namespace request_detail;
+    TaskDefinition definition;
+    definition.trigger_type = trigger_type;
+    std::vector<PropertyWrite>& writes = definition.writes;
+    append_schedule(writes, trigger_type, interval, delay);
+    writes.push_back({TaskObject::trigger, "StartBoundary", datetime_text(start_datetime)});
+    writes.push_back({TaskObject::repetition, "Duration", std::string("P3650D")});
+    append_action(writes, exe, arguments.value_or(""));
+    append_registration_info(writes);
+    append_principal(writes, administrator_privileges);
+    append_settings(writes);
+    return definition;
+}
+
+EasyTaskRequest::EasyTaskRequest(RequestDependencies deps) : deps_(std::move(deps)) {}
+
+bool EasyTaskRequest::check_existence_of_task(const std::string& taskname) {
+    return qm::check_existence_of_task(deps_.scheduler, taskname);
+}
+
+bool EasyTaskRequest::create_task(const std::string& taskname, const std::string& exe,
+                                  const std::optional<std::string>& arguments, int trigger_type,
+                                  bool administrator_privileges, const LocalDateTime& start_datetime,
+                                  const std::optional<std::string>& interval,
+                                  const std::optional<std::string>& delay) {
+    if (!request_detail::start_lies_ahead(deps_, start_datetime)) return false;
+    TaskRegistration registration;
+    registration.name = taskname;
+    registration.definition = build_easy_definition(exe, arguments, trigger_type, administrator_privileges,
+                                                    start_datetime, interval, delay);
+    registration.logon_type = request_detail::registration_logon_type(administrator_privileges);
+    deps_.scheduler.register_task(registration);
+    return true;
+}
+
+void EasyTaskRequest::set_task(int task_type, const std::string& taskname,
+                               const std::optional<std::string>& filename, const std::optional<std::string>& exe,
+                               const std::optional<std::string>& url, bool administrator_privileges,
+                               int trigger_type, const std::optional<std::string>& interval,
+                               const std::string& start_date, const std::string& start_hour,
+                               const std::string& start_minute, const std::optional<std::string>& delay_num) {
+    using namespace request_detail;
+    if (!accept_task_name(deps_, taskname)) return;
+
+    Program program;
+    switch (task_type) {
+    case task_open_file: {
+        const std::string typed = filename.value_or("");
+        if (typed.empty()) {
+            deps_.boxes.show(MessageKind::warning, warning_title, "ファイルを入力してください。");
+            return;
+        }
+        const std::string unquoted = strip_double_quotes(typed);
+        if (!deps_.files.is_file(unquoted)) {
+            deps_.boxes.show(MessageKind::warning, warning_title, "指定のファイルが見つかりません。");
+            return;
+        }
+        std::string associated;
+        try {
+            associated = deps_.associations.find_executable(file_extension(unquoted));
+        } catch (const Error& failure) {
+            deps_.boxes.show(MessageKind::error, error_title, failure.what());
+            return;
+        }
+        if (associated.empty()) {
+            program = {cmd_exe, start_command_arguments(unquoted)};
+        } else {
+            program = {associated, "\"" + unquoted + "\""};
+        }
+        break;
+    }
+    case task_open_application:
+        program = {exe.value_or(""), std::nullopt};
+        break;
+    case task_open_web_site: {
+        const std::string typed = url.value_or("");
+        if (typed.empty()) {
+            deps_.boxes.show(MessageKind::warning, warning_title, "URLを入力してください。");
+            return;
+        }
+        // A double quote would end the quoted URL of the command line and
+        // let the rest of the text run as commands.
+        if (!contains_url(typed) || typed.find('"') != std::string::npos) {
+            deps_.boxes.show(MessageKind::warning, warning_title, "URLを正しく入力してください。");
+            return;
+        }
+        program = {cmd_exe, start_command_arguments(typed)};
+        break;
+    }
+    case task_shut_down:
+        program = {shutdown_exe, std::string("-s -f"), true};
+        break;
+    case task_restart:
+        program = {shutdown_exe, std::string("-r -f"), true};
+        break;
+    default:
+        return;  // the forms offer no other kind
+    }
+
+    const std::optional<LocalDateTime> start = parse_date_and_time(start_date, start_hour, start_minute);
+    if (!start) {
+        deps_.boxes.show(MessageKind::error, error_title, "時間を正しく設定してください。");
+        return;
+    }
+
+    const std::string summary = join_lines({
+        "タスク名: " + taskname,
+        "開始日時: " + moment_text(start_date, start_hour, start_minute),
+        trigger_summary_line(trigger_type, interval, delay_num),
+        summary_action_line(task_type, filename, exe, url),
+    });
+    std::optional<std::string> delay;
+    if (trigger_type == trigger_logon) delay = logon_delay_text(delay_num.value_or(""));
+
+    program.path = strip_double_quotes(program.path);
+    if (task_type == task_open_application || task_type == task_open_web_site) {
+        if (!accept_missing_program(deps_, program.path)) return;
+    }
+    if (!confirm_summary(deps_, summary)) return;
+
+    const bool privileges = administrator_privileges || program.forces_privileges;
+    register_and_report(deps_, [&] {
+        return create_task(taskname, program.path, program.arguments, trigger_type, privileges, *start,
+                           interval, delay);
+    });
+}
+
+}  // namespace qm

@@ -1,0 +1,55 @@
+#pragma once
+// The request of the expert-mode trigger forms: any program with its
+// arguments, an optional repetition duration and expiration, and optionally
+// the highest privileges.
+#include <optional>
+#include <string>
+
+#include "scheduling/datetime.h"
+#include "scheduling/task_definition.h"
+#include "scheduling/task_request.h"
+
+namespace qm {
+
+// The arguments handed to the scheduler for the argument text as typed: ""
+// when empty, in one pair of double quotes when the text names an existing
+// file, else unchanged.
+std::string expert_arguments(FileSystem& files, const std::string& args);
+
+// The definition that the expert variant of create_task registers, every
+// write in registration order.
+TaskDefinition build_expert_definition(const std::string& exe, const std::string& arguments, int trigger_type,
+                                       bool administrator_privileges, const LocalDateTime& start_datetime,
+                                       const std::optional<LocalDateTime>& end_datetime,
+                                       const std::optional<std::string>& interval,
+                                       const std::optional<std::string>& delay,
+                                       const std::optional<std::string>& duration);
+
+class ExpertTaskRequest {
+public:
+    explicit ExpertTaskRequest(RequestDependencies deps);
+
+    // The command of the forms' set button, with what the form holds. A value
+    // that the form does not have is absent. Every result is shown to the user.
+    void set_task(const std::string& taskname, const std::string& exe, const std::string& args,
+                  bool administrator_privileges, int trigger_type, const std::optional<std::string>& interval,
+                  const std::string& start_date, const std::string& start_hour, const std::string& start_minute,
+                  const std::optional<bool>& checkbutton_expiration_value, const std::optional<std::string>& end_date,
+                  const std::optional<std::string>& end_hour, const std::optional<std::string>& end_minute,
+                  const std::optional<std::string>& delay_num, const std::optional<std::string>& duration);
+
+    bool check_existence_of_task(const std::string& taskname);
+
+    // Registers the task; false when it refused a start in the past or an
+    // expiration not later than the start (after its warning). Scheduler
+    // failures (qm::Error) pass to the caller.
+    bool create_task(const std::string& taskname, const std::string& exe, const std::string& arguments,
+                     int trigger_type, bool administrator_privileges, const LocalDateTime& start_datetime,
+                     const std::optional<LocalDateTime>& end_datetime, const std::optional<std::string>& interval,
+                     const std::optional<std::string>& delay, const std::optional<std::string>& duration);
+
+private:
+    RequestDependencies deps_;
+};
+
+}  // namespace qm

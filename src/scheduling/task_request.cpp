@@ -1,0 +1,143 @@
+#include "scheduling/task_request.h"
+
+#include "app/error.h"
+#include "scheduling/datetime_rules.h"
+#include "scheduling/text_rules.h"
+
+namespace qm {
+
+namespace {
+
+constexpr const char* warning_title = "警告";
+constexpr const char* error_title = "エラー";
+
+}  // namespace
+
+bool check_existence_of_task(Scheduler& scheduler, const std::string& taskname) {
+    return scheduler.task_exists(taskname);
+}
+
+namespace request_detail {
+
+bool accept_task_name(RequestDependencies& deps, const std::string& taskname) {
+    if (taskname.empty()) {
+        deps.boxes.show(MessageKind::warning, warning_title, "タスクの名前を入力してください。");
+        return false;
+    }
+    bool exists = false;
+    try {
+        exists = check_existence_of_task(deps.scheduler, taskname);
+    } catch (const Error& failure) {
+        // Without an answer the registration could replace a task unasked.
+        deps.boxes.show(MessageKind::error, error_title, failure.what());
+        return false;
+    }
+    if (exists && !deps.boxes.ask("タスク名の確認", "同じ名前のタスクが存在します。上書きしますか？")) {
+        return false;
+    }
+    return true;
+}
+
+bool start_lies_ahead(RequestDependencies& deps, const LocalDateTime& start_datetime) {
+    if (start_datetime < deps.clock.now()) {
+        deps.boxes.show(MessageKind::warning, warning_title, "開始日時は未来の日時を入力してください。");
+        return false;
+    }
+    return true;
+}
+
+bool accept_missing_program(RequestDependencies& deps, const std::string& program) {
+    if (deps.files.is_file(program)) return true;
+    return deps.boxes.ask("プログラムの確認", "指定のプログラムが見つかりません。\nそのまま設定しますか？");
+}
+
+bool confirm_summary(RequestDependencies& deps, const std::string& summary) {
+    return deps.boxes.ask("設定内容の確認", summary + "\nで設定しますか？");
+}
+
+void register_and_report(RequestDependencies& deps, const std::function<bool()>& create) {
+    bool registered = false;
+    try {
+        registered = create();
+    } catch (const Error& failure) {
+        deps.boxes.show(MessageKind::error, error_title, failure.what());
+        return;
+    }
+    // False: create_task refused the request and has shown why.
+    if (!registered) return;
+    deps.boxes.show(MessageKind::information, "", "設定しました。");
+    if (deps.cancel) deps.cancel();
+}
+
+void append_schedule(std::vector<PropertyWrite>& writes, int trigger_type,
+                     const std::optional<std::string>& interval, const std::optional<std::string>& delay) {
+    if (trigger_type == trigger_daily && interval) {
+        if (const std::optional<int> days = find_day_interval(*interval)) {
+            writes.push_back({TaskObject::trigger, "DaysInterval", static_cast<long>(*days)});
+        }
+        writes.push_back({TaskObject::repetition, "Interval", *interval});
+    } else if (trigger_type == trigger_logon && delay) {
+        writes.push_back({TaskObject::trigger, "Delay", *delay});
+    }
+}
+
+void append_action(std::vector<PropertyWrite>& writes, const std::string& exe, const std::string& arguments) {
+    writes.push_back({TaskObject::action, "ID", std::string()});
+    writes.push_back({TaskObject::action, "Path", exe});
+    writes.push_back({TaskObject::action, "Arguments", arguments});
+}
+
+void append_registration_info(std::vector<PropertyWrite>& writes) {
+    writes.push_back({TaskObject::registration_info, "Description", std::string()});
+    writes.push_back({TaskObject::registration_info, "Author", std::string("Quillmere")});
+}
+
+void append_principal(std::vector<PropertyWrite>& writes, bool administrator_privileges) {
+    if (!administrator_privileges) return;
+    writes.push_back({TaskObject::principal, "RunLevel", 1L});  // TASK_RUNLEVEL_HIGHEST
+    writes.push_back({TaskObject::principal, "LogonType", static_cast<long>(logon_type_interactive_token)});
+}
+
+void append_settings(std::vector<PropertyWrite>& writes) {
+    writes.push_back({TaskObject::settings, "DisallowStartIfOnBatteries", false});
+    writes.push_back({TaskObject::settings, "Enabled", true});
+    writes.push_back({TaskObject::idle_settings, "StopOnIdleEnd", false});
+    writes.push_back({TaskObject::settings, "StopIfGoingOnBatteries", false});
+    writes.push_back({TaskObject::settings, "MultipleInstances", 2L});  // TASK_INSTANCES_IGNORE_NEW
+    // No execution time limit: the service's default of 72 hours would stop
+    // an opened application, and what the user had not saved, three days later.
+    writes.push_back({TaskObject::settings, "ExecutionTimeLimit", std::string("PT0S")});
+}
+
+int registration_logon_type(bool administrator_privileges) {
+    return administrator_privileges ? logon_type_interactive_token : logon_type_none;
+}
+
+std::string trigger_summary_line(int trigger_type, const std::optional<std::string>& interval,
+                                 const std::optional<std::string>& delay_num) {
+    switch (trigger_type) {
+    case trigger_one_time:
+        return "1回限り";
+    case trigger_daily: {
+        const std::optional<int> days = find_day_interval(interval.value_or(""));
+        return (days ? std::to_string(*days) : std::string()) + "日毎";
+    }
+    case trigger_logon:
+        return "ユーザーのログオン時: " + delay_num.value_or("") + "分後";
+    default:
+        return {};
+    }
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i != 0) text += '\n';
+        text += lines[i];
+    }
+    return text;
+}
+
+}  // namespace request_detail
+
+}  // namespace qm

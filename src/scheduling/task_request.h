@@ -1,0 +1,84 @@
+#pragma once
+// What the easy and the expert task requests share: the effects they reach
+// through interfaces, the steps both take in the same way, and the parts of
+// the task definition that both variants write alike.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/services.h"
+#include "scheduling/datetime.h"
+#include "scheduling/scheduler.h"
+#include "scheduling/task_definition.h"
+#include "winhelpers/associations.h"
+
+namespace qm {
+
+// Trigger types, with the scheduler's values (TASK_TRIGGER_TYPE).
+constexpr int trigger_one_time = 1;  // TASK_TRIGGER_TIME
+constexpr int trigger_daily = 2;     // TASK_TRIGGER_DAILY
+constexpr int trigger_logon = 9;     // TASK_TRIGGER_LOGON
+
+// Logon types passed at registration (and written to the principal with
+// the highest privileges).
+constexpr int logon_type_none = 0;               // TASK_LOGON_NONE
+constexpr int logon_type_interactive_token = 3;  // TASK_LOGON_INTERACTIVE_TOKEN
+
+// Everything a request touches outside itself. The form that owns the
+// request supplies `cancel`, which destroys the form page.
+struct RequestDependencies {
+    MessageBoxes& boxes;
+    Scheduler& scheduler;
+    FileSystem& files;
+    Associations& associations;
+    Clock& clock;
+    std::function<void()> cancel;
+};
+
+// True when the scheduler lists a task of this name in the root folder.
+// The scheduler compares names as the service does. Failures pass on.
+bool check_existence_of_task(Scheduler& scheduler, const std::string& taskname);
+
+namespace request_detail {
+
+// Steps 1 and 2 of both requests: the name must not be empty, and an
+// existing task of that name is replaced only when the user agrees. A
+// failed existence query is shown in an error box. False means stop.
+bool accept_task_name(RequestDependencies& deps, const std::string& taskname);
+
+// The start test of both create_task variants: false, after the warning,
+// when the start lies before the clock's current instant.
+bool start_lies_ahead(RequestDependencies& deps, const LocalDateTime& start_datetime);
+
+// The question asked when the program path names no existing file.
+bool accept_missing_program(RequestDependencies& deps, const std::string& program);
+
+// The final question with the confirmation summary.
+bool confirm_summary(RequestDependencies& deps, const std::string& summary);
+
+// The last step of both requests: `create` is create_task of the mode. A
+// scheduler failure goes into an error box; a registration is reported and
+// closes the form.
+void register_and_report(RequestDependencies& deps, const std::function<bool()>& create);
+
+// Definition parts written alike by both variants, in registration order.
+void append_schedule(std::vector<PropertyWrite>& writes, int trigger_type,
+                     const std::optional<std::string>& interval, const std::optional<std::string>& delay);
+void append_action(std::vector<PropertyWrite>& writes, const std::string& exe, const std::string& arguments);
+void append_registration_info(std::vector<PropertyWrite>& writes);
+void append_principal(std::vector<PropertyWrite>& writes, bool administrator_privileges);
+void append_settings(std::vector<PropertyWrite>& writes);
+
+int registration_logon_type(bool administrator_privileges);
+
+// The third summary line of a one-time, daily or logon trigger:
+// "1回限り", "3日毎" or "ユーザーのログオン時: 15分後".
+std::string trigger_summary_line(int trigger_type, const std::optional<std::string>& interval,
+                                 const std::optional<std::string>& delay_num);
+
+std::string join_lines(const std::vector<std::string>& lines);
+
+}  // namespace request_detail
+
+}  // namespace qm

@@ -1,0 +1,66 @@
+#pragma once
+// Text rules of the task requests: reading numbers typed into spin boxes,
+// quotes around paths, file extensions, the day interval and URL patterns,
+// the duration labels and the logon delay. All texts are UTF-8.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// The code points of a UTF-8 text. A byte that does not start a well-formed
+// sequence becomes U+FFFD, one for each such byte.
+std::u32string decode_utf8(std::string_view text);
+
+// The number of characters (code points) of a UTF-8 text, counted as
+// decode_utf8 counts them.
+std::size_t count_characters(std::string_view text);
+
+// Blanks: the Unicode White_Space characters (ASCII blanks and line breaks,
+// U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F
+// and the ideographic space U+3000).
+bool is_blank_code_point(char32_t c);
+
+// The value of a decimal digit, ASCII "0" to "9" or full-width U+FF10 to
+// U+FF19; nullopt for any other character.
+std::optional<int> decimal_digit_value(char32_t c);
+
+// What a regular expression's \w matches: Unicode letters, numbers and "_".
+bool is_word_code_point(char32_t c);
+
+// A decimal whole number as typed: blanks around it are allowed, an optional
+// ASCII sign, then one or more digits (ASCII or full-width). nullopt when the
+// text is anything else or the value does not fit an int.
+std::optional<int> parse_whole_number(std::string_view text);
+
+// The text without the double quotes at its start and at its end; runs of
+// them are removed too, quotes inside stay.
+std::string strip_double_quotes(std::string_view text);
+
+// The text padded on the left with "0" to two characters; a text of two or
+// more characters comes back unchanged.
+std::string pad_two(std::string_view text);
+
+// The number n of the first place where "P", one or two digits and "D"
+// follow each other, searched anywhere in the text (the pattern P(\d{1,2})D).
+std::optional<int> find_day_interval(std::string_view text);
+
+// True when https?://[\w!?/+\-_~;.,*&@#$%()'[\]]+ matches anywhere in the
+// text, \w counting Unicode letters, numbers and the underscore.
+bool contains_url(std::string_view text);
+
+// The extension of a path's last component (after the last "\" or "/"):
+// from its last dot to the end, dot included. Empty when the component has
+// no dot, or when only dots stand before its last dot (".profile", "..").
+std::string file_extension(std::string_view path);
+
+// The repetition duration for a duration label of the expert daily form
+// ("1時間" gives "PT1H", ... "3650日間" gives "P3650D"); nullopt for "無期限",
+// for an empty label and for any other text.
+std::optional<std::string> duration_value(std::string_view label);
+
+// The logon delay text "PT" + minutes + "M".
+std::string logon_delay_text(std::string_view delay_minutes);
+
+}  // namespace qm
