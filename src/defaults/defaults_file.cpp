@@ -1,0 +1,217 @@
+#include "defaults/defaults_file.h"
+
+#include <array>
+#include <cstddef>
+
+namespace qm {
+namespace {
+
+constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
+
+// Decodes the code point that starts at `i` and moves `i` past it. False for
+// a byte sequence that is not well-formed UTF-8 (stray continuation bytes,
+// overlong forms, surrogates, values above U+10FFFF, a cut-off sequence).
+bool next_code_point(std::string_view text, std::size_t& i, char32_t& code_point) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+        code_point = lead;
+        ++i;
+        return true;
+    }
+    std::size_t length = 0;
+    char32_t value = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07, minimum = 0x10000;
+    } else {
+        return false;
+    }
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char next = byte(i + k);
+        if ((next & 0xC0) != 0x80) return false;
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    code_point = value;
+    i += length;
+    return true;
+}
+
+// The offset of the first byte that is not part of well-formed UTF-8, or npos.
+std::size_t first_invalid_utf8(std::string_view text) {
+    std::size_t i = 0;
+    char32_t ignored = 0;
+    while (i < text.size()) {
+        const std::size_t start = i;
+        if (!next_code_point(text, i, ignored)) return start;
+    }
+    return std::string_view::npos;
+}
+
+std::string content_failure(const std::string& config_file, const std::string& reason) {
+    return "設定ファイルの内容が正しくありません。\n" + config_file + "\n" + reason;
+}
+
+void append_unit_escape(std::string& out, unsigned unit) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(unit >> shift) & 0xF];
+}
+
+void append_json_string(std::string& out, std::string_view text, std::string_view key) {
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        if (!next_code_point(text, i, c))
+            throw Error("\"" + std::string(key) + "\" の値が UTF-8 の文字列として正しくありません。");
+        switch (c) {
+        case U'"': out += "\\\""; break;
+        case U'\\': out += "\\\\"; break;
+        case U'\b': out += "\\b"; break;
+        case U'\f': out += "\\f"; break;
+        case U'\n': out += "\\n"; break;
+        case U'\r': out += "\\r"; break;
+        case U'\t': out += "\\t"; break;
+        default:
+            if (c >= 0x20 && c < 0x7F) {
+                out += static_cast<char>(c);
+            } else if (c <= 0xFFFF) {
+                append_unit_escape(out, static_cast<unsigned>(c));
+            } else {
+                const char32_t v = c - 0x10000;
+                append_unit_escape(out, 0xD800 + static_cast<unsigned>(v >> 10));
+                append_unit_escape(out, 0xDC00 + static_cast<unsigned>(v & 0x3FF));
+            }
+        }
+    }
+    out += '"';
+}
+
+const std::string& text_member(const nlohmann::json& config, const char* key,
+                               const std::string& config_file) {
+    const auto it = config.find(key);
+    if (it == config.end())
+        throw ConfigError(content_failure(config_file, std::string("キー \"") + key + "\" がありません。"));
+    if (!it->is_string())
+        throw ConfigError(content_failure(
+            config_file, std::string("キー \"") + key + "\" の値が文字列ではありません。"));
+    return it->get_ref<const std::string&>();
+}
+
+bool flag_member(const nlohmann::json& config, const char* key, const std::string& config_file) {
+    const auto it = config.find(key);
+    if (it == config.end())
+        throw ConfigError(content_failure(config_file, std::string("キー \"") + key + "\" がありません。"));
+    if (!it->is_boolean())
+        throw ConfigError(content_failure(
+            config_file, std::string("キー \"") + key + "\" の値が true でも false でもありません。"));
+    return it->get<bool>();
+}
+
+}  // namespace
+
+nlohmann::json read_config(const std::string& config_file) {
+    std::string content;
+    try {
+        content = read_file_bytes(config_file);
+    } catch (const FileMissing& missing) {
+        throw ConfigMissing(missing.what());
+    } catch (const Error& failure) {
+        throw ConfigError(std::string("設定ファイルを読み込めません。\n") + failure.what());
+    }
+    if (content.starts_with(utf8_bom))
+        throw ConfigError(content_failure(
+            config_file, "ファイルの先頭にバイト順マーク (BOM) があります。BOM なしの UTF-8 で保存してください。"));
+    if (const auto bad = first_invalid_utf8(content); bad != std::string_view::npos)
+        throw ConfigError(content_failure(config_file, "UTF-8 として正しくないバイトがあります（" +
+                                                           std::to_string(bad + 1) + " バイト目）。"));
+    try {
+        return nlohmann::json::parse(content);
+    } catch (const nlohmann::json::parse_error& failure) {
+        throw ConfigError(content_failure(
+            config_file, "JSON として正しくありません（" + std::to_string(failure.byte) + " バイト目）。"));
+    }
+}
+
+DefaultsRecord defaults_from_json(const nlohmann::json& config, const std::string& config_file) {
+    if (!config.is_object())
+        throw ConfigError(content_failure(config_file, "最上位が JSON のオブジェクトではありません。"));
+    DefaultsRecord record;
+    record.taskname = text_member(config, "taskname", config_file);
+    record.filename = text_member(config, "filename", config_file);
+    record.easy_exe = text_member(config, "easy_exe", config_file);
+    record.url = text_member(config, "url", config_file);
+    record.expert_exe = text_member(config, "expert_exe", config_file);
+    record.args = text_member(config, "args", config_file);
+    record.administrator_privileges = flag_member(config, "administrator_privileges", config_file);
+    return record;
+}
+
+std::optional<DefaultsRecord> get_config(const std::string& config_file, MessageBoxes& boxes) {
+    try {
+        return defaults_from_json(read_config(config_file), config_file);
+    } catch (const ConfigMissing&) {
+        boxes.show(MessageKind::error, "エラー", "設定ファイルが見つかりません。");
+    } catch (const ConfigError& failure) {
+        boxes.show(MessageKind::error, "エラー", failure.what());
+    }
+    return std::nullopt;
+}
+
+std::string written_form(const DefaultsRecord& config_data) {
+    const std::array<std::pair<std::string_view, const std::string*>, 6> texts{{
+        {"taskname", &config_data.taskname},
+        {"filename", &config_data.filename},
+        {"easy_exe", &config_data.easy_exe},
+        {"url", &config_data.url},
+        {"expert_exe", &config_data.expert_exe},
+        {"args", &config_data.args},
+    }};
+    std::string out = "{";
+    for (const auto& [key, value] : texts) {
+        out += '"';
+        out += key;
+        out += "\": ";
+        append_json_string(out, *value, key);
+        out += ", ";
+    }
+    out += "\"administrator_privileges\": ";
+    out += config_data.administrator_privileges ? "true" : "false";
+    out += '}';
+    return out;
+}
+
+void save_file_atomically(const std::string& path, std::string_view content,
+                          const ContentWriter& writer) {
+    const std::string temporary = path + ".tmp";
+    try {
+        OutputFile file(temporary);
+        if (writer)
+            writer(file, content);
+        else
+            file.write(content);
+        file.finish();
+        replace_file(temporary, path);
+    } catch (...) {
+        remove_file_quietly(temporary);
+        throw;
+    }
+}
+
+void write_config(const std::string& config_file, const DefaultsRecord& config_data,
+                  const ContentWriter& writer) {
+    try {
+        save_file_atomically(config_file, written_form(config_data), writer);
+    } catch (const Error& failure) {
+        throw Error(std::string("設定を保存できませんでした。\n") + failure.what());
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,84 @@
+#pragma once
+// The defaults file "config_trial_version.json": the seven values the task
+// forms start with. Read as any JSON object holding the seven keys; written
+// in one fixed single-line ASCII form, replaced in one step so that a failed
+// save leaves the previous file whole.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app/error.h"
+#include "app/services.h"
+#include "defaults/replace_file.h"
+
+namespace qm {
+
+inline constexpr const char* defaults_file_name = "config_trial_version.json";
+
+// The defaults record, in the order of the file's members.
+struct DefaultsRecord {
+    std::string taskname;
+    std::string filename;
+    std::string easy_exe;
+    std::string url;
+    std::string expert_exe;
+    std::string args;
+    bool administrator_privileges = false;
+
+    friend bool operator==(const DefaultsRecord&, const DefaultsRecord&) = default;
+};
+
+// The defaults file does not exist.
+class ConfigMissing : public Error {
+public:
+    using Error::Error;
+};
+
+// The defaults file exists but cannot be used: it cannot be opened or read,
+// or its content is wrong. The text names the file and what is wrong.
+class ConfigError : public Error {
+public:
+    using Error::Error;
+};
+
+// The parsed top-level value of the file. Throws ConfigMissing when the file
+// does not exist, ConfigError when it cannot be read, begins with a UTF-8
+// byte-order mark, holds bytes that are not UTF-8 or is not one JSON text.
+nlohmann::json read_config(const std::string& config_file);
+
+// The seven values of a parsed file. Further members are ignored. Throws
+// ConfigError (naming `config_file` and the key) for a top level that is not
+// an object, a missing key, or a value of the wrong JSON type.
+DefaultsRecord defaults_from_json(const nlohmann::json& config, const std::string& config_file);
+
+// Reads the defaults record for a page that is building its widgets. A
+// missing file shows the error box "設定ファイルが見つかりません。"; any other
+// failure shows an error box naming the file and what is wrong with it. In
+// both cases there is no record and the page stops building.
+std::optional<DefaultsRecord> get_config(const std::string& config_file, MessageBoxes& boxes);
+
+// The written form: one line of ASCII, the seven members in order, ", " and
+// ": " as separators, non-ASCII and control characters as \u escapes with
+// lowercase hex digits. Throws qm::Error when a text is not valid UTF-8.
+std::string written_form(const DefaultsRecord& config_data);
+
+// Writes `content` into the open temporary file. The default writes it all;
+// tests replace it to make a write fail midway.
+using ContentWriter = std::function<void(OutputFile& file, std::string_view content)>;
+
+// Writes `content` to a temporary file beside `path`, flushes it to the disk
+// and then puts it in place of `path` in one step. On any failure the
+// temporary file is removed, `path` keeps its previous content, and the
+// qm::Error is passed on.
+void save_file_atomically(const std::string& path, std::string_view content,
+                          const ContentWriter& writer = {});
+
+// Saves the record in the written form to `config_file`, creating the file
+// when it does not exist. Throws qm::Error when it cannot be saved.
+void write_config(const std::string& config_file, const DefaultsRecord& config_data,
+                  const ContentWriter& writer = {});
+
+}  // namespace qm

@@ -1,0 +1,135 @@
+// Windows file operations of the defaults file: UTF-16 paths, the file
+// flushed to the disk before it replaces the old one.
+#include "defaults/replace_file.h"
+
+#include <windows.h>
+
+namespace qm {
+namespace {
+
+std::wstring to_wide(const std::string& text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                      static_cast<int>(text.size()), nullptr, 0);
+    if (n <= 0) throw Error("パスを UTF-16 に変換できません。\n" + text);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                        wide.data(), n);
+    return wide;
+}
+
+std::string to_utf8(const wchar_t* text, std::size_t length) {
+    if (length == 0) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0,
+                                      nullptr, nullptr);
+    if (n <= 0) return {};
+    std::string narrow(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), narrow.data(), n, nullptr,
+                        nullptr);
+    return narrow;
+}
+
+// The system's own text for an error code, without the trailing line break.
+std::string system_text(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text;
+    if (length != 0 && buffer != nullptr) {
+        std::size_t n = length;
+        while (n > 0 && (buffer[n - 1] == L'\r' || buffer[n - 1] == L'\n' || buffer[n - 1] == L' '))
+            --n;
+        text = to_utf8(buffer, n);
+    }
+    if (buffer != nullptr) LocalFree(buffer);
+    if (text.empty()) text = "エラー コード " + std::to_string(error);
+    return text;
+}
+
+std::string failure_text(const std::string& what, const std::string& path, DWORD error) {
+    return what + "\n" + path + "\n" + system_text(error);
+}
+
+// Closes a handle on every path out of a read.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() { if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+}  // namespace
+
+std::string read_file_bytes(const std::string& path) {
+    Handle file(CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            throw FileMissing(failure_text("ファイルがありません。", path, error));
+        throw Error(failure_text("ファイルを開けません。", path, error));
+    }
+    std::string content;
+    char buffer[8192];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr))
+            throw Error(failure_text("ファイルを読めません。", path, GetLastError()));
+        if (n == 0) break;
+        content.append(buffer, n);
+    }
+    return content;
+}
+
+OutputFile::OutputFile(const std::string& path) : path_(path) {
+    HANDLE file = CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw Error(failure_text("ファイルを作成できません。", path, GetLastError()));
+    handle_ = file;
+    open_ = true;
+}
+
+OutputFile::~OutputFile() {
+    if (open_) CloseHandle(static_cast<HANDLE>(handle_));
+}
+
+void OutputFile::write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!WriteFile(static_cast<HANDLE>(handle_), bytes.data(), chunk, &written, nullptr))
+            throw Error(failure_text("ファイルに書き込めません。", path_, GetLastError()));
+        bytes.remove_prefix(written);
+    }
+}
+
+void OutputFile::finish() {
+    const HANDLE file = static_cast<HANDLE>(handle_);
+    if (!FlushFileBuffers(file))
+        throw Error(failure_text("ファイルに書き込めません。", path_, GetLastError()));
+    open_ = false;
+    if (!CloseHandle(file))
+        throw Error(failure_text("ファイルに書き込めません。", path_, GetLastError()));
+}
+
+void replace_file(const std::string& replacement, const std::string& target) {
+    if (!MoveFileExW(to_wide(replacement).c_str(), to_wide(target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw Error(failure_text("ファイルを置き換えられません。", target, GetLastError()));
+}
+
+void remove_file_quietly(const std::string& path) noexcept {
+    try {
+        DeleteFileW(to_wide(path).c_str());
+    } catch (...) {
+    }
+}
+
+}  // namespace qm

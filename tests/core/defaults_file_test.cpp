@@ -1,0 +1,351 @@
+// The defaults file: its written form byte for byte, what reading accepts and
+// refuses, the missing file told apart, and the save that never leaves the
+// file half-written.
+#include <gtest/gtest.h>
+
+#include "defaults/defaults_file.h"
+#include "core/defaults_support.h"
+
+namespace qm {
+namespace {
+
+using testing::bytes_of;
+using testing::put_bytes;
+using testing::ScratchFolder;
+using testing::ScriptedBoxes;
+using testing::ShownBox;
+
+constexpr const char* all_empty_file =
+    R"({"taskname": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})";
+
+DefaultsRecord record_with_taskname(const std::string& taskname) {
+    DefaultsRecord record;
+    record.taskname = taskname;
+    return record;
+}
+
+// The written form of a record whose only non-empty text is the task name.
+std::string file_with_taskname(const std::string& escaped) {
+    return R"({"taskname": ")" + escaped +
+           R"(", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})";
+}
+
+struct EscapeCase {
+    const char* what;
+    std::string text;     // as the page holds it (UTF-8)
+    std::string escaped;  // as the file must hold it
+};
+
+class WrittenText : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(WrittenText, IsEscapedExactlyAndReadsBack) {
+    const EscapeCase& c = GetParam();
+    const DefaultsRecord record = record_with_taskname(c.text);
+    EXPECT_EQ(written_form(record), file_with_taskname(c.escaped));
+
+    ScratchFolder folder;
+    const std::string path = folder.file("config_trial_version.json");
+    write_config(path, record);
+    EXPECT_EQ(bytes_of(path), file_with_taskname(c.escaped));
+    EXPECT_EQ(defaults_from_json(read_config(path), path), record);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, WrittenText,
+    ::testing::Values(
+        EscapeCase{"plain", "My task 1", "My task 1"},
+        EscapeCase{"printable_ascii", " !#$%&'()*+,-./:;<=>?@[]^_`{|}~", " !#$%&'()*+,-./:;<=>?@[]^_`{|}~"},
+        EscapeCase{"japanese", "既定のタスク", "\\u65e2\\u5b9a\\u306e\\u30bf\\u30b9\\u30af"},
+        EscapeCase{"backslash_path", "C:\\Users\\Public\\memo.txt", "C:\\\\Users\\\\Public\\\\memo.txt"},
+        EscapeCase{"double_quotes", "say \"hi\"", "say \\\"hi\\\""},
+        EscapeCase{"slash_not_escaped", "https://example.com/a/b", "https://example.com/a/b"},
+        EscapeCase{"line_break_and_tab", "line1\nline2\tend", "line1\\nline2\\tend"},
+        EscapeCase{"short_escapes", "\b\f\r", "\\b\\f\\r"},
+        EscapeCase{"other_controls", std::string("\x01\x1f", 2) + std::string(1, '\0'), "\\u0001\\u001f\\u0000"},
+        EscapeCase{"delete", "\x7f", "\\u007f"},
+        EscapeCase{"latin1", "caf\xc3\xa9", "caf\\u00e9"},
+        EscapeCase{"top_of_bmp", "\xef\xbf\xbd\xef\xbf\xbf", "\\ufffd\\uffff"},
+        EscapeCase{"emoji", "😀", "\\ud83d\\ude00"},
+        EscapeCase{"first_and_last_astral", "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", "\\ud800\\udc00\\udbff\\udfff"},
+        EscapeCase{"leading_and_trailing_spaces", "  name  ", "  name  "}),
+    [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.what); });
+
+TEST(WrittenForm, AllEmptyRecordIsTheFixedLine) {
+    EXPECT_EQ(written_form(DefaultsRecord{}), all_empty_file);
+}
+
+TEST(WrittenForm, EveryMemberInItsPlace) {
+    const DefaultsRecord record{"t", "C:\\f.txt", "C:\\e.exe", "https://u/", "C:\\x.exe", "-a \"b\"", true};
+    EXPECT_EQ(written_form(record),
+              R"({"taskname": "t", "filename": "C:\\f.txt", "easy_exe": "C:\\e.exe", "url": "https://u/", )"
+              R"("expert_exe": "C:\\x.exe", "args": "-a \"b\"", "administrator_privileges": true})");
+}
+
+TEST(WrittenForm, RefusesTextThatIsNotUtf8) {
+    for (const std::string& bad : std::vector<std::string>{"\xff", "a\xc3", "\xed\xa0\x80", "\xc0\xaf"}) {
+        DefaultsRecord record;
+        record.args = bad;
+        try {
+            written_form(record);
+            ADD_FAILURE() << "accepted bytes " << ::testing::PrintToString(bad);
+        } catch (const Error& failure) {
+            EXPECT_NE(std::string(failure.what()).find("\"args\""), std::string::npos) << failure.what();
+        }
+    }
+}
+
+struct ReadCase {
+    const char* what;
+    std::string content;
+    DefaultsRecord expected;
+};
+
+class ReadsFile : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadsFile, GivesTheRecord) {
+    const ReadCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string path = folder.file("config_trial_version.json");
+    put_bytes(path, c.content);
+    EXPECT_EQ(defaults_from_json(read_config(path), path), c.expected);
+    ScriptedBoxes boxes;
+    EXPECT_EQ(get_config(path, boxes), c.expected);
+    EXPECT_EQ(boxes.shown, std::vector<ShownBox>{});
+}
+
+const DefaultsRecord sample{"毎朝のタスク", "C:\\メモ.txt", "C:\\app.exe", "https://example.com/", "C:\\tool.exe", "/s \"x\"", true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Accepted, ReadsFile,
+    ::testing::Values(
+        ReadCase{"written_form", all_empty_file, DefaultsRecord{}},
+        ReadCase{"written_form_with_escapes",
+                 R"({"taskname": "\u6bce\u671d\u306e\u30bf\u30b9\u30af", "filename": "C:\\\u30e1\u30e2.txt", )"
+                 R"("easy_exe": "C:\\app.exe", "url": "https://example.com/", "expert_exe": "C:\\tool.exe", )"
+                 R"("args": "/s \"x\"", "administrator_privileges": true})",
+                 sample},
+        ReadCase{"other_order",
+                 R"({"administrator_privileges": true, "args": "/s \"x\"", "url": "https://example.com/", )"
+                 R"("expert_exe": "C:\\tool.exe", "easy_exe": "C:\\app.exe", "filename": "C:\\メモ.txt", "taskname": "毎朝のタスク"})",
+                 sample},
+        ReadCase{"indented_with_crlf",
+                 "{\r\n    \"taskname\": \"毎朝のタスク\",\r\n    \"filename\": \"C:\\\\メモ.txt\",\r\n"
+                 "\t\"easy_exe\": \"C:\\\\app.exe\",\r\n  \"url\" : \"https://example.com/\" ,\n"
+                 "  \"expert_exe\":\"C:\\\\tool.exe\",\"args\":\"/s \\\"x\\\"\",\n"
+                 "  \"administrator_privileges\":true\n}\n",
+                 sample},
+        ReadCase{"further_members",
+                 R"({"version": 3, "taskname": "", "extra": {"a": [1, 2, null]}, "filename": "", "easy_exe": "", )"
+                 R"("url": "", "expert_exe": "", "args": "", "administrator_privileges": false, "z": "zz"})",
+                 DefaultsRecord{}},
+        ReadCase{"uppercase_hex_and_escaped_slash",
+                 R"({"taskname": "\u65E2", "filename": "", "easy_exe": "", "url": "https:\/\/a\/", )"
+                 R"("expert_exe": "", "args": "\ud83d\ude00", "administrator_privileges": false})",
+                 DefaultsRecord{"既", "", "", "https://a/", "", "😀", false}}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.what); });
+
+struct RefusedCase {
+    const char* what;
+    std::string content;
+    std::string reason;  // a part of the failure's text that says what is wrong
+};
+
+class RefusesFile : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusesFile, WithAFailureNamingTheFileAndTheFault) {
+    const RefusedCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string path = folder.file("config_trial_version.json");
+    put_bytes(path, c.content);
+
+    std::string text;
+    try {
+        defaults_from_json(read_config(path), path);
+        ADD_FAILURE() << "the file was read";
+    } catch (const ConfigMissing& failure) {
+        ADD_FAILURE() << "taken for a missing file: " << failure.what();
+    } catch (const ConfigError& failure) {
+        text = failure.what();
+    }
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+
+    // A page that asks gets no record and one error box with the same text.
+    ScriptedBoxes boxes;
+    EXPECT_EQ(get_config(path, boxes), std::nullopt);
+    EXPECT_EQ(boxes.shown, (std::vector<ShownBox>{{"error", "エラー", text}}));
+    EXPECT_EQ(bytes_of(path), c.content) << "reading must not change the file";
+}
+
+std::string without_member(const std::string& key) {
+    nlohmann::ordered_json full = nlohmann::ordered_json::parse(all_empty_file);
+    full.erase(key);
+    return full.dump();
+}
+
+std::string with_member(const std::string& key, const std::string& json_value) {
+    nlohmann::ordered_json full = nlohmann::ordered_json::parse(all_empty_file);
+    full[key] = nlohmann::ordered_json::parse(json_value);
+    return full.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, RefusesFile,
+    ::testing::Values(
+        RefusedCase{"byte_order_mark", std::string("\xEF\xBB\xBF") + all_empty_file, "バイト順マーク"},
+        RefusedCase{"invalid_byte", file_with_taskname("\xff"), "UTF-8"},
+        RefusedCase{"cut_off_sequence", file_with_taskname("\xe6\x97"), "UTF-8"},
+        RefusedCase{"overlong_slash", file_with_taskname("\xc0\xaf"), "UTF-8"},
+        RefusedCase{"encoded_surrogate", file_with_taskname("\xed\xa0\x80"), "UTF-8"},
+        RefusedCase{"latin1_outside_strings", std::string(all_empty_file) + " \xe9", "UTF-8"},
+        RefusedCase{"empty_file", "", "JSON"},
+        RefusedCase{"unclosed_object", R"({"taskname": "")", "JSON"},
+        RefusedCase{"trailing_text", std::string(all_empty_file) + " x", "JSON"},
+        RefusedCase{"single_quotes", "{'taskname': ''}", "JSON"},
+        RefusedCase{"comment", std::string("// defaults\n") + all_empty_file, "JSON"},
+        RefusedCase{"top_level_array", "[" + std::string(all_empty_file) + "]", "オブジェクト"},
+        RefusedCase{"top_level_string", R"("taskname")", "オブジェクト"},
+        RefusedCase{"top_level_null", "null", "オブジェクト"},
+        RefusedCase{"no_taskname", without_member("taskname"), "\"taskname\""},
+        RefusedCase{"no_filename", without_member("filename"), "\"filename\""},
+        RefusedCase{"no_easy_exe", without_member("easy_exe"), "\"easy_exe\""},
+        RefusedCase{"no_url", without_member("url"), "\"url\""},
+        RefusedCase{"no_expert_exe", without_member("expert_exe"), "\"expert_exe\""},
+        RefusedCase{"no_args", without_member("args"), "\"args\""},
+        RefusedCase{"no_administrator_privileges", without_member("administrator_privileges"),
+                    "\"administrator_privileges\""},
+        RefusedCase{"key_in_other_case",
+                    R"({"TaskName": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})",
+                    "\"taskname\""},
+        RefusedCase{"number_for_text", with_member("taskname", "5"), "\"taskname\""},
+        RefusedCase{"null_for_text", with_member("url", "null"), "\"url\""},
+        RefusedCase{"array_for_text", with_member("args", R"(["a"])"), "\"args\""},
+        RefusedCase{"text_for_flag", with_member("administrator_privileges", R"("true")"),
+                    "\"administrator_privileges\""},
+        RefusedCase{"number_for_flag", with_member("administrator_privileges", "1"),
+                    "\"administrator_privileges\""}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
+
+TEST(ReadConfig, MissingFileIsToldApart) {
+    ScratchFolder folder;
+    for (const std::string& path : {folder.file("config_trial_version.json"),
+                                   folder.file("no such folder/config_trial_version.json")}) {
+        EXPECT_THROW(read_config(path), ConfigMissing) << path;
+        ScriptedBoxes boxes;
+        EXPECT_EQ(get_config(path, boxes), std::nullopt);
+        EXPECT_EQ(boxes.shown, (std::vector<ShownBox>{{"error", "エラー", "設定ファイルが見つかりません。"}}));
+    }
+    EXPECT_EQ(folder.names(), std::vector<std::string>{}) << "reading must not create the file";
+}
+
+TEST(ReadConfig, FolderInPlaceOfTheFileIsNotTakenForMissing) {
+    ScratchFolder folder("config_trial_version.json");
+    std::string text;
+    try {
+        read_config(folder.path());
+        ADD_FAILURE() << "a folder was read";
+    } catch (const ConfigMissing& failure) {
+        ADD_FAILURE() << "taken for a missing file: " << failure.what();
+    } catch (const ConfigError& failure) {
+        text = failure.what();
+    }
+    EXPECT_NE(text.find(folder.path()), std::string::npos) << text;
+}
+
+TEST(WriteConfig, JapaneseFolderCreatesThenReplacesTheFile) {
+    ScratchFolder folder("既定の設定");
+    const std::string path = folder.file("config_trial_version.json");
+    write_config(path, sample);
+    EXPECT_EQ(defaults_from_json(read_config(path), path), sample);
+
+    write_config(path, DefaultsRecord{});
+    EXPECT_EQ(bytes_of(path), all_empty_file);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"config_trial_version.json"});
+}
+
+TEST(WriteConfig, SameValuesTwiceGiveIdenticalBytes) {
+    ScratchFolder folder;
+    const std::string path = folder.file("config_trial_version.json");
+    write_config(path, sample);
+    const std::string first = bytes_of(path);
+    write_config(path, sample);
+    EXPECT_EQ(bytes_of(path), first);
+    EXPECT_EQ(first, written_form(sample));
+}
+
+TEST(WriteConfig, HandWrittenFileIsBackInTheWrittenFormAfterASave) {
+    ScratchFolder folder;
+    const std::string path = folder.file("config_trial_version.json");
+    put_bytes(path, "{\n  \"extra\": 1,\n  \"args\": \"\", \"url\": \"\", \"taskname\": \"\", \"filename\": \"\",\n"
+                    "  \"easy_exe\": \"\", \"expert_exe\": \"\", \"administrator_privileges\": false\n}\n");
+    write_config(path, defaults_from_json(read_config(path), path));
+    EXPECT_EQ(bytes_of(path), all_empty_file);
+}
+
+struct FailingWrite {
+    const char* what;
+    ContentWriter writer;
+};
+
+class FailedSave : public ::testing::TestWithParam<FailingWrite> {};
+
+TEST_P(FailedSave, LeavesThePreviousFileWhole) {
+    ScratchFolder folder;
+    const std::string path = folder.file("config_trial_version.json");
+    write_config(path, sample);
+    const std::string before = bytes_of(path);
+
+    std::string text;
+    try {
+        write_config(path, DefaultsRecord{}, GetParam().writer);
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const Error& failure) {
+        text = failure.what();
+    }
+    EXPECT_NE(text.find("disk full"), std::string::npos) << text;
+    EXPECT_EQ(bytes_of(path), before);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"config_trial_version.json"})
+        << "the temporary file must be gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, FailedSave,
+    ::testing::Values(
+        FailingWrite{"midway",
+                     [](OutputFile& file, std::string_view content) {
+                         file.write(content.substr(0, content.size() / 2));
+                         throw Error("disk full");
+                     }},
+        FailingWrite{"after_everything_was_written",
+                     [](OutputFile& file, std::string_view content) {
+                         file.write(content);
+                         throw Error("disk full");
+                     }},
+        FailingWrite{"before_the_first_byte",
+                     [](OutputFile&, std::string_view) { throw Error("disk full"); }}),
+    [](const ::testing::TestParamInfo<FailingWrite>& info) { return std::string(info.param.what); });
+
+TEST(WriteConfig, FolderThatCannotBeWrittenFailsWithThePath) {
+    ScratchFolder folder;
+    const std::string path = folder.file("no such folder/config_trial_version.json");
+    try {
+        write_config(path, sample);
+        ADD_FAILURE() << "saved into a missing folder";
+    } catch (const Error& failure) {
+        EXPECT_NE(std::string(failure.what()).find(path), std::string::npos) << failure.what();
+    }
+    EXPECT_EQ(folder.names(), std::vector<std::string>{});
+}
+
+TEST(WriteConfig, TextThatIsNotUtf8LeavesThePreviousFile) {
+    ScratchFolder folder;
+    const std::string path = folder.file("config_trial_version.json");
+    write_config(path, sample);
+    DefaultsRecord bad = sample;
+    bad.url = "\xff";
+    EXPECT_THROW(write_config(path, bad), Error);
+    EXPECT_EQ(bytes_of(path), written_form(sample));
+}
+
+}  // namespace
+}  // namespace qm
