@@ -1,0 +1,67 @@
+#include "defaults/settings_request.h"
+
+#include <algorithm>
+
+#include "scheduling/text_rules.h"
+
+namespace qm {
+
+std::string without_double_quotes(std::string text) {
+    std::erase(text, '"');
+    return text;
+}
+
+std::string settings_summary(const DefaultsRecord& values) {
+    return "タスク名: " + values.taskname + "\n" +
+           "ファイル: " + values.filename + "\n" +
+           "アプリ: " + values.easy_exe + "\n" +
+           "URL: " + values.url + "\n" +
+           "プログラム: " + values.expert_exe + "\n" +
+           "引数: " + values.args + "\n" +
+           "管理者権限: " + (values.administrator_privileges ? "True" : "False");
+}
+
+void SettingsRequest::set_config(const std::string& config_file, const std::string& taskname,
+                                 const std::string& filename, const std::string& easy_exe,
+                                 const std::string& url, const std::string& expert_exe,
+                                 const std::string& args, bool administrator_privileges) {
+    DefaultsRecord values{taskname, filename, easy_exe, url, expert_exe, args,
+                          administrator_privileges};
+
+    if (!values.filename.empty()) {
+        values.filename = without_double_quotes(values.filename);
+        if (!files_.is_file(values.filename)) {
+            boxes_.show(MessageKind::warning, "警告", "指定のファイルが見つかりません。");
+            return;
+        }
+    }
+    if (!values.easy_exe.empty()) {
+        values.easy_exe = without_double_quotes(values.easy_exe);
+        if (!files_.is_file(values.easy_exe) &&
+            !boxes_.ask("アプリの確認",
+                        "かんたんモードで指定のアプリが見つかりません。\nそのまま設定しますか？"))
+            return;
+    }
+    if (!values.url.empty() && !contains_url(values.url)) {
+        boxes_.show(MessageKind::warning, "警告", "URLを正しく入力してください。");
+        return;
+    }
+    if (!values.expert_exe.empty()) {
+        values.expert_exe = without_double_quotes(values.expert_exe);
+        if (!files_.is_file(values.expert_exe) &&
+            !boxes_.ask("プログラムの確認",
+                        "エキスパートモードで指定のプログラムが見つかりません。\nそのまま設定しますか？"))
+            return;
+    }
+    if (!boxes_.ask("設定内容の確認", settings_summary(values) + "\nで設定しますか？")) return;
+
+    try {
+        write_config(config_file, values, writer_);
+    } catch (const Error& failure) {
+        boxes_.show(MessageKind::error, "エラー", failure.what());
+        return;
+    }
+    boxes_.show(MessageKind::information, "", "設定しました。");
+}
+
+}  // namespace qm

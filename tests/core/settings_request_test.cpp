@@ -1,0 +1,209 @@
+// The handler of "設定する": its checks, questions and summary in their order,
+// the double quotes removed from the three paths, and the save.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+
+#include "core/defaults_support.h"
+#include "defaults/settings_request.h"
+
+namespace qm {
+namespace {
+
+using testing::bytes_of;
+using testing::ScratchFolder;
+using testing::ScriptedBoxes;
+using testing::ShownBox;
+
+// Answers from a fixed set of files; everything else, folders included, is
+// not a file.
+class KnownFiles : public FileSystem {
+public:
+    explicit KnownFiles(std::set<std::string> files) : files_(std::move(files)) {}
+    bool is_file(const std::string& path) override { return files_.count(path) != 0; }
+
+private:
+    std::set<std::string> files_;
+};
+
+const std::set<std::string> existing = {"C:\\data\\memo.txt", "C:\\data\\メモ 1.txt", "C:\\apps\\app.exe",
+                                        "C:\\tools\\tool.exe"};
+
+struct Fields {
+    std::string taskname, filename, easy_exe, url, expert_exe, args;
+    bool administrator_privileges = false;
+};
+
+const ShownBox file_warning{"warning", "警告", "指定のファイルが見つかりません。"};
+const ShownBox url_warning{"warning", "警告", "URLを正しく入力してください。"};
+const ShownBox app_question{"question", "アプリの確認",
+                            "かんたんモードで指定のアプリが見つかりません。\nそのまま設定しますか？"};
+const ShownBox program_question{"question", "プログラムの確認",
+                                "エキスパートモードで指定のプログラムが見つかりません。\nそのまま設定しますか？"};
+const ShownBox saved{"information", "", "設定しました。"};
+
+ShownBox confirmation(const std::string& summary) {
+    return {"question", "設定内容の確認", summary + "\nで設定しますか？"};
+}
+
+struct SettingsCase {
+    const char* what;
+    Fields fields;
+    std::deque<bool> answers;
+    std::vector<ShownBox> boxes;           // every box, in order
+    std::optional<std::string> file_after;  // the file's bytes after a save; none: unchanged
+};
+
+// What the file holds before each click.
+const std::string previous_file =
+    R"({"taskname": "old", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": true})";
+
+class SetConfig : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SetConfig, ChecksAsksAndSaves) {
+    const SettingsCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string config_file = folder.file("config_trial_version.json");
+    testing::put_bytes(config_file, previous_file);
+
+    ScriptedBoxes boxes(c.answers);
+    KnownFiles files(existing);
+    SettingsRequest request(boxes, files);
+    const Fields& f = c.fields;
+    request.set_config(config_file, f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args,
+                       f.administrator_privileges);
+
+    EXPECT_EQ(boxes.shown, c.boxes);
+    EXPECT_TRUE(boxes.script_used_up());
+    EXPECT_EQ(bytes_of(config_file), c.file_after.value_or(previous_file));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"config_trial_version.json"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, SetConfig,
+    ::testing::Values(
+        SettingsCase{"every_field_empty",
+                     {},
+                     {true},
+                     {confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: False"), saved},
+                     R"({"taskname": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})"},
+        SettingsCase{"every_field_valid",
+                     {"毎朝", "C:\\data\\memo.txt", "C:\\apps\\app.exe", "https://example.com/", "C:\\tools\\tool.exe",
+                      "/s 1", true},
+                     {true},
+                     {confirmation("タスク名: 毎朝\nファイル: C:\\data\\memo.txt\nアプリ: C:\\apps\\app.exe\n"
+                                   "URL: https://example.com/\nプログラム: C:\\tools\\tool.exe\n引数: /s 1\n管理者権限: True"),
+                      saved},
+                     R"({"taskname": "\u6bce\u671d", "filename": "C:\\data\\memo.txt", "easy_exe": "C:\\apps\\app.exe", )"
+                     R"("url": "https://example.com/", "expert_exe": "C:\\tools\\tool.exe", "args": "/s 1", )"
+                     R"("administrator_privileges": true})"},
+        SettingsCase{"quotes_around_and_inside_paths",
+                     {"\"t\"", "\"C:\\data\\メモ \"1.txt\"", "\"C:\\apps\\app.exe\"", "\"https://example.com/\"",
+                      "C:\\\"tools\"\\tool.exe", "\"a b\"", false},
+                     {true},
+                     {confirmation("タスク名: \"t\"\nファイル: C:\\data\\メモ 1.txt\nアプリ: C:\\apps\\app.exe\n"
+                                   "URL: \"https://example.com/\"\nプログラム: C:\\tools\\tool.exe\n引数: \"a b\"\n"
+                                   "管理者権限: False"),
+                      saved},
+                     R"({"taskname": "\"t\"", "filename": "C:\\data\\\u30e1\u30e2 1.txt", "easy_exe": "C:\\apps\\app.exe", )"
+                     R"("url": "\"https://example.com/\"", "expert_exe": "C:\\tools\\tool.exe", "args": "\"a b\"", )"
+                     R"("administrator_privileges": false})"},
+        SettingsCase{"spaces_of_name_and_arguments_kept",
+                     {"  名前 ", "", "", "", "", " -x  ", false},
+                     {true},
+                     {confirmation("タスク名:   名前 \nファイル: \nアプリ: \nURL: \nプログラム: \n引数:  -x  \n管理者権限: False"),
+                      saved},
+                     R"({"taskname": "  \u540d\u524d ", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", )"
+                     R"("args": " -x  ", "administrator_privileges": false})"},
+        SettingsCase{"file_of_only_quotes", {"", "\"\"", "", "", "", "", false}, {}, {file_warning}, std::nullopt},
+        SettingsCase{"missing_file", {"", "C:\\data\\none.txt", "", "", "", "", false}, {}, {file_warning}, std::nullopt},
+        SettingsCase{"folder_as_file", {"", "C:\\data", "", "", "", "", false}, {}, {file_warning}, std::nullopt},
+        SettingsCase{"file_checked_before_the_rest",
+                     {"", "C:\\none.txt", "C:\\none.exe", "bad", "C:\\none.exe", "", false}, {}, {file_warning}, std::nullopt},
+        SettingsCase{"missing_app_no_ends_before_the_url",
+                     {"", "", "C:\\none.exe", "not a url", "C:\\none.exe", "", false}, {false}, {app_question}, std::nullopt},
+        SettingsCase{"folder_as_app_asks", {"", "", "C:\\apps", "", "", "", false}, {false}, {app_question}, std::nullopt},
+        SettingsCase{"missing_app_accepted_is_stored_without_quotes",
+                     {"", "", "\"C:\\new\\app.exe\"", "", "", "", false},
+                     {true, true},
+                     {app_question,
+                      confirmation("タスク名: \nファイル: \nアプリ: C:\\new\\app.exe\nURL: \nプログラム: \n引数: \n管理者権限: False"),
+                      saved},
+                     R"({"taskname": "", "filename": "", "easy_exe": "C:\\new\\app.exe", "url": "", "expert_exe": "", )"
+                     R"("args": "", "administrator_privileges": false})"},
+        SettingsCase{"url_with_words_around",
+                     {"", "", "", "see https://example.com/page now", "", "", false},
+                     {true},
+                     {confirmation("タスク名: \nファイル: \nアプリ: \nURL: see https://example.com/page now\nプログラム: \n引数: \n"
+                                   "管理者権限: False"),
+                      saved},
+                     R"({"taskname": "", "filename": "", "easy_exe": "", "url": "see https://example.com/page now", )"
+                     R"("expert_exe": "", "args": "", "administrator_privileges": false})"},
+        SettingsCase{"url_without_scheme", {"", "", "", "www.example.com", "", "", false}, {}, {url_warning}, std::nullopt},
+        SettingsCase{"url_of_other_scheme", {"", "", "", "ftp://example.com/", "", "", false}, {}, {url_warning}, std::nullopt},
+        SettingsCase{"url_scheme_alone", {"", "", "", "https://", "", "", false}, {}, {url_warning}, std::nullopt},
+        SettingsCase{"url_refused_after_accepted_app",
+                     {"", "", "C:\\none.exe", "example", "", "", false}, {true}, {app_question, url_warning}, std::nullopt},
+        SettingsCase{"missing_program_no", {"", "", "", "", "C:\\none.exe", "", false}, {false}, {program_question}, std::nullopt},
+        SettingsCase{"folder_as_program_asks", {"", "", "", "", "C:\\tools", "", false}, {false}, {program_question}, std::nullopt},
+        SettingsCase{"both_missing_accepted",
+                     {"", "", "C:\\a.exe", "", "\"C:\\b.exe\"", "", true},
+                     {true, true, true},
+                     {app_question, program_question,
+                      confirmation("タスク名: \nファイル: \nアプリ: C:\\a.exe\nURL: \nプログラム: C:\\b.exe\n引数: \n管理者権限: True"),
+                      saved},
+                     R"({"taskname": "", "filename": "", "easy_exe": "C:\\a.exe", "url": "", "expert_exe": "C:\\b.exe", )"
+                     R"("args": "", "administrator_privileges": true})"},
+        SettingsCase{"summary_answered_no",
+                     {"x", "C:\\data\\memo.txt", "", "", "", "", true},
+                     {false},
+                     {confirmation("タスク名: x\nファイル: C:\\data\\memo.txt\nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: True")},
+                     std::nullopt}),
+    [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.what); });
+
+TEST(SetConfigSave, FailedWriteShowsTheFailureAndKeepsTheFile) {
+    ScratchFolder folder;
+    const std::string config_file = folder.file("config_trial_version.json");
+    testing::put_bytes(config_file, previous_file);
+
+    ScriptedBoxes boxes({true});
+    KnownFiles files({});
+    SettingsRequest request(boxes, files, [](OutputFile& file, std::string_view content) {
+        file.write(content.substr(0, 10));
+        throw Error("ディスクがいっぱいです。");
+    });
+    request.set_config(config_file, "new", "", "", "", "", "", false);
+
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].title, "設定内容の確認");
+    EXPECT_EQ(boxes.shown[1].kind, "error");
+    EXPECT_EQ(boxes.shown[1].title, "エラー");
+    EXPECT_NE(boxes.shown[1].text.find("ディスクがいっぱいです。"), std::string::npos) << boxes.shown[1].text;
+    EXPECT_EQ(bytes_of(config_file), previous_file);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"config_trial_version.json"});
+}
+
+TEST(SetConfigSave, FolderThatCannotBeWrittenNamesThePath) {
+    ScratchFolder folder;
+    const std::string config_file = folder.file("gone/config_trial_version.json");
+    ScriptedBoxes boxes({true});
+    KnownFiles files({});
+    SettingsRequest request(boxes, files);
+    request.set_config(config_file, "", "", "", "", "", "", false);
+
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].kind, "error");
+    EXPECT_EQ(boxes.shown[1].title, "エラー");
+    EXPECT_NE(boxes.shown[1].text.find(config_file), std::string::npos) << boxes.shown[1].text;
+}
+
+TEST(WithoutDoubleQuotes, RemovesEveryQuote) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"\"", ""}, {"\"\"\"", ""}, {"\"C:\\a b\\c.exe\"", "C:\\a b\\c.exe"},
+        {"C:\\\"x\"\\\"y.txt", "C:\\x\\y.txt"}, {"no quotes", "no quotes"}, {"“全角”", "“全角”"}};
+    for (const auto& [typed, stored] : cases) EXPECT_EQ(without_double_quotes(typed), stored) << typed;
+}
+
+}  // namespace
+}  // namespace qm
