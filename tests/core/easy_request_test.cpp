@@ -1,0 +1,471 @@
+// The easy-mode request: every box in the order it can come, the program and
+// arguments by task kind, the summary byte for byte, and the definition that
+// the easy variant registers.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fakes.h"
+#include "scheduling/easy_request.h"
+
+namespace qm {
+namespace {
+
+using fakes::Box;
+using fakes::BoxKind;
+using fakes::FakeWorld;
+using fakes::moment;
+using fakes::written;
+
+const std::string cmd_exe = "C:\\Windows\\System32\\cmd.exe";
+const std::string shutdown_exe = "C:\\Windows\\System32\\shutdown.exe";
+
+// The twelve values a form hands to set_task; by default a valid daily
+// request to open an application.
+struct EasyInput {
+    int task_type = task_open_application;
+    std::string taskname = "Backup";
+    std::optional<std::string> filename;
+    std::optional<std::string> exe = "C:\\Tools\\backup.exe";
+    std::optional<std::string> url;
+    bool administrator_privileges = false;
+    int trigger_type = trigger_daily;
+    std::optional<std::string> interval = "P3D";
+    std::string start_date = "2021/03/05";
+    std::string start_hour = "9";
+    std::string start_minute = "7";
+    std::optional<std::string> delay_num;
+};
+
+void run(FakeWorld& world, const EasyInput& in) {
+    EasyTaskRequest request(world.dependencies());
+    request.set_task(in.task_type, in.taskname, in.filename, in.exe, in.url, in.administrator_privileges,
+                     in.trigger_type, in.interval, in.start_date, in.start_hour, in.start_minute, in.delay_num);
+}
+
+// A world in which the default input registers: the clock well before the
+// start, the programs present.
+void prepare(FakeWorld& world) {
+    world.clock.time = moment(2021, 3, 1, 12, 0, 0, 0);
+    world.files.files = {"C:\\Tools\\backup.exe", cmd_exe, shutdown_exe, "C:\\data\\report.txt",
+                         "C:\\data\\README"};
+    world.associations.programs = {{".txt", "C:\\Windows\\notepad.exe"}};
+}
+
+Box warning(const std::string& text) { return {BoxKind::warning, "警告", text}; }
+Box error(const std::string& text) { return {BoxKind::error, "エラー", text}; }
+Box question(const std::string& title, const std::string& text) { return {BoxKind::question, title, text}; }
+const Box overwrite_question = {BoxKind::question, "タスク名の確認", "同じ名前のタスクが存在します。上書きしますか？"};
+const Box program_question = {BoxKind::question, "プログラムの確認",
+                              "指定のプログラムが見つかりません。\nそのまま設定しますか？"};
+const Box done = {BoxKind::information, "", "設定しました。"};
+Box confirmation(const std::string& summary) {
+    return question("設定内容の確認", summary + "\nで設定しますか？");
+}
+const std::string default_summary =
+    "タスク名: Backup\n開始日時: 2021/03/05 09:07\n3日毎\nアプリ: C:\\Tools\\backup.exe";
+
+struct BoxCase {
+    const char* name;
+    std::function<void(EasyInput&, FakeWorld&)> arrange;
+    std::vector<bool> answers;
+    std::vector<Box> boxes;
+    std::vector<std::string> scheduler_calls;
+    bool registered;
+};
+
+TEST(EasyRequest, EveryBoxInOrder) {
+    const auto nothing = [](EasyInput&, FakeWorld&) {};
+    const BoxCase cases[] = {
+        {"empty name", [](EasyInput& in, FakeWorld&) { in.taskname = ""; }, {},
+         {warning("タスクの名前を入力してください。")}, {}, false},
+        {"name of blanks only passes", [](EasyInput& in, FakeWorld&) { in.taskname = " "; }, {true},
+         {confirmation("タスク名:  \n開始日時: 2021/03/05 09:07\n3日毎\nアプリ: C:\\Tools\\backup.exe"), done},
+         {"exists  ", "register  "}, true},
+        {"existing name, no overwrite",
+         [](EasyInput&, FakeWorld& w) { w.scheduler.tasks = {"Backup"}; }, {false},
+         {overwrite_question}, {"exists Backup"}, false},
+        {"existing name in other letter case is the same task",
+         [](EasyInput& in, FakeWorld& w) { w.scheduler.tasks = {"Backup"}; in.taskname = "backup"; },
+         {true, true},
+         {overwrite_question,
+          confirmation("タスク名: backup\n開始日時: 2021/03/05 09:07\n3日毎\nアプリ: C:\\Tools\\backup.exe"),
+          done},
+         {"exists backup", "register backup"}, true},
+        {"failed existence query",
+         [](EasyInput&, FakeWorld& w) { w.scheduler.exists_failure = "サービスが実行されていません。 (0x80041315)"; },
+         {}, {error("サービスが実行されていません。 (0x80041315)")}, {"exists Backup"}, false},
+        {"kind 1, empty file name",
+         [](EasyInput& in, FakeWorld&) { in.task_type = task_open_file; in.exe.reset(); in.filename = ""; },
+         {}, {warning("ファイルを入力してください。")}, {"exists Backup"}, false},
+        {"kind 1, missing file",
+         [](EasyInput& in, FakeWorld&) {
+             in.task_type = task_open_file;
+             in.exe.reset();
+             in.filename = "\"C:\\data\\gone.txt\"";
+         },
+         {}, {warning("指定のファイルが見つかりません。")}, {"exists Backup"}, false},
+        {"kind 1, failed association lookup",
+         [](EasyInput& in, FakeWorld& w) {
+             in.task_type = task_open_file;
+             in.exe.reset();
+             in.filename = "C:\\data\\report.txt";
+             w.associations.failure = "指定されたファイルが見つかりません。 (0x80070002)";
+         },
+         {}, {error("指定されたファイルが見つかりません。 (0x80070002)")}, {"exists Backup"}, false},
+        {"kind 3, empty URL",
+         [](EasyInput& in, FakeWorld&) { in.task_type = task_open_web_site; in.exe.reset(); in.url = ""; },
+         {}, {warning("URLを入力してください。")}, {"exists Backup"}, false},
+        {"kind 3, no URL in the text",
+         [](EasyInput& in, FakeWorld&) { in.task_type = task_open_web_site; in.exe.reset(); in.url = "example.com"; },
+         {}, {warning("URLを正しく入力してください。")}, {"exists Backup"}, false},
+        {"kind 3, URL with a double quote",
+         [](EasyInput& in, FakeWorld&) {
+             in.task_type = task_open_web_site;
+             in.exe.reset();
+             in.url = "https://example.com/\" & calc & \"";
+         },
+         {}, {warning("URLを正しく入力してください。")}, {"exists Backup"}, false},
+        {"invalid date 2021/02/29", [](EasyInput& in, FakeWorld&) { in.start_date = "2021/02/29"; }, {},
+         {error("時間を正しく設定してください。")}, {"exists Backup"}, false},
+        {"hour 24", [](EasyInput& in, FakeWorld&) { in.start_hour = "24"; }, {},
+         {error("時間を正しく設定してください。")}, {"exists Backup"}, false},
+        {"empty minute", [](EasyInput& in, FakeWorld&) { in.start_minute = ""; }, {},
+         {error("時間を正しく設定してください。")}, {"exists Backup"}, false},
+        {"missing application, not set",
+         [](EasyInput& in, FakeWorld&) { in.exe = "C:\\Tools\\gone.exe"; }, {false},
+         {program_question}, {"exists Backup"}, false},
+        {"missing application, set anyway",
+         [](EasyInput& in, FakeWorld&) { in.exe = "C:\\Tools\\gone.exe"; }, {true, true},
+         {program_question,
+          confirmation("タスク名: Backup\n開始日時: 2021/03/05 09:07\n3日毎\nアプリ: C:\\Tools\\gone.exe"), done},
+         {"exists Backup", "register Backup"}, true},
+        {"summary declined", nothing, {false}, {confirmation(default_summary)}, {"exists Backup"}, false},
+        {"start passed while the question was open",
+         [](EasyInput&, FakeWorld& w) { w.clock.time = moment(2021, 3, 5, 9, 8); }, {true},
+         {confirmation(default_summary), warning("開始日時は未来の日時を入力してください。")},
+         {"exists Backup"}, false},
+        {"failed registration",
+         [](EasyInput&, FakeWorld& w) { w.scheduler.register_failure = "アクセスが拒否されました。 (0x80070005)"; },
+         {true}, {confirmation(default_summary), error("アクセスが拒否されました。 (0x80070005)")},
+         {"exists Backup", "register Backup"}, false},
+        {"registered", nothing, {true}, {confirmation(default_summary), done},
+         {"exists Backup", "register Backup"}, true},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWorld world;
+        prepare(world);
+        EasyInput in;
+        c.arrange(in, world);
+        world.boxes.answers.assign(c.answers.begin(), c.answers.end());
+        run(world, in);
+        EXPECT_EQ(world.boxes.shown, c.boxes);
+        EXPECT_TRUE(world.boxes.answers.empty()) << "unasked answers left";
+        EXPECT_EQ(world.scheduler.calls, c.scheduler_calls);
+        EXPECT_EQ(world.scheduler.registrations.size(), c.registered ? 1u : 0u);
+        // The form closes only after a registration.
+        EXPECT_EQ(world.cancels, c.registered ? 1 : 0);
+    }
+}
+
+// What a successful request registers, for one kind of input.
+struct RegistrationCase {
+    const char* name;
+    std::function<void(EasyInput&, FakeWorld&)> arrange;
+    std::string summary;
+    std::string path;
+    std::string arguments;
+    bool privileges;
+    std::vector<std::string> file_queries;
+    std::vector<std::string> association_queries;
+    bool program_question;
+};
+
+TEST(EasyRequest, ProgramAndArgumentsByKind) {
+    const auto open_file = [](const std::string& typed) {
+        return [typed](EasyInput& in, FakeWorld&) {
+            in.task_type = task_open_file;
+            in.exe.reset();
+            in.filename = typed;
+        };
+    };
+    const auto open_url = [](const std::string& typed) {
+        return [typed](EasyInput& in, FakeWorld&) {
+            in.task_type = task_open_web_site;
+            in.exe.reset();
+            in.url = typed;
+        };
+    };
+    const std::string head = "タスク名: Backup\n開始日時: 2021/03/05 09:07\n3日毎\n";
+    const RegistrationCase cases[] = {
+        {"kind 1 with its associated program", open_file("C:\\data\\report.txt"),
+         head + "ファイル: C:\\data\\report.txt", "C:\\Windows\\notepad.exe", "\"C:\\data\\report.txt\"", false,
+         {"C:\\data\\report.txt"}, {".txt"}, false},
+        {"kind 1 typed in quotes", open_file("\"\"C:\\data\\report.txt\""),
+         head + "ファイル: \"\"C:\\data\\report.txt\"", "C:\\Windows\\notepad.exe", "\"C:\\data\\report.txt\"",
+         false, {"C:\\data\\report.txt"}, {".txt"}, false},
+        {"kind 1 without an associated program",
+         [open_file](EasyInput& in, FakeWorld& w) {
+             open_file("C:\\data\\report.txt")(in, w);
+             w.associations.programs.clear();
+         },
+         head + "ファイル: C:\\data\\report.txt", cmd_exe, "/c start \"\" \"C:\\data\\report.txt\"", false,
+         {"C:\\data\\report.txt"}, {".txt"}, false},
+        {"kind 1 without an extension", open_file("C:\\data\\README"), head + "ファイル: C:\\data\\README",
+         cmd_exe, "/c start \"\" \"C:\\data\\README\"", false, {"C:\\data\\README"}, {""}, false},
+        {"kind 1 with an associated program path in quotes",
+         [open_file](EasyInput& in, FakeWorld& w) {
+             open_file("C:\\data\\report.txt")(in, w);
+             w.associations.programs[".txt"] = "\"C:\\Program Files\\Editor\\edit.exe\"";
+         },
+         head + "ファイル: C:\\data\\report.txt", "C:\\Program Files\\Editor\\edit.exe", "\"C:\\data\\report.txt\"",
+         false, {"C:\\data\\report.txt"}, {".txt"}, false},
+        {"kind 2 typed in quotes",
+         [](EasyInput& in, FakeWorld&) { in.exe = "\"C:\\Tools\\backup.exe\""; },
+         head + "アプリ: \"C:\\Tools\\backup.exe\"", "C:\\Tools\\backup.exe", "", false, {"C:\\Tools\\backup.exe"},
+         {}, false},
+        {"kind 2 empty", [](EasyInput& in, FakeWorld&) { in.exe = ""; }, head + "アプリ: ", "", "", false, {""}, {},
+         true},
+        {"kind 3 with words around the URL", open_url("毎朝 https://example.com/news を見る"),
+         head + "URL: 毎朝 https://example.com/news を見る", cmd_exe,
+         "/c start \"\" \"毎朝 https://example.com/news を見る\"", false, {cmd_exe}, {}, false},
+        {"kind 3 without cmd.exe",
+         [open_url](EasyInput& in, FakeWorld& w) {
+             open_url("https://example.com")(in, w);
+             w.files.files.erase(cmd_exe);
+         },
+         head + "URL: https://example.com", cmd_exe, "/c start \"\" \"https://example.com\"", false, {cmd_exe}, {},
+         true},
+        {"kind 4 forces privileges",
+         [](EasyInput& in, FakeWorld& w) {
+             in.task_type = task_shut_down;
+             in.exe.reset();
+             w.files.files.clear();
+         },
+         head + "シャットダウン", shutdown_exe, "-s -f", true, {}, {}, false},
+        {"kind 5 forces privileges",
+         [](EasyInput& in, FakeWorld& w) {
+             in.task_type = task_restart;
+             in.exe.reset();
+             w.files.files.clear();
+         },
+         head + "再起動", shutdown_exe, "-r -f", true, {}, {}, false},
+        {"kind 2 with privileges from the defaults",
+         [](EasyInput& in, FakeWorld&) { in.administrator_privileges = true; },
+         head + "アプリ: C:\\Tools\\backup.exe", "C:\\Tools\\backup.exe", "", true, {"C:\\Tools\\backup.exe"}, {},
+         false},
+    };
+    for (const RegistrationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWorld world;
+        prepare(world);
+        EasyInput in;
+        c.arrange(in, world);
+        if (c.program_question) world.boxes.answers.push_back(true);
+        world.boxes.answers.push_back(true);
+        run(world, in);
+
+        std::vector<Box> expected;
+        if (c.program_question) expected.push_back(program_question);
+        expected.push_back(confirmation(c.summary));
+        expected.push_back(done);
+        EXPECT_EQ(world.boxes.shown, expected);
+        EXPECT_EQ(world.files.queries, c.file_queries);
+        EXPECT_EQ(world.associations.queries, c.association_queries);
+        ASSERT_EQ(world.scheduler.registrations.size(), 1u);
+        const TaskRegistration& r = world.scheduler.registrations[0];
+        EXPECT_EQ(r.name, "Backup");
+        EXPECT_EQ(written(r.definition, TaskObject::action, "Path"), PropertyValue(c.path));
+        EXPECT_EQ(written(r.definition, TaskObject::action, "Arguments"), PropertyValue(c.arguments));
+        EXPECT_EQ(r.logon_type, c.privileges ? 3 : 0);
+        EXPECT_EQ(written(r.definition, TaskObject::principal, "RunLevel"),
+                  c.privileges ? std::optional<PropertyValue>(1L) : std::nullopt);
+    }
+}
+
+TEST(EasyRequest, TriggerLinesAndStartTexts) {
+    const struct {
+        const char* name;
+        std::function<void(EasyInput&)> arrange;
+        std::string summary;
+        std::string start_boundary;
+        std::optional<PropertyValue> delay;
+    } cases[] = {
+        {"daily every 12 days", [](EasyInput& in) { in.interval = "P12D"; },
+         "タスク名: Backup\n開始日時: 2021/03/05 09:07\n12日毎\nアプリ: C:\\Tools\\backup.exe",
+         "2021-03-05T09:07:00", std::nullopt},
+        {"one time",
+         [](EasyInput& in) {
+             in.trigger_type = trigger_one_time;
+             in.interval.reset();
+         },
+         "タスク名: Backup\n開始日時: 2021/03/05 09:07\n1回限り\nアプリ: C:\\Tools\\backup.exe",
+         "2021-03-05T09:07:00", std::nullopt},
+        {"at logon after 15 minutes",
+         [](EasyInput& in) {
+             in.trigger_type = trigger_logon;
+             in.interval.reset();
+             in.delay_num = "15";
+         },
+         "タスク名: Backup\n開始日時: 2021/03/05 09:07\nユーザーのログオン時: 15分後\nアプリ: C:\\Tools\\backup.exe",
+         "2021-03-05T09:07:00", PropertyValue(std::string("PT15M"))},
+        {"hour 7 and minute 5",
+         [](EasyInput& in) {
+             in.start_hour = "7";
+             in.start_minute = "5";
+         },
+         "タスク名: Backup\n開始日時: 2021/03/05 07:05\n3日毎\nアプリ: C:\\Tools\\backup.exe",
+         "2021-03-05T07:05:00", std::nullopt},
+        {"hour 07 stays",
+         [](EasyInput& in) {
+             in.start_hour = "07";
+             in.start_minute = "05";
+         },
+         "タスク名: Backup\n開始日時: 2021/03/05 07:05\n3日毎\nアプリ: C:\\Tools\\backup.exe",
+         "2021-03-05T07:05:00", std::nullopt},
+        {"full-width digits and ideographic spaces",
+         [](EasyInput& in) {
+             in.start_hour = "\u3000９";
+             in.start_minute = "７";
+         },
+         "タスク名: Backup\n開始日時: 2021/03/05 \u3000９:0７\n3日毎\nアプリ: C:\\Tools\\backup.exe",
+         "2021-03-05T09:07:00", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWorld world;
+        prepare(world);
+        EasyInput in;
+        c.arrange(in);
+        world.boxes.answers = {true};
+        run(world, in);
+        EXPECT_EQ(world.boxes.shown, (std::vector<Box>{confirmation(c.summary), done}));
+        ASSERT_EQ(world.scheduler.registrations.size(), 1u);
+        const TaskDefinition& d = world.scheduler.registrations[0].definition;
+        EXPECT_EQ(d.trigger_type, in.trigger_type);
+        EXPECT_EQ(written(d, TaskObject::trigger, "StartBoundary"), PropertyValue(c.start_boundary));
+        EXPECT_EQ(written(d, TaskObject::trigger, "Delay"), c.delay);
+    }
+}
+
+// The start test compares with the clock read after the confirmation, to
+// the fraction of a second.
+TEST(EasyRequest, StartTestAgainstTheClock) {
+    const struct {
+        LocalDateTime now;
+        bool accepted;
+    } cases[] = {
+        {moment(2021, 3, 5, 10, 4, 59, 999999), true},
+        {moment(2021, 3, 5, 10, 5, 0, 0), true},
+        {moment(2021, 3, 5, 10, 5, 0, 400000), false},
+        {moment(2021, 3, 5, 10, 5, 0, 1), false},
+        {moment(2021, 3, 6, 0, 0, 0, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.now.second) + "." + std::to_string(c.now.microsecond));
+        FakeWorld world;
+        prepare(world);
+        world.clock.time = c.now;
+        EasyTaskRequest request(world.dependencies());
+        EXPECT_EQ(request.create_task("Backup", "C:\\Tools\\backup.exe", std::nullopt, trigger_one_time, false,
+                                      moment(2021, 3, 5, 10, 5), std::nullopt, std::nullopt),
+                  c.accepted);
+        EXPECT_EQ(world.clock.reads, 1);
+        EXPECT_EQ(world.scheduler.registrations.size(), c.accepted ? 1u : 0u);
+        EXPECT_EQ(world.boxes.shown, c.accepted ? std::vector<Box>{}
+                                                : std::vector<Box>{warning("開始日時は未来の日時を入力してください。")});
+    }
+}
+
+TEST(EasyRequest, CreateTaskLetsSchedulerFailuresThrough) {
+    FakeWorld world;
+    prepare(world);
+    world.scheduler.register_failure = "指定されたサービスは存在しません。";
+    EasyTaskRequest request(world.dependencies());
+    EXPECT_THROW(request.create_task("Backup", "C:\\Tools\\backup.exe", std::nullopt, trigger_daily, false,
+                                     moment(2021, 3, 5, 9, 7), std::string("P3D"), std::nullopt),
+                 Error);
+    EXPECT_TRUE(world.boxes.shown.empty());
+}
+
+TEST(EasyDefinition, DailyTriggerWritesInRegistrationOrder) {
+    const TaskDefinition d = build_easy_definition("C:\\Tools\\backup.exe", std::nullopt, trigger_daily, false,
+                                                   moment(2021, 3, 5, 9, 7), std::string("P7D"), std::nullopt);
+    const std::vector<PropertyWrite> expected = {
+        {TaskObject::trigger, "DaysInterval", 7L},
+        {TaskObject::repetition, "Interval", std::string("P7D")},
+        {TaskObject::trigger, "StartBoundary", std::string("2021-03-05T09:07:00")},
+        {TaskObject::repetition, "Duration", std::string("P3650D")},
+        {TaskObject::action, "ID", std::string("")},
+        {TaskObject::action, "Path", std::string("C:\\Tools\\backup.exe")},
+        {TaskObject::action, "Arguments", std::string("")},
+        {TaskObject::registration_info, "Description", std::string("")},
+        {TaskObject::registration_info, "Author", std::string("Quillmere")},
+        {TaskObject::settings, "DisallowStartIfOnBatteries", false},
+        {TaskObject::settings, "Enabled", true},
+        {TaskObject::idle_settings, "StopOnIdleEnd", false},
+        {TaskObject::settings, "StopIfGoingOnBatteries", false},
+        {TaskObject::settings, "MultipleInstances", 2L},
+        {TaskObject::settings, "ExecutionTimeLimit", std::string("PT0S")},
+    };
+    EXPECT_EQ(d.trigger_type, 2);
+    EXPECT_EQ(d.writes, expected);
+}
+
+TEST(EasyDefinition, OneTimeWithPrivileges) {
+    const TaskDefinition d = build_easy_definition(shutdown_exe, std::string("-s -f"), trigger_one_time, true,
+                                                   moment(2021, 12, 31, 23, 59), std::nullopt, std::nullopt);
+    const std::vector<PropertyWrite> expected = {
+        {TaskObject::trigger, "StartBoundary", std::string("2021-12-31T23:59:00")},
+        {TaskObject::repetition, "Duration", std::string("P3650D")},
+        {TaskObject::action, "ID", std::string("")},
+        {TaskObject::action, "Path", shutdown_exe},
+        {TaskObject::action, "Arguments", std::string("-s -f")},
+        {TaskObject::registration_info, "Description", std::string("")},
+        {TaskObject::registration_info, "Author", std::string("Quillmere")},
+        {TaskObject::principal, "RunLevel", 1L},
+        {TaskObject::principal, "LogonType", 3L},
+        {TaskObject::settings, "DisallowStartIfOnBatteries", false},
+        {TaskObject::settings, "Enabled", true},
+        {TaskObject::idle_settings, "StopOnIdleEnd", false},
+        {TaskObject::settings, "StopIfGoingOnBatteries", false},
+        {TaskObject::settings, "MultipleInstances", 2L},
+        {TaskObject::settings, "ExecutionTimeLimit", std::string("PT0S")},
+    };
+    EXPECT_EQ(d.trigger_type, 1);
+    EXPECT_EQ(d.writes, expected);
+}
+
+TEST(EasyDefinition, ScheduleWritesByTriggerType) {
+    const struct {
+        const char* name;
+        int trigger_type;
+        std::optional<std::string> interval;
+        std::optional<std::string> delay;
+        std::vector<PropertyWrite> schedule;  // the writes before StartBoundary
+    } cases[] = {
+        {"logon", trigger_logon, std::nullopt, std::string("PT15M"), {{TaskObject::trigger, "Delay", std::string("PT15M")}}},
+        {"daily every 60 days", trigger_daily, std::string("P60D"), std::nullopt,
+         {{TaskObject::trigger, "DaysInterval", 60L}, {TaskObject::repetition, "Interval", std::string("P60D")}}},
+        {"daily, interval without the pattern", trigger_daily, std::string("P123D"), std::nullopt,
+         {{TaskObject::repetition, "Interval", std::string("P123D")}}},
+        {"one time ignores an interval", trigger_one_time, std::string("P3D"), std::string("PT5M"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TaskDefinition d = build_easy_definition("a.exe", std::string("x"), c.trigger_type, false,
+                                                       moment(2021, 3, 5, 9, 7), c.interval, c.delay);
+        ASSERT_GE(d.writes.size(), c.schedule.size() + 1);
+        const std::vector<PropertyWrite> head(d.writes.begin(), d.writes.begin() + c.schedule.size());
+        EXPECT_EQ(head, c.schedule);
+        EXPECT_EQ(d.writes[c.schedule.size()].property, "StartBoundary");
+        EXPECT_EQ(written(d, TaskObject::repetition, "Duration"), PropertyValue(std::string("P3650D")));
+    }
+}
+
+}  // namespace
+}  // namespace qm
