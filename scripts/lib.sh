@@ -1,0 +1,121 @@
+# Shared by the project's scripts: installing what is missing, the Wine
+# prefix and the X display. Sourced, not run.
+
+QM_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+qm_say() { printf '%s\n' "$*" >&2; }
+
+# Installs the Debian packages the build, the program and the tests need,
+# when any of them is missing.
+qm_install_deps() {
+  local pkgs=(cmake make g++ g++-mingw-w64-x86-64-posix wine64 xvfb fonts-ipafont-gothic
+              nlohmann-json3-dev libgtest-dev imagemagick locales x11-utils)
+  local missing=()
+  local p
+  for p in "${pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    qm_say "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" = 0 ] || sudo=sudo
+    $sudo apt-get update -qq >/dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+  if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+    qm_say "Generating the ja_JP.UTF-8 locale"
+    local sudo=""
+    [ "$(id -u)" = 0 ] || sudo=sudo
+    $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+  fi
+}
+
+# Wine runs under the Japanese locale, quietly, without the Mono and Gecko
+# installers.
+qm_wine_env() {
+  export WINEPREFIX="$1"
+  export WINEARCH=win64
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
+  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+}
+
+# Lines the Wine launcher prints about itself, not the project's output.
+QM_WINE_NOISE='wine32 is missing|multiarch needs to be enabled|dpkg --add-architecture|apt-get install wine32|^execute "dpkg|^wine: created the configuration directory|^wine: configuration in .* has been updated|fixme:|err:|winediag:'
+
+qm_filter_noise() { grep -v -E "$QM_WINE_NOISE" "$1" || true; }
+
+# Creates the prefix once (wineboot -i, fonts mapped to IPAGothic) and, on
+# every call, imports the registry files the build produced (the stand-in
+# scheduler's registration among them).
+qm_wine_prefix() {
+  local prefix="$1" build="$2"
+  qm_wine_env "$prefix"
+  local log="$build/wine-setup.log"
+  if [ ! -f "$prefix/.quillmere-ready" ]; then
+    qm_say "Preparing the Wine prefix $prefix (once)"
+    mkdir -p "$prefix"
+    wineboot -i >"$log" 2>&1 </dev/null
+    wineserver -w
+    cat >"$build/fonts.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Tahoma"="IPAGothic"
+"MS Shell Dlg"="IPAGothic"
+"MS Shell Dlg 2"="IPAGothic"
+"MS UI Gothic"="IPAGothic"
+"MS Gothic"="IPAGothic"
+"Meiryo"="IPAGothic"
+"Yu Gothic UI"="IPAGothic"
+"Segoe UI"="IPAGothic"
+
+[HKEY_CURRENT_USER\Control Panel\Desktop]
+"LogPixels"=dword:00000060
+REG
+    wine regedit /S "$(winepath -w "$build/fonts.reg" 2>/dev/null)" >>"$log" 2>&1 </dev/null
+    wineserver -w
+    touch "$prefix/.quillmere-ready"
+  fi
+  local reg
+  for reg in "$build"/registry/*.reg; do
+    [ -f "$reg" ] || continue
+    wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >>"$log" 2>&1 </dev/null
+  done
+}
+
+# Starts a private Xvfb when there is no display; QM_XVFB_PID is set then.
+QM_XVFB_PID=""
+qm_ensure_display() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
+  local n
+  for n in $(seq 91 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+    QM_XVFB_PID=$!
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 1 50); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+    kill "$QM_XVFB_PID" 2>/dev/null
+    QM_XVFB_PID=""
+  done
+  qm_say "Could not start Xvfb"
+  return 1
+}
+
+qm_stop_display() {
+  if [ -n "$QM_XVFB_PID" ]; then
+    kill "$QM_XVFB_PID" 2>/dev/null
+    wait "$QM_XVFB_PID" 2>/dev/null
+    QM_XVFB_PID=""
+  fi
+}
+
+qm_configure_windows() {
+  local build="$1"
+  cmake -S "$QM_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$QM_ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; return 1; }
+}

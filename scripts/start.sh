@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the Windows program and starts it under Wine. With a display, the
+# program runs there until it is closed. Without one, a private Xvfb is
+# started, the main window is photographed, and both are ended again.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+qm_install_deps
+
+build="${QM_BUILD:-$QM_ROOT/build}"
+mkdir -p "$build"
+qm_configure_windows "$build/windows"
+cmake --build "$build/windows" -j "$(nproc)" --target quillmere
+if cmake --build "$build/windows" --target help | grep -q quillmere_standin_scheduler; then
+  cmake --build "$build/windows" -j "$(nproc)" --target quillmere_standin_scheduler
+fi
+
+prefix="$build/windows/run-prefix"
+exe="$build/windows/quillmere.exe"
+log="$build/windows/quillmere-run.log"
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  qm_wine_prefix "$prefix" "$build/windows"
+  qm_say "Starting Quillmere on $DISPLAY"
+  (cd "$build/windows" && wine "$exe" >"$log" 2>&1 </dev/null) || true
+  exit 0
+fi
+
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  qm_stop_display
+}
+trap cleanup EXIT
+qm_ensure_display
+qm_wine_prefix "$prefix" "$build/windows"
+qm_say "No display: starting Quillmere on a private Xvfb ($DISPLAY)"
+(cd "$build/windows" && wine "$exe" >"$log" 2>&1 </dev/null) &
+shot="$build/quillmere-main-window.png"
+for i in $(seq 1 120); do
+  if xwininfo -root -tree 2>/dev/null | grep -q '"Quillmere 体験版"'; then
+    sleep 2
+    import -window root "$shot"
+    qm_say "The main window is shown. Screenshot: $shot"
+    exit 0
+  fi
+  sleep 0.5
+done
+qm_say "The main window did not appear within a minute; see $log"
+exit 1

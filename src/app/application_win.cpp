@@ -1,0 +1,184 @@
+#include "app/application_win.h"
+
+#include <algorithm>
+
+#include "app/base64.h"
+#include "app/error.h"
+#include "resources/icon_gif.h"
+#include "toolkit/dpi_win.h"
+#include "toolkit/image_win.h"
+
+namespace qm {
+
+namespace {
+constexpr char kTitle[] = "Quillmere 体験版";
+constexpr UINT kDeletePages = WM_APP + 1;
+
+// Command lines and addresses, apart from the texts of the screens.
+namespace NonLocalizable {
+constexpr char kTaskSchedulerCommand[] = "C:\\Windows\\System32\\mmc.exe C:\\WINDOWS\\system32\\taskschd.msc";
+constexpr char kComputerDefaultsCommand[] = "computerdefaults.exe";
+constexpr char kHelpPath[] = "/quillmere/";
+}  // namespace NonLocalizable
+}  // namespace
+
+// ---------------------------------------------------------------- Page
+
+Page::Page(Application& application) : Frame(application), application_(application) { show(false); }
+
+Page::~Page() { application_.forget(*this); }
+
+Services& Page::services() const { return application_.services(); }
+
+// ---------------------------------------------------------------- Application
+
+Application::Application(Services& services)
+    : TopLevel(TopLevel::Args{.title = kTitle, .width = 800, .height = 600, .quit_on_destroy = true}),
+      services_(services) {
+    on_close = [this] { menu_file_exit(); };
+    row_configure(0, 1);
+    column_configure(0, 1);
+    initialize_frames();
+}
+
+Application::~Application() {
+    // Pages go before the window they live in.
+    dying_.clear();
+    forms_.clear();
+    settings_frame.reset();
+    create_task_expert_frame.reset();
+    create_task_easy_frame.reset();
+}
+
+void Application::initialize_frames() {
+    create_task_easy_frame = std::make_unique<EmptyPage>(*this);
+    create_task_expert_frame = std::make_unique<EmptyPage>(*this);
+    settings_frame = std::make_unique<EmptyPage>(*this);
+    create_widgets();
+    set_menu(menu_bar->handle());
+    show_frame(*create_task_easy_frame);
+}
+
+void Application::create_widgets() {
+    menu_bar = std::make_unique<Menu>(Menu::Kind::bar);
+    Services& s = services_;
+
+    Menu& file = menu_bar->add_cascade("ファイル(F)", 5);
+    file.add_command("環境設定(E)", 5, [this] { show_frame(*settings_frame); });
+    file.add_separator();
+    file.add_command("終了(X)", 3, [this] { menu_file_exit(); });
+
+    Menu& task = menu_bar->add_cascade("タスク(T)", 4);
+    task.add_command("タスクの作成（かんたんモード）(S)", 16, [this] { show_frame(*create_task_easy_frame); });
+    task.add_command("タスクの作成（エキスパートモード）(P)", 18, [this] { show_frame(*create_task_expert_frame); });
+
+    Menu& tools = menu_bar->add_cascade("ツール(L)", 4);
+    tools.add_command("タスクスケジューラを起動(T)", 13, [&s] { start_task_scheduler(s); });
+    tools.add_command("既定のアプリの選択を起動(D)", 13, [&s] { start_computer_defaults(s); });
+
+    Menu& help = menu_bar->add_cascade("ヘルプ(H)", 4);
+    help.add_command("Webヘルプを開く(W)", 10, [&s] { menu_help_open_web(s); });
+    help.add_separator();
+    help.add_command("バージョン情報(V)", 8, [&s] { menu_help_version(s); });
+}
+
+void Application::show_frame(Page& page) {
+    Application& app = page.application();
+    app.raise(page);
+    page.create_widgets();
+}
+
+void Application::raise(Page& page) {
+    auto it = std::find(stack_.begin(), stack_.end(), &page);
+    if (it == stack_.end()) {
+        grid(page, GridCell{.row = 0, .column = 0, .sticky = "nsew"});
+    } else {
+        stack_.erase(it);
+    }
+    stack_.push_back(&page);
+    show_front();
+}
+
+void Application::show_front() {
+    // Only the page in front is seen; the ones below stay alive, covered.
+    for (Page* page : stack_) {
+        if (page != stack_.back()) page->show(false);
+    }
+    if (!stack_.empty()) {
+        Page* front = stack_.back();
+        SetWindowPos(front->hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        front->show(true);
+    }
+}
+
+void Application::forget(Page& page) {
+    auto it = std::find(stack_.begin(), stack_.end(), &page);
+    if (it == stack_.end()) return;
+    bool was_front = &page == stack_.back();
+    stack_.erase(it);
+    if (was_front) show_front();
+}
+
+void Application::destroy_page(Page& page) {
+    auto it = std::find_if(forms_.begin(), forms_.end(), [&](const auto& p) { return p.get() == &page; });
+    if (it == forms_.end()) return;
+    // Out of the stack at once; the object goes once the handler that asked
+    // for it has returned.
+    forget(page);
+    page.show(false);
+    dying_.push_back(std::move(*it));
+    forms_.erase(it);
+    PostMessageW(hwnd(), kDeletePages, 0, 0);
+}
+
+LRESULT Application::handle(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == kDeletePages) {
+        dying_.clear();
+        return 0;
+    }
+    return TopLevel::handle(msg, wp, lp);
+}
+
+void Application::start_task_scheduler(Services& services) {
+    try {
+        services.launcher->start(NonLocalizable::kTaskSchedulerCommand);
+    } catch (const Error& error) {
+        services.messages->show(MessageKind::error, "エラー", error.what());
+    }
+}
+
+void Application::start_computer_defaults(Services& services) {
+    try {
+        services.launcher->start(NonLocalizable::kComputerDefaultsCommand);
+    } catch (const Error& error) {
+        services.messages->show(MessageKind::error, "エラー", error.what());
+    }
+}
+
+void Application::menu_file_exit() { destroy(); }
+
+void Application::menu_help_open_web(Services& services) {
+    services.launcher->open_url(std::string("https://") + QM_HELP_HOST + NonLocalizable::kHelpPath);
+}
+
+void Application::menu_help_version(Services& services) {
+    services.messages->show(MessageKind::information, kTitle, std::string(kTitle) + " Version 1.3\n");
+}
+
+// ---------------------------------------------------------------- icon
+
+std::shared_ptr<Image> program_icon() {
+    auto bytes = decode_base64(icon_gif_base64);
+    if (!bytes) throw Error("icon data is not Base64");
+    return Image::load_memory(*bytes);
+}
+
+void set_program_icon(TopLevel& window) {
+    auto icon = program_icon();
+    int dpi = dpi_of(window.hwnd());
+    int big = MulDiv(GetSystemMetrics(SM_CXICON), dpi, system_dpi());
+    int small_size = MulDiv(GetSystemMetrics(SM_CXSMICON), dpi, system_dpi());
+    window.set_icons(icon->make_icon(big), icon->make_icon(small_size));
+}
+
+}  // namespace qm

@@ -1,0 +1,28 @@
+// The program's entry: the real effects wired to the pages.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/com_apartment_win.h"
+#include "app/startup_win.h"
+#include "app/system_services_win.h"
+#include "toolkit/message_box_win.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    qm::ComApartment com;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    qm::WinMessageBoxes messages([] { return GetActiveWindow(); }, "Quillmere 体験版");
+    qm::SystemClock clock;
+    qm::WinFileSystem files;
+    qm::CreateProcessLauncher launcher;
+    qm::ShellElevation elevation;
+
+    qm::Services services;
+    services.messages = &messages;
+    services.clock = &clock;
+    services.files = &files;
+    services.launcher = &launcher;
+    services.elevation = &elevation;
+    return qm::start_program(services);
+}

@@ -1,0 +1,30 @@
+#include "app/process_launcher_win.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <vector>
+
+#include "app/error.h"
+#include "toolkit/text_win.h"
+
+namespace qm {
+
+void CreateProcessLauncher::start(const std::string& command_line) {
+    std::wstring command = widen(command_line);
+    std::vector<wchar_t> buffer(command.begin(), command.end());
+    buffer.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        throw Error(system_error_text(GetLastError()));
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+void CreateProcessLauncher::open_url(const std::string& url) {
+    ShellExecuteW(nullptr, L"open", widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace qm

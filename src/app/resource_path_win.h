@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace qm {
+
+// The full path of a resource file: in the `resources` folder beside the
+// executable when the installed program has one, else in the current
+// working directory. Computed anew at every call; the file is not tested.
+std::string resource_path(const std::string& relative_path);
+
+// The same rule for a given executable folder (tests use it).
+std::string resource_path_for(const std::string& exe_folder, const std::string& relative_path);
+
+std::string executable_path();
+std::string current_directory();
+
+}  // namespace qm

@@ -1,0 +1,34 @@
+#include "app/startup_win.h"
+
+#include <exception>
+
+#include "app/application_win.h"
+#include "app/error.h"
+#include "app/resource_path_win.h"
+
+namespace qm {
+
+int start_program(Services& services) {
+    if (!services.elevation->is_admin()) {
+        // The elevated instance starts in this directory, where its resources are.
+        services.elevation->shell_execute("runas", executable_path(), "", current_directory());
+        return 0;
+    }
+    return main_window(services);
+}
+
+int main_window(Services& services) {
+    std::unique_ptr<Application> app;
+    try {
+        app = std::make_unique<Application>(services);
+        set_program_icon(*app);
+    } catch (const std::exception& error) {
+        app.reset();
+        services.messages->show(MessageKind::error, "エラー", error.what());
+        return 1;
+    }
+    app->show_window();
+    return run_event_loop();
+}
+
+}  // namespace qm

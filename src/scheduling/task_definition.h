@@ -1,0 +1,46 @@
+#pragma once
+// A task definition as a plain value: the trigger type and every property
+// write, in the order in which the registration performs it. The Windows
+// adapter replays it on ITaskDefinition; tests compare it directly.
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace qm {
+
+// The objects of a definition that receive writes.
+enum class TaskObject {
+    trigger,           // the one trigger (created before the first write)
+    repetition,        // the trigger's IRepetitionPattern
+    action,            // the one IExecAction (created with type 0 at its first write)
+    registration_info, // IRegistrationInfo
+    principal,         // IPrincipal
+    settings,          // ITaskSettings
+    idle_settings,     // the IIdleSettings of the settings
+};
+
+using PropertyValue = std::variant<std::string, long, bool>;
+
+struct PropertyWrite {
+    TaskObject object;
+    std::string property;  // the COM property name, e.g. "DaysInterval", "StartBoundary"
+    PropertyValue value;
+    friend bool operator==(const PropertyWrite&, const PropertyWrite&) = default;
+};
+
+struct TaskDefinition {
+    int trigger_type = 1;               // TASK_TRIGGER_TYPE: 1, 2 or 9
+    std::vector<PropertyWrite> writes;  // in order
+    friend bool operator==(const TaskDefinition&, const TaskDefinition&) = default;
+};
+
+// What RegisterTaskDefinition receives besides the fixed flags 6 and the
+// empty user and password.
+struct TaskRegistration {
+    std::string name;
+    TaskDefinition definition;
+    int logon_type = 0;  // 3 with highest privileges, else 0
+    friend bool operator==(const TaskRegistration&, const TaskRegistration&) = default;
+};
+
+}  // namespace qm

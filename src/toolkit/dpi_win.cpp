@@ -1,0 +1,32 @@
+#include "toolkit/dpi_win.h"
+
+namespace qm {
+
+namespace {
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+
+GetDpiForWindowFn get_dpi_for_window() {
+    static GetDpiForWindowFn fn = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    return fn;
+}
+}  // namespace
+
+int system_dpi() {
+    HDC dc = GetDC(nullptr);
+    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) ReleaseDC(nullptr, dc);
+    return dpi > 0 ? dpi : 96;
+}
+
+int dpi_of(HWND hwnd) {
+    if (hwnd) {
+        if (auto fn = get_dpi_for_window()) {
+            UINT dpi = fn(hwnd);
+            if (dpi) return static_cast<int>(dpi);
+        }
+    }
+    return system_dpi();
+}
+
+}  // namespace qm

@@ -1,0 +1,169 @@
+#include "toolkit/image_win.h"
+
+#include <wincodec.h>
+#include <wrl/client.h>
+
+#include "app/error.h"
+#include "toolkit/dpi_win.h"
+#include "toolkit/text_win.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace qm {
+
+namespace {
+
+ComPtr<IWICImagingFactory> wic_factory() {
+    ComPtr<IWICImagingFactory> factory;
+    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_PPV_ARGS(&factory));
+    if (FAILED(hr)) throw Error("WIC を初期化できません。 " + system_error_text(static_cast<unsigned long>(hr)));
+    return factory;
+}
+
+// Converts a source to 32-bit BGRA with straight alpha, optionally scaled.
+std::vector<unsigned char> to_bgra(IWICImagingFactory* factory, IWICBitmapSource* source, UINT width,
+                                   UINT height, HRESULT& hr) {
+    ComPtr<IWICBitmapSource> input = source;
+    UINT own_width = 0, own_height = 0;
+    source->GetSize(&own_width, &own_height);
+    if (own_width != width || own_height != height) {
+        ComPtr<IWICBitmapScaler> scaler;
+        hr = factory->CreateBitmapScaler(&scaler);
+        if (SUCCEEDED(hr)) hr = scaler->Initialize(source, width, height, WICBitmapInterpolationModeFant);
+        if (FAILED(hr)) return {};
+        input = scaler;
+    }
+    ComPtr<IWICFormatConverter> converter;
+    hr = factory->CreateFormatConverter(&converter);
+    if (SUCCEEDED(hr))
+        hr = converter->Initialize(input.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                   nullptr, 0.0, WICBitmapPaletteTypeCustom);
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    if (SUCCEEDED(hr))
+        hr = converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size()), pixels.data());
+    if (FAILED(hr)) return {};
+    return pixels;
+}
+
+HBITMAP make_dib(int width, int height, const unsigned char* bgra, bool premultiply) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) return nullptr;
+    auto* out = static_cast<unsigned char*>(bits);
+    size_t n = static_cast<size_t>(width) * height;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned a = bgra[i * 4 + 3];
+        for (int c = 0; c < 3; ++c)
+            out[i * 4 + c] = premultiply ? static_cast<unsigned char>(bgra[i * 4 + c] * a / 255) : bgra[i * 4 + c];
+        out[i * 4 + 3] = static_cast<unsigned char>(a);
+    }
+    return bitmap;
+}
+
+}  // namespace
+
+Image::Image(int width, int height, std::vector<unsigned char> bgra)
+    : width_(width), height_(height), bgra_(std::move(bgra)) {}
+
+Image::~Image() {
+    for (auto& [dpi, bitmap] : bitmaps_) DeleteObject(bitmap);
+}
+
+std::shared_ptr<Image> Image::load_file(const std::string& path) {
+    auto factory = wic_factory();
+    ComPtr<IWICBitmapDecoder> decoder;
+    HRESULT hr = factory->CreateDecoderFromFilename(widen(path).c_str(), nullptr, GENERIC_READ,
+                                                    WICDecodeMetadataCacheOnDemand, &decoder);
+    ComPtr<IWICBitmapFrameDecode> frame;
+    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
+    UINT width = 0, height = 0;
+    if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
+    std::vector<unsigned char> pixels;
+    if (SUCCEEDED(hr)) pixels = to_bgra(factory.Get(), frame.Get(), width, height, hr);
+    if (FAILED(hr))
+        throw Error("画像ファイルを読み込めません: " + path + "\n" +
+                    system_error_text(static_cast<unsigned long>(hr)));
+    return std::shared_ptr<Image>(new Image(static_cast<int>(width), static_cast<int>(height), std::move(pixels)));
+}
+
+std::shared_ptr<Image> Image::load_memory(const std::vector<unsigned char>& bytes) {
+    auto factory = wic_factory();
+    ComPtr<IWICStream> stream;
+    HRESULT hr = factory->CreateStream(&stream);
+    if (SUCCEEDED(hr))
+        hr = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+    ComPtr<IWICBitmapDecoder> decoder;
+    if (SUCCEEDED(hr))
+        hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnLoad, &decoder);
+    ComPtr<IWICBitmapFrameDecode> frame;
+    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
+    UINT width = 0, height = 0;
+    if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
+    std::vector<unsigned char> pixels;
+    if (SUCCEEDED(hr)) pixels = to_bgra(factory.Get(), frame.Get(), width, height, hr);
+    if (FAILED(hr)) throw Error("画像を読み込めません。 " + system_error_text(static_cast<unsigned long>(hr)));
+    return std::shared_ptr<Image>(new Image(static_cast<int>(width), static_cast<int>(height), std::move(pixels)));
+}
+
+HBITMAP Image::bitmap_for(int dpi) const {
+    if (auto it = bitmaps_.find(dpi); it != bitmaps_.end()) return it->second;
+    int w = scale(width_, dpi), h = scale(height_, dpi);
+    HBITMAP bitmap = nullptr;
+    if (w == width_ && h == height_) {
+        bitmap = make_dib(w, h, bgra_.data(), true);
+    } else {
+        auto factory = wic_factory();
+        ComPtr<IWICBitmap> source;
+        HRESULT hr = factory->CreateBitmapFromMemory(static_cast<UINT>(width_), static_cast<UINT>(height_),
+                                                     GUID_WICPixelFormat32bppBGRA, static_cast<UINT>(width_ * 4),
+                                                     static_cast<UINT>(bgra_.size()),
+                                                     const_cast<BYTE*>(bgra_.data()), &source);
+        std::vector<unsigned char> scaled;
+        if (SUCCEEDED(hr)) scaled = to_bgra(factory.Get(), source.Get(), static_cast<UINT>(w), static_cast<UINT>(h), hr);
+        if (SUCCEEDED(hr)) bitmap = make_dib(w, h, scaled.data(), true);
+    }
+    bitmaps_.emplace(dpi, bitmap);
+    return bitmap;
+}
+
+void Image::draw(HDC dc, int x, int y, int dpi) const {
+    HBITMAP bitmap = bitmap_for(dpi);
+    if (!bitmap) return;
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, bitmap);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    int w = scale(width_, dpi), h = scale(height_, dpi);
+    AlphaBlend(dc, x, y, w, h, source, 0, 0, w, h, blend);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+HICON Image::make_icon(int size) const {
+    auto factory = wic_factory();
+    ComPtr<IWICBitmap> source;
+    HRESULT hr = factory->CreateBitmapFromMemory(static_cast<UINT>(width_), static_cast<UINT>(height_),
+                                                 GUID_WICPixelFormat32bppBGRA, static_cast<UINT>(width_ * 4),
+                                                 static_cast<UINT>(bgra_.size()), const_cast<BYTE*>(bgra_.data()),
+                                                 &source);
+    std::vector<unsigned char> scaled;
+    if (SUCCEEDED(hr)) scaled = to_bgra(factory.Get(), source.Get(), static_cast<UINT>(size), static_cast<UINT>(size), hr);
+    if (FAILED(hr)) return nullptr;
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmColor = make_dib(size, size, scaled.data(), false);
+    info.hbmMask = CreateBitmap(size, size, 1, 1, nullptr);
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return icon;
+}
+
+}  // namespace qm

@@ -1,0 +1,41 @@
+#pragma once
+// PNG and GIF pictures decoded through WIC, drawn scaled to the window's DPI.
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+class Image {
+public:
+    // Throws qm::Error naming the file when it cannot be loaded.
+    static std::shared_ptr<Image> load_file(const std::string& path);
+    static std::shared_ptr<Image> load_memory(const std::vector<unsigned char>& bytes);
+
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    // Size at 96 DPI: the picture's own pixels.
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Draws the picture with its alpha at (x, y), scaled from 96 DPI to `dpi`.
+    void draw(HDC dc, int x, int y, int dpi) const;
+    // An icon of the given size in pixels; the caller destroys it.
+    HICON make_icon(int size) const;
+
+private:
+    Image(int width, int height, std::vector<unsigned char> bgra);
+    HBITMAP bitmap_for(int dpi) const;  // premultiplied, cached per DPI
+
+    int width_;
+    int height_;
+    std::vector<unsigned char> bgra_;  // straight alpha, top-down rows
+    mutable std::map<int, HBITMAP> bitmaps_;
+};
+
+}  // namespace qm

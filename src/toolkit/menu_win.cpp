@@ -1,0 +1,92 @@
+#include "toolkit/menu_win.h"
+
+#include <map>
+
+#include "toolkit/text_win.h"
+
+namespace qm {
+
+namespace {
+std::map<UINT, std::function<void()>>& actions() {
+    static std::map<UINT, std::function<void()>> table;
+    return table;
+}
+
+UINT next_id() {
+    static UINT id = 1000;
+    return ++id;
+}
+}  // namespace
+
+Menu::Menu(Kind kind) : menu_(kind == Kind::bar ? CreateMenu() : CreatePopupMenu()) {}
+
+Menu::~Menu() {
+    for (UINT id : ids_)
+        if (id) actions().erase(id);
+    // Detach the cascades first: each Menu destroys its own handle.
+    while (GetMenuItemCount(menu_) > 0) RemoveMenu(menu_, 0, MF_BYPOSITION);
+    DestroyMenu(menu_);
+}
+
+std::wstring Menu::item_text(const std::string& label, int underline, const std::string& accelerator) {
+    std::wstring wide = widen(label);
+    std::wstring out;
+    int index = 0;
+    for (size_t i = 0; i < wide.size(); ++i) {
+        bool surrogate_pair = IS_HIGH_SURROGATE(wide[i]) && i + 1 < wide.size();
+        if (index == underline) out += L'&';
+        if (wide[i] == L'&') out += L'&';
+        out += wide[i];
+        if (surrogate_pair) out += wide[++i];
+        ++index;
+    }
+    if (!accelerator.empty()) out += L'\t' + widen(accelerator);
+    return out;
+}
+
+Menu& Menu::add_cascade(const std::string& label, int underline) {
+    cascades_.push_back(std::make_unique<Menu>(Kind::popup));
+    Menu& cascade = *cascades_.back();
+    AppendMenuW(menu_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(cascade.menu_),
+                item_text(label, underline, "").c_str());
+    ids_.push_back(0);
+    return cascade;
+}
+
+void Menu::add_command(const std::string& label, int underline, std::function<void()> action,
+                       const std::string& accelerator) {
+    UINT id = next_id();
+    actions()[id] = std::move(action);
+    AppendMenuW(menu_, MF_STRING, id, item_text(label, underline, accelerator).c_str());
+    ids_.push_back(id);
+}
+
+void Menu::add_separator() {
+    AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
+    ids_.push_back(0);
+}
+
+void Menu::set_enabled(size_t index, bool enabled) {
+    EnableMenuItem(menu_, static_cast<UINT>(index), MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+UINT Menu::command_id(size_t index) const { return index < ids_.size() ? ids_[index] : 0; }
+
+UINT Menu::popup(HWND owner, int x, int y) {
+    SetForegroundWindow(owner);
+    UINT id = static_cast<UINT>(
+        TrackPopupMenu(menu_, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, 0, owner, nullptr));
+    PostMessageW(owner, WM_NULL, 0, 0);
+    if (id) dispatch(id);
+    return id;
+}
+
+bool Menu::dispatch(UINT id) {
+    auto it = actions().find(id);
+    if (it == actions().end()) return false;
+    auto action = it->second;  // the action may destroy its menu
+    action();
+    return true;
+}
+
+}  // namespace qm

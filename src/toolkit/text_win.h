@@ -1,0 +1,15 @@
+#pragma once
+// UTF-8 inside, UTF-16 at the Win32 boundary: the one place that converts.
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view utf16);
+
+// The system's text for a Win32 error code, without the trailing line break.
+// Never empty: a code without text gives its number.
+std::string system_error_text(unsigned long code);
+
+}  // namespace qm
