@@ -298,6 +298,9 @@ TEST(EasyRequest, TriggerLinesAndStartTexts) {
         {"daily every 12 days", [](EasyInput& in) { in.interval = "P12D"; },
          "タスク名: Backup\n開始日時: 2021/03/05 09:07\n12日毎\nアプリ: C:\\Tools\\backup.exe",
          "2021-03-05T09:07:00", std::nullopt},
+        {"day count without leading zeros", [](EasyInput& in) { in.interval = "P07D"; },
+         "タスク名: Backup\n開始日時: 2021/03/05 09:07\n7日毎\nアプリ: C:\\Tools\\backup.exe",
+         "2021-03-05T09:07:00", std::nullopt},
         {"one time",
          [](EasyInput& in) {
              in.trigger_type = trigger_one_time;

@@ -1,0 +1,437 @@
+// The expert-mode request: every box in the order it can come, the
+// arguments rule, the duration labels, the summary byte for byte, and the
+// definition that the expert variant registers.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fakes.h"
+#include "scheduling/expert_request.h"
+
+namespace qm {
+namespace {
+
+using fakes::Box;
+using fakes::BoxKind;
+using fakes::FakeWorld;
+using fakes::moment;
+using fakes::written;
+
+// The fifteen values a form hands to set_task; by default a valid daily
+// request every two days without end of repetition, with an expiration.
+struct ExpertInput {
+    std::string taskname = "Sync";
+    std::string exe = "C:\\Tools\\sync.exe";
+    std::string args = "-q";
+    bool administrator_privileges = false;
+    int trigger_type = trigger_daily;
+    std::optional<std::string> interval = "P2D";
+    std::string start_date = "2021/03/05";
+    std::string start_hour = "9";
+    std::string start_minute = "7";
+    std::optional<bool> checkbutton_expiration_value = true;
+    std::optional<std::string> end_date = "2021/12/31";
+    std::optional<std::string> end_hour = "9";
+    std::optional<std::string> end_minute = "7";
+    std::optional<std::string> delay_num;
+    std::optional<std::string> duration = "無期限";
+};
+
+void run(FakeWorld& world, const ExpertInput& in) {
+    ExpertTaskRequest request(world.dependencies());
+    request.set_task(in.taskname, in.exe, in.args, in.administrator_privileges, in.trigger_type, in.interval,
+                     in.start_date, in.start_hour, in.start_minute, in.checkbutton_expiration_value, in.end_date,
+                     in.end_hour, in.end_minute, in.delay_num, in.duration);
+}
+
+void prepare(FakeWorld& world) {
+    world.clock.time = moment(2021, 3, 1, 12, 0, 0, 0);
+    world.files.files = {"C:\\Tools\\sync.exe", "C:\\data\\report.txt"};
+}
+
+Box warning(const std::string& text) { return {BoxKind::warning, "警告", text}; }
+Box error(const std::string& text) { return {BoxKind::error, "エラー", text}; }
+const Box overwrite_question = {BoxKind::question, "タスク名の確認", "同じ名前のタスクが存在します。上書きしますか？"};
+const Box program_question = {BoxKind::question, "プログラムの確認",
+                              "指定のプログラムが見つかりません。\nそのまま設定しますか？"};
+const Box done = {BoxKind::information, "", "設定しました。"};
+Box confirmation(const std::string& summary) {
+    return {BoxKind::question, "設定内容の確認", summary + "\nで設定しますか？"};
+}
+const std::string default_summary =
+    "タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
+    "プログラム: C:\\Tools\\sync.exe\n引数: -q\n有効期限: 2021/12/31 09:07";
+
+struct BoxCase {
+    const char* name;
+    std::function<void(ExpertInput&, FakeWorld&)> arrange;
+    std::vector<bool> answers;
+    std::vector<Box> boxes;
+    std::vector<std::string> scheduler_calls;
+    bool registered;
+};
+
+TEST(ExpertRequest, EveryBoxInOrder) {
+    const auto nothing = [](ExpertInput&, FakeWorld&) {};
+    const auto invalid_start = [](ExpertInput& in, FakeWorld&) { in.start_date = "2021/02/29"; };
+    const auto invalid_end = [](ExpertInput& in, FakeWorld&) { in.end_hour = "24"; };
+    const BoxCase cases[] = {
+        {"empty name", [](ExpertInput& in, FakeWorld&) { in.taskname = ""; }, {},
+         {warning("タスクの名前を入力してください。")}, {}, false},
+        {"existing name, no overwrite", [](ExpertInput&, FakeWorld& w) { w.scheduler.tasks = {"Sync"}; },
+         {false}, {overwrite_question}, {"exists Sync"}, false},
+        {"existing name in other letter case, overwritten",
+         [](ExpertInput&, FakeWorld& w) { w.scheduler.tasks = {"SYNC"}; }, {true, true},
+         {overwrite_question, confirmation(default_summary), done}, {"exists Sync", "register Sync"}, true},
+        {"failed existence query",
+         [](ExpertInput&, FakeWorld& w) { w.scheduler.exists_failure = "クラスが登録されていません (0x80040154)"; },
+         {}, {error("クラスが登録されていません (0x80040154)")}, {"exists Sync"}, false},
+        {"empty program", [](ExpertInput& in, FakeWorld&) { in.exe = ""; }, {},
+         {warning("プログラムを入力してください。")}, {"exists Sync"}, false},
+        {"invalid start", invalid_start, {}, {error("開始時間を正しく設定してください。")}, {"exists Sync"}, false},
+        {"start and expiration invalid",
+         [&](ExpertInput& in, FakeWorld& w) {
+             invalid_start(in, w);
+             invalid_end(in, w);
+         },
+         {}, {error("開始時間を正しく設定してください。")}, {"exists Sync"}, false},
+        {"invalid expiration", invalid_end, {}, {error("有効期限を正しく設定してください。")}, {"exists Sync"}, false},
+        {"invalid expiration comes before the program question",
+         [&](ExpertInput& in, FakeWorld& w) {
+             invalid_end(in, w);
+             in.exe = "C:\\Tools\\gone.exe";
+         },
+         {}, {error("有効期限を正しく設定してください。")}, {"exists Sync"}, false},
+        {"empty expiration minute", [](ExpertInput& in, FakeWorld&) { in.end_minute = ""; }, {},
+         {error("有効期限を正しく設定してください。")}, {"exists Sync"}, false},
+        {"expiration not ticked is not read",
+         [](ExpertInput& in, FakeWorld&) {
+             in.checkbutton_expiration_value = false;
+             in.end_date = "2021/02/30";
+             in.end_hour = "99";
+         },
+         {true},
+         {confirmation("タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
+                       "プログラム: C:\\Tools\\sync.exe\n引数: -q"),
+          done},
+         {"exists Sync", "register Sync"}, true},
+        {"missing program, not set", [](ExpertInput& in, FakeWorld&) { in.exe = "C:\\Tools\\gone.exe"; }, {false},
+         {program_question}, {"exists Sync"}, false},
+        {"summary declined", nothing, {false}, {confirmation(default_summary)}, {"exists Sync"}, false},
+        {"start passed while the question was open",
+         [](ExpertInput&, FakeWorld& w) { w.clock.time = moment(2021, 3, 5, 9, 7, 0, 400000); }, {true},
+         {confirmation(default_summary), warning("開始日時は未来の日時を入力してください。")}, {"exists Sync"},
+         false},
+        {"expiration equal to the start",
+         [](ExpertInput& in, FakeWorld&) { in.end_date = "2021/03/05"; }, {true},
+         {confirmation("タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
+                       "プログラム: C:\\Tools\\sync.exe\n引数: -q\n有効期限: 2021/03/05 09:07"),
+          warning("有効期限は開始日時より先の日時を入力してください。")},
+         {"exists Sync"}, false},
+        {"start in the past and expiration before it: only the first warning",
+         [](ExpertInput& in, FakeWorld& w) {
+             in.end_date = "2021/03/01";
+             w.clock.time = moment(2021, 3, 6, 0, 0);
+         },
+         {true},
+         {confirmation("タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
+                       "プログラム: C:\\Tools\\sync.exe\n引数: -q\n有効期限: 2021/03/01 09:07"),
+          warning("開始日時は未来の日時を入力してください。")},
+         {"exists Sync"}, false},
+        {"failed registration",
+         [](ExpertInput&, FakeWorld& w) { w.scheduler.register_failure = "パラメーターが間違っています。 (0x80070057)"; },
+         {true}, {confirmation(default_summary), error("パラメーターが間違っています。 (0x80070057)")},
+         {"exists Sync", "register Sync"}, false},
+        {"registered", nothing, {true}, {confirmation(default_summary), done}, {"exists Sync", "register Sync"},
+         true},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWorld world;
+        prepare(world);
+        ExpertInput in;
+        c.arrange(in, world);
+        world.boxes.answers.assign(c.answers.begin(), c.answers.end());
+        run(world, in);
+        EXPECT_EQ(world.boxes.shown, c.boxes);
+        EXPECT_TRUE(world.boxes.answers.empty()) << "unasked answers left";
+        EXPECT_EQ(world.scheduler.calls, c.scheduler_calls);
+        EXPECT_EQ(world.scheduler.registrations.size(), c.registered ? 1u : 0u);
+        EXPECT_EQ(world.cancels, c.registered ? 1 : 0);
+    }
+}
+
+// A request that goes through; gives the registration and checks that the
+// summary was the one asked about.
+TaskRegistration register_expert(FakeWorld& world, const ExpertInput& in, const std::string& summary,
+                                 bool program_question_expected = false) {
+    if (program_question_expected) world.boxes.answers.push_back(true);
+    world.boxes.answers.push_back(true);
+    run(world, in);
+    std::vector<Box> expected;
+    if (program_question_expected) expected.push_back(program_question);
+    expected.push_back(confirmation(summary));
+    expected.push_back(done);
+    EXPECT_EQ(world.boxes.shown, expected);
+    if (world.scheduler.registrations.size() != 1) {
+        ADD_FAILURE() << "registrations: " << world.scheduler.registrations.size();
+        return {};
+    }
+    return world.scheduler.registrations[0];
+}
+
+TEST(ExpertRequest, ArgumentsRule) {
+    const struct {
+        const char* name;
+        std::string args;
+        std::string arguments;
+    } cases[] = {
+        {"empty", "", ""},
+        {"an existing file", "C:\\data\\report.txt", "\"C:\\data\\report.txt\""},
+        {"an existing file in quotes", "\"C:\\data\\report.txt\"", "\"C:\\data\\report.txt\""},
+        {"several arguments", "-a C:\\data\\report.txt", "-a C:\\data\\report.txt"},
+        {"a folder", "C:\\data", "C:\\data"},
+        {"a missing file", "C:\\data\\gone.txt", "C:\\data\\gone.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWorld world;
+        prepare(world);
+        ExpertInput in;
+        in.trigger_type = trigger_one_time;
+        in.interval.reset();
+        in.checkbutton_expiration_value.reset();
+        in.end_date.reset();
+        in.end_hour.reset();
+        in.end_minute.reset();
+        in.duration.reset();
+        in.args = c.args;
+        const TaskRegistration r = register_expert(
+            world, in,
+            "タスク名: Sync\n開始日時: 2021/03/05 09:07\n1回限り\nプログラム: C:\\Tools\\sync.exe\n引数: " + c.args);
+        EXPECT_EQ(written(r.definition, TaskObject::action, "Arguments"), PropertyValue(c.arguments));
+        // The file test sees the text exactly as typed, the program after it.
+        std::vector<std::string> queries;
+        if (!c.args.empty()) queries.push_back(c.args);
+        queries.push_back("C:\\Tools\\sync.exe");
+        EXPECT_EQ(world.files.queries, queries);
+    }
+}
+
+TEST(ExpertRequest, DurationLabels) {
+    const struct {
+        std::optional<std::string> label;
+        std::optional<std::string> duration;
+    } cases[] = {
+        {"1時間", "PT1H"},    {"12時間", "PT12H"},  {"1日間", "P1D"},       {"15日間", "P15D"},
+        {"30日間", "P30D"},   {"180日間", "P180D"}, {"365日間", "P365D"},   {"3650日間", "P3650D"},
+        {"無期限", std::nullopt}, {"", std::nullopt}, {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label.value_or("(absent)"));
+        FakeWorld world;
+        prepare(world);
+        ExpertInput in;
+        in.checkbutton_expiration_value = false;
+        in.duration = c.label;
+        const TaskRegistration r = register_expert(
+            world, in,
+            "タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: " + c.label.value_or("") +
+                "\nプログラム: C:\\Tools\\sync.exe\n引数: -q");
+        EXPECT_EQ(written(r.definition, TaskObject::repetition, "Duration"),
+                  c.duration ? std::optional<PropertyValue>(*c.duration) : std::nullopt);
+        // The daily trigger keeps its repetition interval either way.
+        EXPECT_EQ(written(r.definition, TaskObject::repetition, "Interval"), PropertyValue(std::string("P2D")));
+        EXPECT_EQ(written(r.definition, TaskObject::trigger, "DaysInterval"), PropertyValue(2L));
+    }
+}
+
+TEST(ExpertRequest, SummariesAndValuesByTrigger) {
+    const struct {
+        const char* name;
+        std::function<void(ExpertInput&, FakeWorld&)> arrange;
+        std::string summary;
+        bool program_question;
+        std::string path;
+        int logon_type;
+        std::optional<PropertyValue> end_boundary;
+        std::optional<PropertyValue> delay;
+    } cases[] = {
+        {"daily with expiration and privileges",
+         [](ExpertInput& in, FakeWorld&) { in.administrator_privileges = true; },
+         "タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
+         "プログラム: C:\\Tools\\sync.exe\n引数: -q\n有効期限: 2021/12/31 09:07\n管理者権限: あり",
+         false, "C:\\Tools\\sync.exe", 3, PropertyValue(std::string("2021-12-31T09:07:00")), std::nullopt},
+        {"expiration one minute after the start",
+         [](ExpertInput& in, FakeWorld&) {
+             in.end_date = "2021/03/05";
+             in.end_minute = "8";
+         },
+         "タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
+         "プログラム: C:\\Tools\\sync.exe\n引数: -q\n有効期限: 2021/03/05 09:08",
+         false, "C:\\Tools\\sync.exe", 0, PropertyValue(std::string("2021-03-05T09:08:00")), std::nullopt},
+        {"one time",
+         [](ExpertInput& in, FakeWorld&) {
+             in.trigger_type = trigger_one_time;
+             in.interval.reset();
+             in.checkbutton_expiration_value.reset();
+             in.end_date.reset();
+             in.end_hour.reset();
+             in.end_minute.reset();
+             in.duration.reset();
+         },
+         "タスク名: Sync\n開始日時: 2021/03/05 09:07\n1回限り\nプログラム: C:\\Tools\\sync.exe\n引数: -q", false,
+         "C:\\Tools\\sync.exe", 0, std::nullopt, std::nullopt},
+        {"at logon after 30 minutes",
+         [](ExpertInput& in, FakeWorld&) {
+             in.trigger_type = trigger_logon;
+             in.interval.reset();
+             in.duration.reset();
+             in.delay_num = "30";
+             in.start_hour = "17";
+             in.start_minute = "0";
+         },
+         "タスク名: Sync\n開始日時: 2021/03/05 17:00\nユーザーのログオン時: 30分後\n"
+         "プログラム: C:\\Tools\\sync.exe\n引数: -q\n有効期限: 2021/12/31 09:07",
+         false, "C:\\Tools\\sync.exe", 0, PropertyValue(std::string("2021-12-31T09:07:00")),
+         PropertyValue(std::string("PT30M"))},
+        {"program typed in quotes",
+         [](ExpertInput& in, FakeWorld&) {
+             in.exe = "\"C:\\Tools\\sync.exe\"";
+             in.checkbutton_expiration_value = false;
+         },
+         "タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
+         "プログラム: \"C:\\Tools\\sync.exe\"\n引数: -q",
+         false, "C:\\Tools\\sync.exe", 0, std::nullopt, std::nullopt},
+        {"missing program set anyway",
+         [](ExpertInput& in, FakeWorld&) {
+             in.exe = "D:\\later\\tool.exe";
+             in.checkbutton_expiration_value = false;
+         },
+         "タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
+         "プログラム: D:\\later\\tool.exe\n引数: -q",
+         true, "D:\\later\\tool.exe", 0, std::nullopt, std::nullopt},
+        {"argument file shown without the added quotes",
+         [](ExpertInput& in, FakeWorld&) {
+             in.args = "C:\\data\\report.txt";
+             in.checkbutton_expiration_value = false;
+             in.interval = "P12D";
+             in.duration = "3650日間";
+         },
+         "タスク名: Sync\n開始日時: 2021/03/05 09:07\n12日毎\n繰り返しの継続期間: 3650日間\n"
+         "プログラム: C:\\Tools\\sync.exe\n引数: C:\\data\\report.txt",
+         false, "C:\\Tools\\sync.exe", 0, std::nullopt, std::nullopt},
+        {"empty arguments",
+         [](ExpertInput& in, FakeWorld&) {
+             in.args = "";
+             in.checkbutton_expiration_value = false;
+         },
+         "タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
+         "プログラム: C:\\Tools\\sync.exe\n引数: ",
+         false, "C:\\Tools\\sync.exe", 0, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWorld world;
+        prepare(world);
+        ExpertInput in;
+        c.arrange(in, world);
+        const TaskRegistration r = register_expert(world, in, c.summary, c.program_question);
+        EXPECT_EQ(r.name, "Sync");
+        EXPECT_EQ(r.definition.trigger_type, in.trigger_type);
+        EXPECT_EQ(written(r.definition, TaskObject::action, "Path"), PropertyValue(c.path));
+        EXPECT_EQ(r.logon_type, c.logon_type);
+        EXPECT_EQ(written(r.definition, TaskObject::principal, "LogonType"),
+                  c.logon_type == 3 ? std::optional<PropertyValue>(3L) : std::nullopt);
+        EXPECT_EQ(written(r.definition, TaskObject::trigger, "EndBoundary"), c.end_boundary);
+        EXPECT_EQ(written(r.definition, TaskObject::trigger, "Delay"), c.delay);
+    }
+}
+
+TEST(ExpertRequest, CreateTaskRefusalsBeforeTheScheduler) {
+    const LocalDateTime start = moment(2021, 3, 5, 10, 5);
+    const struct {
+        const char* name;
+        LocalDateTime now;
+        std::optional<LocalDateTime> end;
+        std::vector<Box> boxes;
+    } cases[] = {
+        {"accepted at 10:04:59", moment(2021, 3, 5, 10, 4, 59), moment(2021, 3, 5, 10, 6), {}},
+        {"refused at 10:05:00.4", moment(2021, 3, 5, 10, 5, 0, 400000), std::nullopt,
+         {warning("開始日時は未来の日時を入力してください。")}},
+        {"expiration equal to the start", moment(2021, 3, 5, 10, 0), start,
+         {warning("有効期限は開始日時より先の日時を入力してください。")}},
+        {"expiration before the start", moment(2021, 3, 5, 10, 0), moment(2021, 3, 4, 10, 5),
+         {warning("有効期限は開始日時より先の日時を入力してください。")}},
+        {"no expiration is not compared", moment(2021, 3, 5, 10, 0), std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWorld world;
+        prepare(world);
+        world.clock.time = c.now;
+        ExpertTaskRequest request(world.dependencies());
+        const bool accepted = request.create_task("Sync", "C:\\Tools\\sync.exe", "", trigger_logon, false, start,
+                                                  c.end, std::nullopt, std::string("PT5M"), std::nullopt);
+        EXPECT_EQ(accepted, c.boxes.empty());
+        EXPECT_EQ(world.boxes.shown, c.boxes);
+        EXPECT_EQ(world.scheduler.calls.size(), accepted ? 1u : 0u);
+    }
+}
+
+TEST(ExpertDefinition, DailyWithEverythingInRegistrationOrder) {
+    const TaskDefinition d =
+        build_expert_definition("C:\\Tools\\sync.exe", "-q", trigger_daily, true, moment(2021, 3, 5, 9, 7),
+                                moment(2021, 12, 31, 9, 7), std::string("P2D"), std::nullopt, std::string("P30D"));
+    const std::vector<PropertyWrite> expected = {
+        {TaskObject::trigger, "DaysInterval", 2L},
+        {TaskObject::repetition, "Interval", std::string("P2D")},
+        {TaskObject::trigger, "StartBoundary", std::string("2021-03-05T09:07:00")},
+        {TaskObject::trigger, "EndBoundary", std::string("2021-12-31T09:07:00")},
+        {TaskObject::action, "ID", std::string("")},
+        {TaskObject::action, "Path", std::string("C:\\Tools\\sync.exe")},
+        {TaskObject::action, "Arguments", std::string("-q")},
+        {TaskObject::registration_info, "Description", std::string("")},
+        {TaskObject::registration_info, "Author", std::string("Quillmere")},
+        {TaskObject::repetition, "Duration", std::string("P30D")},
+        {TaskObject::principal, "RunLevel", 1L},
+        {TaskObject::principal, "LogonType", 3L},
+        {TaskObject::settings, "DisallowStartIfOnBatteries", false},
+        {TaskObject::settings, "Enabled", true},
+        {TaskObject::idle_settings, "StopOnIdleEnd", false},
+        {TaskObject::settings, "StopIfGoingOnBatteries", false},
+        {TaskObject::settings, "MultipleInstances", 2L},
+        {TaskObject::settings, "ExecutionTimeLimit", std::string("PT0S")},
+    };
+    EXPECT_EQ(d.trigger_type, 2);
+    EXPECT_EQ(d.writes, expected);
+}
+
+TEST(ExpertDefinition, LogonWithoutExpirationOrDuration) {
+    const TaskDefinition d = build_expert_definition("C:\\Tools\\sync.exe", "", trigger_logon, false,
+                                                     moment(2021, 3, 5, 9, 7), std::nullopt, std::nullopt,
+                                                     std::string("PT30M"), std::nullopt);
+    const std::vector<PropertyWrite> expected = {
+        {TaskObject::trigger, "Delay", std::string("PT30M")},
+        {TaskObject::trigger, "StartBoundary", std::string("2021-03-05T09:07:00")},
+        {TaskObject::action, "ID", std::string("")},
+        {TaskObject::action, "Path", std::string("C:\\Tools\\sync.exe")},
+        {TaskObject::action, "Arguments", std::string("")},
+        {TaskObject::registration_info, "Description", std::string("")},
+        {TaskObject::registration_info, "Author", std::string("Quillmere")},
+        {TaskObject::settings, "DisallowStartIfOnBatteries", false},
+        {TaskObject::settings, "Enabled", true},
+        {TaskObject::idle_settings, "StopOnIdleEnd", false},
+        {TaskObject::settings, "StopIfGoingOnBatteries", false},
+        {TaskObject::settings, "MultipleInstances", 2L},
+        {TaskObject::settings, "ExecutionTimeLimit", std::string("PT0S")},
+    };
+    EXPECT_EQ(d.trigger_type, 9);
+    EXPECT_EQ(d.writes, expected);
+}
+
+}  // namespace
+}  // namespace qm
