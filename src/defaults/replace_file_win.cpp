@@ -4,51 +4,13 @@
 
 #include <windows.h>
 
+#include "toolkit/text_win.h"
+
 namespace qm {
 namespace {
 
-std::wstring to_wide(const std::string& text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                      static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0) throw Error("パスを UTF-16 に変換できません。\n" + text);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                        wide.data(), n);
-    return wide;
-}
-
-std::string to_utf8(const wchar_t* text, std::size_t length) {
-    if (length == 0) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0,
-                                      nullptr, nullptr);
-    if (n <= 0) return {};
-    std::string narrow(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), narrow.data(), n, nullptr,
-                        nullptr);
-    return narrow;
-}
-
-// The system's own text for an error code, without the trailing line break.
-std::string system_text(DWORD error) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text;
-    if (length != 0 && buffer != nullptr) {
-        std::size_t n = length;
-        while (n > 0 && (buffer[n - 1] == L'\r' || buffer[n - 1] == L'\n' || buffer[n - 1] == L' '))
-            --n;
-        text = to_utf8(buffer, n);
-    }
-    if (buffer != nullptr) LocalFree(buffer);
-    if (text.empty()) text = "エラー コード " + std::to_string(error);
-    return text;
-}
-
 std::string failure_text(const std::string& what, const std::string& path, DWORD error) {
-    return what + "\n" + path + "\n" + system_text(error);
+    return what + "\n" + path + "\n" + system_error_text(error);
 }
 
 // Closes a handle on every path out of a read.
@@ -67,7 +29,7 @@ private:
 }  // namespace
 
 std::string read_file_bytes(const std::string& path) {
-    Handle file(CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    Handle file(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -88,7 +50,7 @@ std::string read_file_bytes(const std::string& path) {
 }
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
-    HANDLE file = CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw Error(failure_text("ファイルを作成できません。", path, GetLastError()));
@@ -120,14 +82,14 @@ void OutputFile::finish() {
 }
 
 void replace_file(const std::string& replacement, const std::string& target) {
-    if (!MoveFileExW(to_wide(replacement).c_str(), to_wide(target).c_str(),
+    if (!MoveFileExW(widen(replacement).c_str(), widen(target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw Error(failure_text("ファイルを置き換えられません。", target, GetLastError()));
 }
 
 void remove_file_quietly(const std::string& path) noexcept {
     try {
-        DeleteFileW(to_wide(path).c_str());
+        DeleteFileW(widen(path).c_str());
     } catch (...) {
     }
 }
