@@ -5,6 +5,7 @@
 
 #include "defaults/defaults_file.h"
 #include "core/defaults_support.h"
+#include "core/fakes.h"
 
 namespace qm {
 namespace {
@@ -12,8 +13,9 @@ namespace {
 using testing::bytes_of;
 using testing::put_bytes;
 using testing::ScratchFolder;
-using testing::ScriptedBoxes;
-using testing::ShownBox;
+using fakes::Box;
+using fakes::BoxKind;
+using fakes::FakeMessageBoxes;
 
 constexpr const char* all_empty_file =
     R"({"taskname": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})";
@@ -108,9 +110,9 @@ TEST_P(ReadsFile, GivesTheRecord) {
     const std::string path = folder.file("config_trial_version.json");
     put_bytes(path, c.content);
     EXPECT_EQ(defaults_from_json(read_config(path), path), c.expected);
-    ScriptedBoxes boxes;
+    FakeMessageBoxes boxes;
     EXPECT_EQ(get_config(path, boxes), c.expected);
-    EXPECT_EQ(boxes.shown, std::vector<ShownBox>{});
+    EXPECT_EQ(boxes.shown, std::vector<Box>{});
 }
 
 const DefaultsRecord sample{"毎朝のタスク", "C:\\メモ.txt", "C:\\app.exe", "https://example.com/", "C:\\tool.exe", "/s \"x\"", true};
@@ -171,9 +173,9 @@ TEST_P(RefusesFile, WithAFailureNamingTheFileAndTheFault) {
     EXPECT_NE(text.find(c.reason), std::string::npos) << text;
 
     // A page that asks gets no record and one error box with the same text.
-    ScriptedBoxes boxes;
+    FakeMessageBoxes boxes;
     EXPECT_EQ(get_config(path, boxes), std::nullopt);
-    EXPECT_EQ(boxes.shown, (std::vector<ShownBox>{{"error", "エラー", text}}));
+    EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", text}}));
     EXPECT_EQ(bytes_of(path), c.content) << "reading must not change the file";
 }
 
@@ -231,9 +233,9 @@ TEST(ReadConfig, MissingFileIsToldApart) {
     for (const std::string& path : {folder.file("config_trial_version.json"),
                                    folder.file("no such folder/config_trial_version.json")}) {
         EXPECT_THROW(read_config(path), ConfigMissing) << path;
-        ScriptedBoxes boxes;
+        FakeMessageBoxes boxes;
         EXPECT_EQ(get_config(path, boxes), std::nullopt);
-        EXPECT_EQ(boxes.shown, (std::vector<ShownBox>{{"error", "エラー", "設定ファイルが見つかりません。"}}));
+        EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", "設定ファイルが見つかりません。"}}));
     }
     EXPECT_EQ(folder.names(), std::vector<std::string>{}) << "reading must not create the file";
 }

@@ -1,10 +1,9 @@
 #pragma once
 // Test support for the defaults file and the settings request: a scratch
-// folder on disk and scripted message boxes that record what they showed.
+// folder on disk and reading and writing its files as bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
 
 namespace qm::testing {
 
@@ -72,50 +70,6 @@ public:
 private:
     std::filesystem::path root_;
     std::filesystem::path folder_;
-};
-
-// One box as the user saw it. Questions have kind `question`.
-struct ShownBox {
-    std::string kind;  // "error", "warning", "information" or "question"
-    std::string title;
-    std::string text;
-    friend bool operator==(const ShownBox&, const ShownBox&) = default;
-};
-
-inline void PrintTo(const ShownBox& box, std::ostream* out) {
-    *out << "{" << box.kind << ", \"" << box.title << "\", \"" << box.text << "\"}";
-}
-
-// Records every box; answers questions from a script, in order. A question
-// beyond the script fails the test and answers no.
-class ScriptedBoxes : public MessageBoxes {
-public:
-    explicit ScriptedBoxes(std::deque<bool> answers = {}) : answers_(std::move(answers)) {}
-
-    void show(MessageKind kind, const std::string& title, const std::string& text) override {
-        const char* name = kind == MessageKind::error     ? "error"
-                           : kind == MessageKind::warning ? "warning"
-                                                          : "information";
-        shown.push_back({name, title, text});
-    }
-
-    bool ask(const std::string& title, const std::string& text) override {
-        shown.push_back({"question", title, text});
-        if (answers_.empty()) {
-            ADD_FAILURE() << "unexpected question " << title << ": " << text;
-            return false;
-        }
-        const bool answer = answers_.front();
-        answers_.pop_front();
-        return answer;
-    }
-
-    bool script_used_up() const { return answers_.empty(); }
-
-    std::vector<ShownBox> shown;
-
-private:
-    std::deque<bool> answers_;
 };
 
 }  // namespace qm::testing

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/defaults_support.h"
+#include "core/fakes.h"
 #include "defaults/settings_request.h"
 
 namespace qm {
@@ -13,19 +14,9 @@ namespace {
 
 using testing::bytes_of;
 using testing::ScratchFolder;
-using testing::ScriptedBoxes;
-using testing::ShownBox;
-
-// Answers from a fixed set of files; everything else, folders included, is
-// not a file.
-class KnownFiles : public FileSystem {
-public:
-    explicit KnownFiles(std::set<std::string> files) : files_(std::move(files)) {}
-    bool is_file(const std::string& path) override { return files_.count(path) != 0; }
-
-private:
-    std::set<std::string> files_;
-};
+using fakes::Box;
+using fakes::BoxKind;
+using fakes::FakeMessageBoxes;
 
 const std::set<std::string> existing = {"C:\\data\\memo.txt", "C:\\data\\メモ 1.txt", "C:\\apps\\app.exe",
                                         "C:\\tools\\tool.exe"};
@@ -35,23 +26,23 @@ struct Fields {
     bool administrator_privileges = false;
 };
 
-const ShownBox file_warning{"warning", "警告", "指定のファイルが見つかりません。"};
-const ShownBox url_warning{"warning", "警告", "URLを正しく入力してください。"};
-const ShownBox app_question{"question", "アプリの確認",
+const Box file_warning{BoxKind::warning, "警告", "指定のファイルが見つかりません。"};
+const Box url_warning{BoxKind::warning, "警告", "URLを正しく入力してください。"};
+const Box app_question{BoxKind::question, "アプリの確認",
                             "かんたんモードで指定のアプリが見つかりません。\nそのまま設定しますか？"};
-const ShownBox program_question{"question", "プログラムの確認",
+const Box program_question{BoxKind::question, "プログラムの確認",
                                 "エキスパートモードで指定のプログラムが見つかりません。\nそのまま設定しますか？"};
-const ShownBox saved{"information", "", "設定しました。"};
+const Box saved{BoxKind::information, "", "設定しました。"};
 
-ShownBox confirmation(const std::string& summary) {
-    return {"question", "設定内容の確認", summary + "\nで設定しますか？"};
+Box confirmation(const std::string& summary) {
+    return {BoxKind::question, "設定内容の確認", summary + "\nで設定しますか？"};
 }
 
 struct SettingsCase {
     const char* what;
     Fields fields;
     std::deque<bool> answers;
-    std::vector<ShownBox> boxes;           // every box, in order
+    std::vector<Box> boxes;           // every box, in order
     std::optional<std::string> file_after;  // the file's bytes after a save; none: unchanged
 };
 
@@ -67,15 +58,17 @@ TEST_P(SetConfig, ChecksAsksAndSaves) {
     const std::string config_file = folder.file("config_trial_version.json");
     testing::put_bytes(config_file, previous_file);
 
-    ScriptedBoxes boxes(c.answers);
-    KnownFiles files(existing);
+    FakeMessageBoxes boxes;
+    boxes.answers = c.answers;
+    fakes::FakeFileSystem files;
+    files.files = existing;
     SettingsRequest request(boxes, files);
     const Fields& f = c.fields;
     request.set_config(config_file, f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args,
                        f.administrator_privileges);
 
     EXPECT_EQ(boxes.shown, c.boxes);
-    EXPECT_TRUE(boxes.script_used_up());
+    EXPECT_TRUE(boxes.answers.empty()) << "questions left unasked";
     EXPECT_EQ(bytes_of(config_file), c.file_after.value_or(previous_file));
     EXPECT_EQ(folder.names(), std::vector<std::string>{"config_trial_version.json"});
 }
@@ -167,8 +160,9 @@ TEST(SetConfigSave, FailedWriteShowsTheFailureAndKeepsTheFile) {
     const std::string config_file = folder.file("config_trial_version.json");
     testing::put_bytes(config_file, previous_file);
 
-    ScriptedBoxes boxes({true});
-    KnownFiles files({});
+    FakeMessageBoxes boxes;
+    boxes.answers = {true};
+    fakes::FakeFileSystem files;
     SettingsRequest request(boxes, files, [](OutputFile& file, std::string_view content) {
         file.write(content.substr(0, 10));
         throw Error("ディスクがいっぱいです。");
@@ -177,7 +171,7 @@ TEST(SetConfigSave, FailedWriteShowsTheFailureAndKeepsTheFile) {
 
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].title, "設定内容の確認");
-    EXPECT_EQ(boxes.shown[1].kind, "error");
+    EXPECT_EQ(boxes.shown[1].kind, BoxKind::error);
     EXPECT_EQ(boxes.shown[1].title, "エラー");
     EXPECT_NE(boxes.shown[1].text.find("ディスクがいっぱいです。"), std::string::npos) << boxes.shown[1].text;
     EXPECT_EQ(bytes_of(config_file), previous_file);
@@ -187,15 +181,33 @@ TEST(SetConfigSave, FailedWriteShowsTheFailureAndKeepsTheFile) {
 TEST(SetConfigSave, FolderThatCannotBeWrittenNamesThePath) {
     ScratchFolder folder;
     const std::string config_file = folder.file("gone/config_trial_version.json");
-    ScriptedBoxes boxes({true});
-    KnownFiles files({});
+    FakeMessageBoxes boxes;
+    boxes.answers = {true};
+    fakes::FakeFileSystem files;
     SettingsRequest request(boxes, files);
     request.set_config(config_file, "", "", "", "", "", "", false);
 
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[1].kind, "error");
+    EXPECT_EQ(boxes.shown[1].kind, BoxKind::error);
     EXPECT_EQ(boxes.shown[1].title, "エラー");
     EXPECT_NE(boxes.shown[1].text.find(config_file), std::string::npos) << boxes.shown[1].text;
+}
+
+TEST(SetConfigChecks, PathsAreCheckedWithoutTheirQuotesAndTheUrlIsNotAPath) {
+    ScratchFolder folder;
+    FakeMessageBoxes boxes;
+    boxes.answers = {true, true, false};
+    fakes::FakeFileSystem files;
+    files.files = {"C:\\data\\memo.txt"};
+    SettingsRequest request(boxes, files);
+    request.set_config(folder.file("config_trial_version.json"), "\"n\"", "\"C:\\data\\memo.txt\"",
+                       "\"C:\\a\"b.exe", "https://x/\"", "C:\\\"c\".exe", "\"-a\"", false);
+    EXPECT_EQ(files.queries, (std::vector<std::string>{"C:\\data\\memo.txt", "C:\\ab.exe", "C:\\c.exe"}));
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back(),
+              confirmation("タスク名: \"n\"\nファイル: C:\\data\\memo.txt\nアプリ: C:\\ab.exe\nURL: https://x/\"\n"
+                           "プログラム: C:\\c.exe\n引数: \"-a\"\n管理者権限: False"));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{}) << "no is answered: nothing is written";
 }
 
 TEST(WithoutDoubleQuotes, RemovesEveryQuote) {
