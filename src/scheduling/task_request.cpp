@@ -66,7 +66,10 @@ void register_and_report(RequestDependencies& deps, const std::function<bool()>&
     // False: create_task refused the request and has shown why.
     if (!registered) return;
     deps.boxes.show(MessageKind::information, "", "設定しました。");
-    if (deps.cancel) deps.cancel();
+    // cancel destroys the form, and with it the request that holds `deps`:
+    // call a copy, and touch nothing of the request afterwards.
+    const std::function<void()> cancel = deps.cancel;
+    if (cancel) cancel();
 }
 
 void append_schedule(std::vector<PropertyWrite>& writes, int trigger_type,

@@ -26,7 +26,8 @@ constexpr int logon_type_none = 0;               // TASK_LOGON_NONE
 constexpr int logon_type_interactive_token = 3;  // TASK_LOGON_INTERACTIVE_TOKEN
 
 // Everything a request touches outside itself. The form that owns the
-// request supplies `cancel`, which destroys the form page.
+// request supplies `cancel`, which destroys the form page; set_task calls it
+// last, so the form may destroy the request with itself.
 struct RequestDependencies {
     MessageBoxes& boxes;
     Scheduler& scheduler;

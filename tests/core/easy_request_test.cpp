@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -393,6 +394,29 @@ TEST(EasyRequest, CreateTaskLetsSchedulerFailuresThrough) {
                                      moment(2021, 3, 5, 9, 7), std::string("P3D"), std::nullopt),
                  Error);
     EXPECT_TRUE(world.boxes.shown.empty());
+}
+
+// The form's cancel destroys the form and the request it owns while
+// set_task is still on the stack; nothing of the request may be used after
+// it (the sanitizer build reports any use of the freed request).
+TEST(EasyRequest, CancelMayDestroyTheRequest) {
+    FakeWorld world;
+    prepare(world);
+    world.boxes.answers = {true};
+    std::unique_ptr<EasyTaskRequest> form_request;
+    RequestDependencies deps = world.dependencies();
+    deps.cancel = [&] {
+        form_request.reset();
+        ++world.cancels;
+    };
+    form_request = std::make_unique<EasyTaskRequest>(deps);
+    const EasyInput in;
+    form_request->set_task(in.task_type, in.taskname, in.filename, in.exe, in.url, in.administrator_privileges,
+                           in.trigger_type, in.interval, in.start_date, in.start_hour, in.start_minute,
+                           in.delay_num);
+    EXPECT_EQ(form_request, nullptr);
+    EXPECT_EQ(world.cancels, 1);
+    EXPECT_EQ(world.boxes.shown, (std::vector<Box>{confirmation(default_summary), done}));
 }
 
 TEST(EasyDefinition, DailyTriggerWritesInRegistrationOrder) {
