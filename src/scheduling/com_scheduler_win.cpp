@@ -1,0 +1,276 @@
+#include "scheduling/com_scheduler_win.h"
+
+#include <wrl/client.h>
+
+#include <utility>
+
+#include "app/error.h"
+#include "scheduling/com_error_win.h"
+#include "scheduling/com_util_win.h"
+#include "scheduling/logon_trigger_win.h"
+#include "toolkit/text_win.h"
+
+namespace qm {
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+constexpr LONG create_or_update = TASK_CREATE_OR_UPDATE;  // 6
+constexpr LONG list_visible_tasks = 0;                     // TASK_ENUM_HIDDEN not set
+constexpr DWORD new_task_flags = 0;                        // reserved
+
+// Connects a new service object to the local computer as the current user.
+ComPtr<ITaskService> connect(const TaskServiceFactory& factory) {
+    // A description left over from an earlier call must not be taken for
+    // the words of this one.
+    SetErrorInfo(0, nullptr);
+    ComPtr<ITaskService> service;
+    check(factory(service.GetAddressOf()));
+    if (!service) throw_hresult(E_POINTER);
+    Variant server, user, domain, password;
+    check(service->Connect(server.get(), user.get(), domain.get(), password.get()));
+    return service;
+}
+
+ComPtr<ITaskFolder> folder(ITaskService& service, std::wstring_view path) {
+    ComPtr<ITaskFolder> result;
+    Bstr bstr_path(path);
+    check(service.GetFolder(bstr_path.get(), &result));
+    return result;
+}
+
+[[noreturn]] void bad_write(const PropertyWrite& write) {
+    throw Error("Unsupported task property: " + write.property);
+}
+
+const std::string& text_of(const PropertyWrite& write) {
+    if (auto* text = std::get_if<std::string>(&write.value)) return *text;
+    bad_write(write);
+}
+
+long number_of(const PropertyWrite& write) {
+    if (auto* number = std::get_if<long>(&write.value)) return *number;
+    bad_write(write);
+}
+
+VARIANT_BOOL flag_of(const PropertyWrite& write) {
+    if (auto* flag = std::get_if<bool>(&write.value)) return *flag ? VARIANT_TRUE : VARIANT_FALSE;
+    bad_write(write);
+}
+
+// A text property: put(Bstr) on the object.
+template <class Object, class Interface>
+void put_text(Object& object, HRESULT (STDMETHODCALLTYPE Interface::*put)(BSTR),
+              const PropertyWrite& write) {
+    Bstr value(widen(text_of(write)));
+    check((object.*put)(value.get()));
+}
+
+// Replays a definition's property writes on a new ITaskDefinition. Each
+// object is fetched at its first write and kept for the later ones.
+class DefinitionWriter {
+public:
+    DefinitionWriter(ComPtr<ITaskDefinition> definition, int trigger_type)
+        : definition_(std::move(definition)), trigger_type_(trigger_type) {}
+
+    void create_trigger() {
+        ComPtr<ITriggerCollection> triggers;
+        check(definition_->get_Triggers(&triggers));
+        check(triggers->Create(static_cast<TASK_TRIGGER_TYPE2>(trigger_type_), &trigger_));
+        switch (trigger_type_) {
+        case TASK_TRIGGER_TIME: check(trigger_.As(&time_trigger_)); break;
+        case TASK_TRIGGER_DAILY: check(trigger_.As(&daily_trigger_)); break;
+        case TASK_TRIGGER_LOGON:
+            check(trigger_->QueryInterface(iid_logon_trigger,
+                                           reinterpret_cast<void**>(logon_trigger_.GetAddressOf())));
+            break;
+        default: break;
+        }
+    }
+
+    void write(const PropertyWrite& w) {
+        switch (w.object) {
+        case TaskObject::trigger: write_trigger(w); return;
+        case TaskObject::repetition: write_repetition(w); return;
+        case TaskObject::action: write_action(w); return;
+        case TaskObject::registration_info: write_registration_info(w); return;
+        case TaskObject::principal: write_principal(w); return;
+        case TaskObject::settings: write_settings(w); return;
+        case TaskObject::idle_settings: write_idle_settings(w); return;
+        }
+        bad_write(w);
+    }
+
+private:
+    // The trigger through the interface of its type.
+    ITrigger& trigger() {
+        if (time_trigger_) return *time_trigger_.Get();
+        if (daily_trigger_) return *daily_trigger_.Get();
+        if (logon_trigger_) return *logon_trigger_.Get();
+        return *trigger_.Get();
+    }
+
+    void write_trigger(const PropertyWrite& w) {
+        if (w.property == "DaysInterval" && daily_trigger_) {
+            check(daily_trigger_->put_DaysInterval(static_cast<short>(number_of(w))));
+        } else if (w.property == "Delay" && logon_trigger_) {
+            put_text(*logon_trigger_.Get(), &ILogonTrigger::put_Delay, w);
+        } else if (w.property == "StartBoundary") {
+            put_text(trigger(), &ITrigger::put_StartBoundary, w);
+        } else if (w.property == "EndBoundary") {
+            put_text(trigger(), &ITrigger::put_EndBoundary, w);
+        } else {
+            bad_write(w);
+        }
+    }
+
+    void write_repetition(const PropertyWrite& w) {
+        if (!repetition_) check(trigger().get_Repetition(&repetition_));
+        if (w.property == "Interval")
+            put_text(*repetition_.Get(), &IRepetitionPattern::put_Interval, w);
+        else if (w.property == "Duration")
+            put_text(*repetition_.Get(), &IRepetitionPattern::put_Duration, w);
+        else
+            bad_write(w);
+    }
+
+    void write_action(const PropertyWrite& w) {
+        if (!action_) {
+            ComPtr<IActionCollection> actions;
+            check(definition_->get_Actions(&actions));
+            ComPtr<IAction> action;
+            check(actions->Create(TASK_ACTION_EXEC, &action));
+            check(action.As(&action_));
+        }
+        if (w.property == "ID")
+            put_text(*action_.Get(), &IExecAction::put_Id, w);
+        else if (w.property == "Path")
+            put_text(*action_.Get(), &IExecAction::put_Path, w);
+        else if (w.property == "Arguments")
+            put_text(*action_.Get(), &IExecAction::put_Arguments, w);
+        else
+            bad_write(w);
+    }
+
+    void write_registration_info(const PropertyWrite& w) {
+        if (!info_) check(definition_->get_RegistrationInfo(&info_));
+        if (w.property == "Description")
+            put_text(*info_.Get(), &IRegistrationInfo::put_Description, w);
+        else if (w.property == "Author")
+            put_text(*info_.Get(), &IRegistrationInfo::put_Author, w);
+        else
+            bad_write(w);
+    }
+
+    void write_principal(const PropertyWrite& w) {
+        if (!principal_) check(definition_->get_Principal(&principal_));
+        if (w.property == "RunLevel")
+            check(principal_->put_RunLevel(static_cast<TASK_RUNLEVEL_TYPE>(number_of(w))));
+        else if (w.property == "LogonType")
+            check(principal_->put_LogonType(static_cast<TASK_LOGON_TYPE>(number_of(w))));
+        else
+            bad_write(w);
+    }
+
+    ITaskSettings& settings() {
+        if (!settings_) check(definition_->get_Settings(&settings_));
+        return *settings_.Get();
+    }
+
+    void write_settings(const PropertyWrite& w) {
+        ITaskSettings& s = settings();
+        if (w.property == "DisallowStartIfOnBatteries")
+            check(s.put_DisallowStartIfOnBatteries(flag_of(w)));
+        else if (w.property == "Enabled")
+            check(s.put_Enabled(flag_of(w)));
+        else if (w.property == "StopIfGoingOnBatteries")
+            check(s.put_StopIfGoingOnBatteries(flag_of(w)));
+        else if (w.property == "MultipleInstances")
+            check(s.put_MultipleInstances(static_cast<TASK_INSTANCES_POLICY>(number_of(w))));
+        else if (w.property == "ExecutionTimeLimit")
+            put_text(s, &ITaskSettings::put_ExecutionTimeLimit, w);
+        else
+            bad_write(w);
+    }
+
+    void write_idle_settings(const PropertyWrite& w) {
+        if (!idle_) check(settings().get_IdleSettings(&idle_));
+        if (w.property == "StopOnIdleEnd")
+            check(idle_->put_StopOnIdleEnd(flag_of(w)));
+        else
+            bad_write(w);
+    }
+
+    ComPtr<ITaskDefinition> definition_;
+    int trigger_type_;
+    ComPtr<ITrigger> trigger_;
+    ComPtr<ITimeTrigger> time_trigger_;
+    ComPtr<IDailyTrigger> daily_trigger_;
+    ComPtr<ILogonTrigger> logon_trigger_;
+    ComPtr<IRepetitionPattern> repetition_;
+    ComPtr<IExecAction> action_;
+    ComPtr<IRegistrationInfo> info_;
+    ComPtr<IPrincipal> principal_;
+    ComPtr<ITaskSettings> settings_;
+    ComPtr<IIdleSettings> idle_;
+};
+
+}  // namespace
+
+HRESULT create_task_service(ITaskService** service) {
+    return CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
+                            reinterpret_cast<void**>(service));
+}
+
+bool same_task_name(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+ComScheduler::ComScheduler() : ComScheduler(create_task_service) {}
+
+ComScheduler::ComScheduler(TaskServiceFactory factory) : factory_(std::move(factory)) {}
+
+bool ComScheduler::task_exists(const std::string& name) {
+    ComPtr<ITaskService> service = connect(factory_);
+    ComPtr<ITaskFolder> root = folder(*service.Get(), L"");
+    ComPtr<IRegisteredTaskCollection> tasks;
+    check(root->GetTasks(list_visible_tasks, &tasks));
+    LONG count = 0;
+    check(tasks->get_Count(&count));
+    const std::wstring wanted = widen(name);
+    bool found = false;
+    for (LONG i = 1; i <= count; ++i) {  // the collection counts from 1
+        ComPtr<IRegisteredTask> task;
+        Variant index = Variant::integer(i);
+        check(tasks->get_Item(index.get(), &task));
+        Bstr task_name;
+        check(task->get_Name(task_name.put()));
+        if (same_task_name(std::wstring(task_name.view()), wanted)) found = true;
+    }
+    return found;
+}
+
+void ComScheduler::register_task(const TaskRegistration& registration) {
+    ComPtr<ITaskService> service = connect(factory_);
+    ComPtr<ITaskFolder> root = folder(*service.Get(), L"\\");
+    ComPtr<ITaskDefinition> definition;
+    check(service->NewTask(new_task_flags, &definition));
+
+    DefinitionWriter writer(definition, registration.definition.trigger_type);
+    writer.create_trigger();
+    for (const PropertyWrite& w : registration.definition.writes) writer.write(w);
+
+    Bstr name(widen(registration.name));
+    Variant user = Variant::text(L"");
+    Variant password = Variant::text(L"");
+    Variant no_security_descriptor;
+    ComPtr<IRegisteredTask> registered;
+    check(root->RegisterTaskDefinition(name.get(), definition.Get(), create_or_update, user.get(),
+                                       password.get(),
+                                       static_cast<TASK_LOGON_TYPE>(registration.logon_type),
+                                       no_security_descriptor.get(), &registered));
+}
+
+}  // namespace qm

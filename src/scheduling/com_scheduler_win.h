@@ -1,0 +1,38 @@
+#pragma once
+// The scheduler service reached through the Task Scheduler 2.0 COM interface.
+// Each call creates the service object, connects as the current user on the
+// local computer, does its work and releases everything before it returns.
+// Failures throw qm::Error with the service's own text.
+#include <windows.h>
+#include <taskschd.h>
+
+#include <functional>
+#include <string>
+
+#include "scheduling/scheduler.h"
+
+namespace qm {
+
+// Creates a new, unconnected service object. The default one asks COM for
+// CLSID_TaskScheduler; tests may load a particular implementation instead.
+using TaskServiceFactory = std::function<HRESULT(ITaskService** service)>;
+
+HRESULT create_task_service(ITaskService** service);
+
+// True when the two names are the same task name for the service: ordinal
+// comparison, letter case ignored.
+bool same_task_name(const std::wstring& a, const std::wstring& b);
+
+class ComScheduler : public Scheduler {
+public:
+    ComScheduler();
+    explicit ComScheduler(TaskServiceFactory factory);
+
+    bool task_exists(const std::string& name) override;
+    void register_task(const TaskRegistration& registration) override;
+
+private:
+    TaskServiceFactory factory_;
+};
+
+}  // namespace qm

@@ -1,0 +1,432 @@
+#include "task_store.h"
+
+#include <oleauto.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <mutex>
+
+namespace standin {
+namespace {
+
+std::mutex journal_lock;
+
+std::string utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                        nullptr, nullptr);
+    return out;
+}
+
+std::wstring utf16(const std::string& text) {
+    if (text.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+std::string read_bytes(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string bytes;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.append(buffer, n);
+    CloseHandle(file);
+    return bytes;
+}
+
+bool write_bytes(const std::wstring& path, const void* data, DWORD size, bool append) {
+    HANDLE file = CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE,
+                              FILE_SHARE_READ, nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = WriteFile(file, data, size, &written, nullptr) && written == size;
+    CloseHandle(file);
+    return ok;
+}
+
+std::wstring escaped(const std::wstring& text) {
+    std::wstring out;
+    for (wchar_t c : text) {
+        switch (c) {
+        case L'&': out += L"&amp;"; break;
+        case L'<': out += L"&lt;"; break;
+        case L'>': out += L"&gt;"; break;
+        case L'"': out += L"&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::wstring unescaped(const std::wstring& text) {
+    std::wstring out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&') {
+            static const std::pair<const wchar_t*, wchar_t> entities[] = {
+                {L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}, {L"&apos;", L'\''}};
+            bool replaced = false;
+            for (auto& [entity, c] : entities) {
+                size_t n = std::wcslen(entity);
+                if (text.compare(i, n, entity) == 0) {
+                    out += c;
+                    i += n - 1;
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced) out += text[i];
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::optional<std::wstring> element_text(const std::wstring& xml, const std::wstring& tag) {
+    const std::wstring open = L"<" + tag + L">", close = L"</" + tag + L">";
+    size_t start = xml.find(open);
+    if (start == std::wstring::npos) return std::nullopt;
+    start += open.size();
+    size_t end = xml.find(close, start);
+    if (end == std::wstring::npos) return std::nullopt;
+    return unescaped(xml.substr(start, end - start));
+}
+
+const wchar_t* bool_text(bool v) { return v ? L"true" : L"false"; }
+
+class Xml {
+public:
+    void open(const std::wstring& tag, const std::wstring& attributes = {}) {
+        indent();
+        text_ += L"<" + tag + attributes + L">\r\n";
+        ++depth_;
+    }
+    void close(const std::wstring& tag) {
+        --depth_;
+        indent();
+        text_ += L"</" + tag + L">\r\n";
+    }
+    void element(const std::wstring& tag, const std::wstring& value) {
+        indent();
+        text_ += L"<" + tag + L">" + escaped(value) + L"</" + tag + L">\r\n";
+    }
+    void element(const std::wstring& tag, bool value) { element(tag, std::wstring(bool_text(value))); }
+    void element(const std::wstring& tag, long value) { element(tag, std::to_wstring(value)); }
+    template <class T>
+    void element_if_set(const std::wstring& tag, const Prop<T>& p) {
+        if (p.set) element(tag, p.value);
+    }
+    std::wstring& text() { return text_; }
+
+private:
+    void indent() { text_.append(static_cast<size_t>(depth_) * 2, L' '); }
+    std::wstring text_;
+    int depth_ = 0;
+};
+
+const wchar_t* trigger_tag(long type) {
+    switch (type) {
+    case 1: return L"TimeTrigger";
+    case 2: return L"CalendarTrigger";
+    case 9: return L"LogonTrigger";
+    default: return L"UnknownTrigger";
+    }
+}
+
+const wchar_t* logon_type_text(long type) {
+    switch (type) {
+    case 1: return L"Password";
+    case 2: return L"S4U";
+    case 3: return L"InteractiveToken";
+    case 6: return L"InteractiveTokenOrPassword";
+    default: return nullptr;
+    }
+}
+
+const wchar_t* instances_text(long policy) {
+    switch (policy) {
+    case 0: return L"Parallel";
+    case 1: return L"Queue";
+    case 2: return L"IgnoreNew";
+    case 3: return L"StopExisting";
+    default: return L"IgnoreNew";
+    }
+}
+
+void write_trigger(Xml& x, const TriggerData& t) {
+    const std::wstring tag = trigger_tag(t.type);
+    x.open(tag, t.id.set && !t.id.value.empty() ? L" id=\"" + escaped(t.id.value) + L"\"" : L"");
+    const RepetitionData& r = t.repetition;
+    if (r.interval.set || r.duration.set) {
+        x.open(L"Repetition");
+        x.element_if_set(L"Interval", r.interval);
+        x.element_if_set(L"Duration", r.duration);
+        x.element(L"StopAtDurationEnd", r.stop_at_duration_end.value);
+        x.close(L"Repetition");
+    }
+    x.element_if_set(L"StartBoundary", t.start_boundary);
+    x.element_if_set(L"EndBoundary", t.end_boundary);
+    x.element_if_set(L"ExecutionTimeLimit", t.execution_time_limit);
+    x.element(L"Enabled", t.enabled.value);
+    if (t.type == 2) {
+        x.element_if_set(L"RandomDelay", t.random_delay);
+        x.open(L"ScheduleByDay");
+        x.element(L"DaysInterval", t.days_interval.value);
+        x.close(L"ScheduleByDay");
+    } else if (t.type == 9) {
+        x.element_if_set(L"UserId", t.user_id);
+        x.element_if_set(L"Delay", t.delay);
+    } else {
+        x.element_if_set(L"RandomDelay", t.random_delay);
+    }
+    x.close(tag);
+}
+
+// A file name for a task name: characters a file name cannot hold, a
+// leading dot and trailing blanks or dots are written as %XXXX.
+std::wstring file_name(const std::wstring& name) {
+    std::wstring out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        wchar_t c = name[i];
+        bool trailing = name.find_first_not_of(L" .", i) == std::wstring::npos;
+        if (c < 0x20 || std::wcschr(L"\\/:*?\"<>|%", c) || (i == 0 && c == L'.') ||
+            (trailing && (c == L' ' || c == L'.'))) {
+            wchar_t code[8];
+            std::swprintf(code, 8, L"%%%04X", static_cast<unsigned>(c));
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::wstring control_path() { return tasks_folder() + L"\\.quillmere-fail.txt"; }
+std::wstring journal_path() { return tasks_folder() + L"\\.quillmere-journal.txt"; }
+
+struct InjectedFailure {
+    HRESULT hr = S_OK;
+    std::wstring description;
+};
+
+std::optional<InjectedFailure> injected_failure(const std::wstring& call) {
+    std::wstring control = utf16(read_bytes(control_path()));
+    size_t pos = 0;
+    while (pos < control.size()) {
+        size_t end = control.find(L'\n', pos);
+        if (end == std::wstring::npos) end = control.size();
+        std::wstring line = control.substr(pos, end - pos);
+        pos = end + 1;
+        while (!line.empty() && (line.back() == L'\r' || line.back() == L' ')) line.pop_back();
+        size_t blank = line.find(L' ');
+        if (blank == std::wstring::npos || line.substr(0, blank) != call) continue;
+        size_t code_end = line.find(L' ', blank + 1);
+        std::wstring code = line.substr(blank + 1, code_end == std::wstring::npos
+                                                       ? std::wstring::npos
+                                                       : code_end - blank - 1);
+        InjectedFailure failure;
+        failure.hr = static_cast<HRESULT>(std::wcstoul(code.c_str(), nullptr, 0));
+        if (code_end != std::wstring::npos) failure.description = line.substr(code_end + 1);
+        return failure;
+    }
+    return std::nullopt;
+}
+
+void set_error_description(const std::wstring& description) {
+    ICreateErrorInfo* create = nullptr;
+    if (FAILED(CreateErrorInfo(&create))) return;
+    create->SetDescription(const_cast<LPOLESTR>(description.c_str()));
+    create->SetSource(const_cast<LPOLESTR>(L"Schedule.Service"));
+    IErrorInfo* info = nullptr;
+    if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
+        SetErrorInfo(0, info);
+        info->Release();
+    }
+    create->Release();
+}
+
+}  // namespace
+
+std::wstring task_xml(const TaskData& task, const std::wstring& name) {
+    Xml x;
+    x.text() = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n";
+    x.open(L"Task", L" version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\"");
+    x.open(L"RegistrationInfo");
+    x.element_if_set(L"Date", task.date);
+    x.element_if_set(L"Author", task.author);
+    x.element_if_set(L"Version", task.version);
+    x.element_if_set(L"Description", task.description);
+    x.element(L"URI", L"\\" + name);
+    x.element_if_set(L"Documentation", task.documentation);
+    x.element_if_set(L"Source", task.source);
+    x.close(L"RegistrationInfo");
+
+    x.open(L"Triggers");
+    for (const auto& t : task.triggers) write_trigger(x, *t);
+    x.close(L"Triggers");
+
+    x.open(L"Principals");
+    x.open(L"Principal", L" id=\"" + escaped(task.principal_id.value) + L"\"");
+    x.element_if_set(L"UserId", task.user_id);
+    x.element_if_set(L"GroupId", task.group_id);
+    x.element_if_set(L"DisplayName", task.display_name);
+    if (task.logon_type.set) {
+        if (const wchar_t* logon = logon_type_text(task.logon_type.value))
+            x.element(L"LogonType", std::wstring(logon));
+    }
+    if (task.run_level.set)
+        x.element(L"RunLevel",
+                  std::wstring(task.run_level.value == 1 ? L"HighestAvailable" : L"LeastPrivilege"));
+    x.close(L"Principal");
+    x.close(L"Principals");
+
+    x.open(L"Settings");
+    x.element(L"MultipleInstancesPolicy", std::wstring(instances_text(task.multiple_instances.value)));
+    x.element(L"DisallowStartIfOnBatteries", task.disallow_start_if_on_batteries.value);
+    x.element(L"StopIfGoingOnBatteries", task.stop_if_going_on_batteries.value);
+    x.element(L"AllowHardTerminate", task.allow_hard_terminate.value);
+    x.element(L"StartWhenAvailable", task.start_when_available.value);
+    x.element(L"RunOnlyIfNetworkAvailable", task.run_only_if_network_available.value);
+    x.open(L"IdleSettings");
+    x.element(L"Duration", task.idle_duration.value);
+    x.element(L"WaitTimeout", task.wait_timeout.value);
+    x.element(L"StopOnIdleEnd", task.stop_on_idle_end.value);
+    x.element(L"RestartOnIdle", task.restart_on_idle.value);
+    x.close(L"IdleSettings");
+    x.element(L"AllowStartOnDemand", task.allow_demand_start.value);
+    x.element(L"Enabled", task.enabled.value);
+    x.element(L"Hidden", task.hidden.value);
+    x.element(L"RunOnlyIfIdle", task.run_only_if_idle.value);
+    x.element(L"WakeToRun", task.wake_to_run.value);
+    x.element(L"ExecutionTimeLimit", task.execution_time_limit.value);
+    x.element_if_set(L"DeleteExpiredTaskAfter", task.delete_expired_task_after);
+    x.element(L"Priority", task.priority.value);
+    x.close(L"Settings");
+
+    x.open(L"Actions", L" Context=\"" + escaped(task.actions_context.value) + L"\"");
+    for (const auto& a : task.actions) {
+        x.open(L"Exec", a->id.set && !a->id.value.empty() ? L" id=\"" + escaped(a->id.value) + L"\"" : L"");
+        x.element_if_set(L"Command", a->path);
+        x.element_if_set(L"Arguments", a->arguments);
+        x.element_if_set(L"WorkingDirectory", a->working_directory);
+        x.close(L"Exec");
+    }
+    x.close(L"Actions");
+    if (task.data.set) x.element(L"Data", task.data.value);
+    x.close(L"Task");
+    return x.text();
+}
+
+std::wstring tasks_folder() {
+    wchar_t directory[MAX_PATH];
+    UINT n = GetSystemDirectoryW(directory, MAX_PATH);
+    std::wstring folder(directory, n < MAX_PATH ? n : 0);
+    folder += L"\\Tasks";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+std::vector<StoredTask> stored_tasks() {
+    std::vector<StoredTask> tasks;
+    const std::wstring folder = tasks_folder();
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return tasks;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (found.cFileName[0] == L'.') continue;  // the journal and the control file
+        StoredTask task;
+        task.path = folder + L"\\" + found.cFileName;
+        std::string bytes = read_bytes(task.path);
+        if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+            static_cast<unsigned char>(bytes[1]) == 0xFE) {
+            task.xml.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+        } else {
+            task.xml = utf16(bytes);
+        }
+        std::optional<std::wstring> uri = element_text(task.xml, L"URI");
+        if (!uri) continue;
+        task.name = uri->substr(uri->rfind(L'\\') + 1);
+        task.hidden = element_text(task.xml, L"Hidden").value_or(L"false") == L"true";
+        tasks.push_back(std::move(task));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return tasks;
+}
+
+bool same_name(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::optional<StoredTask> find_task(const std::wstring& name) {
+    for (StoredTask& task : stored_tasks())
+        if (same_name(task.name, name)) return std::move(task);
+    return std::nullopt;
+}
+
+bool valid_task_name(const std::wstring& name) {
+    if (name.empty()) return false;
+    for (wchar_t c : name)
+        if (c < 0x20 || std::wcschr(L"\\/:*?\"<>|", c)) return false;
+    return true;
+}
+
+HRESULT store_task(const std::wstring& name, const std::wstring& xml) {
+    if (std::optional<StoredTask> old = find_task(name)) {
+        if (!DeleteFileW(old->path.c_str())) return HRESULT_FROM_WIN32(GetLastError());
+    }
+    std::wstring document = L"\xFEFF" + xml;
+    if (!write_bytes(tasks_folder() + L"\\" + file_name(name), document.data(),
+                     static_cast<DWORD>(document.size() * sizeof(wchar_t)), false))
+        return HRESULT_FROM_WIN32(GetLastError());
+    return S_OK;
+}
+
+HRESULT journal_call(const std::wstring& call, const std::wstring& arguments) {
+    std::lock_guard<std::mutex> lock(journal_lock);
+    std::wstring line = call;
+    if (!arguments.empty()) line += L" " + arguments;
+    std::optional<InjectedFailure> failure = injected_failure(call);
+    if (failure) {
+        wchar_t code[32];
+        std::swprintf(code, 32, L" => 0x%08lX", static_cast<unsigned long>(failure->hr));
+        line += code;
+    }
+    std::string bytes = utf8(line) + "\n";
+    write_bytes(journal_path(), bytes.data(), static_cast<DWORD>(bytes.size()), true);
+    if (!failure) return S_OK;
+    if (failure->description.empty())
+        SetErrorInfo(0, nullptr);
+    else
+        set_error_description(failure->description);
+    return failure->hr;
+}
+
+std::wstring quoted(const std::wstring& text) { return L"'" + text + L"'"; }
+
+std::wstring quoted(BSTR text) {
+    if (!text) return L"null";
+    return quoted(std::wstring(text, SysStringLen(text)));
+}
+
+std::wstring variant_text(const VARIANT& v) {
+    switch (v.vt) {
+    case VT_EMPTY: return L"empty";
+    case VT_BSTR: return quoted(v.bstrVal);
+    case VT_I4: return std::to_wstring(v.lVal);
+    default: return L"vt=" + std::to_wstring(v.vt);
+    }
+}
+
+std::wstring flag_text(VARIANT_BOOL v) { return v ? L"true" : L"false"; }
+
+}  // namespace standin

@@ -1,0 +1,100 @@
+#pragma once
+// What the stand-in keeps: the values of a task definition being built, the
+// task files in the Tasks folder of the system directory (one Task
+// Scheduler XML document per task, as the service keeps them), the journal
+// of calls beside them and the control file that makes a call fail.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// A property value with the default a new definition has, and whether it
+// was written.
+template <class T>
+struct Prop {
+    T value{};
+    bool set = false;
+    Prop() = default;
+    Prop(T initial) : value(std::move(initial)) {}
+    void put(T v) {
+        value = std::move(v);
+        set = true;
+    }
+};
+
+struct RepetitionData {
+    Prop<std::wstring> interval, duration;
+    Prop<bool> stop_at_duration_end{false};
+};
+
+struct TriggerData {
+    long type = 0;  // TASK_TRIGGER_TYPE2
+    Prop<std::wstring> id, start_boundary, end_boundary, execution_time_limit, random_delay, delay,
+        user_id;
+    Prop<bool> enabled{true};
+    Prop<long> days_interval{1};
+    RepetitionData repetition;
+};
+
+struct ActionData {
+    Prop<std::wstring> id, path, arguments, working_directory;
+};
+
+struct TaskData {
+    // RegistrationInfo
+    Prop<std::wstring> description, author, version, date, documentation, uri, source;
+    std::vector<std::shared_ptr<TriggerData>> triggers;
+    std::vector<std::shared_ptr<ActionData>> actions;
+    Prop<std::wstring> actions_context{L"Author"};
+    Prop<std::wstring> data;
+    // Principal
+    Prop<std::wstring> principal_id{L"Author"}, display_name, user_id, group_id;
+    Prop<long> logon_type, run_level;
+    // Settings, with the service's defaults for a new definition
+    Prop<bool> allow_demand_start{true}, stop_if_going_on_batteries{true},
+        disallow_start_if_on_batteries{true}, allow_hard_terminate{true},
+        start_when_available{false}, run_only_if_network_available{false}, enabled{true},
+        hidden{false}, run_only_if_idle{false}, wake_to_run{false};
+    Prop<std::wstring> restart_interval, execution_time_limit{L"PT72H"}, delete_expired_task_after;
+    Prop<long> restart_count{0}, multiple_instances{2}, priority{7}, compatibility{2};
+    // IdleSettings
+    Prop<std::wstring> idle_duration{L"PT10M"}, wait_timeout{L"PT1H"};
+    Prop<bool> stop_on_idle_end{true}, restart_on_idle{false};
+};
+
+// The task document for a definition registered under name.
+std::wstring task_xml(const TaskData& task, const std::wstring& name);
+
+struct StoredTask {
+    std::wstring name;  // as last registered
+    std::wstring path;  // of its file
+    std::wstring xml;
+    bool hidden = false;
+};
+
+std::wstring tasks_folder();
+// Tasks directly in the Tasks folder; sub-folders are not looked into.
+std::vector<StoredTask> stored_tasks();
+std::optional<StoredTask> find_task(const std::wstring& name);  // letter case ignored
+bool same_name(const std::wstring& a, const std::wstring& b);
+bool valid_task_name(const std::wstring& name);
+// Writes the task's file, replacing the file of a task with the same name.
+HRESULT store_task(const std::wstring& name, const std::wstring& xml);
+
+// Appends one line to the journal. When the control file names this call
+// (the text before the first blank), the line records the failure and its
+// HRESULT is returned; an optional text after it becomes the description of
+// the thread's error object.
+HRESULT journal_call(const std::wstring& call, const std::wstring& arguments = {});
+
+std::wstring quoted(const std::wstring& text);  // 'text', or null for a null BSTR
+std::wstring quoted(BSTR text);
+std::wstring variant_text(const VARIANT& v);    // empty, 'text' or vt=N
+std::wstring flag_text(VARIANT_BOOL v);
+
+}  // namespace standin
