@@ -47,6 +47,59 @@ std::string summary_action_line(int task_type, const std::optional<std::string>&
     }
 }
 
+// Step 3: the program and its arguments by task kind, after the tests of
+// the kind's own input; nullopt when a test failed and its box was shown.
+std::optional<Program> choose_program(RequestDependencies& deps, int task_type,
+                                      const std::optional<std::string>& filename,
+                                      const std::optional<std::string>& exe,
+                                      const std::optional<std::string>& url) {
+    switch (task_type) {
+    case task_open_file: {
+        const std::string typed = filename.value_or("");
+        if (typed.empty()) {
+            deps.boxes.show(MessageKind::warning, warning_title, "ファイルを入力してください。");
+            return std::nullopt;
+        }
+        const std::string unquoted = strip_double_quotes(typed);
+        if (!deps.files.is_file(unquoted)) {
+            deps.boxes.show(MessageKind::warning, warning_title, "指定のファイルが見つかりません。");
+            return std::nullopt;
+        }
+        std::string associated;
+        try {
+            associated = deps.associations.find_executable(file_extension(unquoted));
+        } catch (const Error& failure) {
+            deps.boxes.show(MessageKind::error, error_title, failure.what());
+            return std::nullopt;
+        }
+        if (associated.empty()) return Program{cmd_exe, start_command_arguments(unquoted)};
+        return Program{associated, "\"" + unquoted + "\""};
+    }
+    case task_open_application:
+        return Program{exe.value_or(""), std::nullopt};
+    case task_open_web_site: {
+        const std::string typed = url.value_or("");
+        if (typed.empty()) {
+            deps.boxes.show(MessageKind::warning, warning_title, "URLを入力してください。");
+            return std::nullopt;
+        }
+        // A double quote would end the quoted URL of the command line and
+        // let the rest of the text run as commands.
+        if (!contains_url(typed) || typed.find('"') != std::string::npos) {
+            deps.boxes.show(MessageKind::warning, warning_title, "URLを正しく入力してください。");
+            return std::nullopt;
+        }
+        return Program{cmd_exe, start_command_arguments(typed)};
+    }
+    case task_shut_down:
+        return Program{shutdown_exe, std::string("-s -f"), true};
+    case task_restart:
+        return Program{shutdown_exe, std::string("-r -f"), true};
+    default:
+        return std::nullopt;  // the forms offer no other kind
+    }
+}
+
 }  // namespace
 
 TaskDefinition build_easy_definition(const std::string& exe, const std::optional<std::string>& arguments,
@@ -98,60 +151,9 @@ void EasyTaskRequest::set_task(int task_type, const std::string& taskname,
     using namespace request_detail;
     if (!accept_task_name(deps_, taskname)) return;
 
-    Program program;
-    switch (task_type) {
-    case task_open_file: {
-        const std::string typed = filename.value_or("");
-        if (typed.empty()) {
-            deps_.boxes.show(MessageKind::warning, warning_title, "ファイルを入力してください。");
-            return;
-        }
-        const std::string unquoted = strip_double_quotes(typed);
-        if (!deps_.files.is_file(unquoted)) {
-            deps_.boxes.show(MessageKind::warning, warning_title, "指定のファイルが見つかりません。");
-            return;
-        }
-        std::string associated;
-        try {
-            associated = deps_.associations.find_executable(file_extension(unquoted));
-        } catch (const Error& failure) {
-            deps_.boxes.show(MessageKind::error, error_title, failure.what());
-            return;
-        }
-        if (associated.empty()) {
-            program = {cmd_exe, start_command_arguments(unquoted)};
-        } else {
-            program = {associated, "\"" + unquoted + "\""};
-        }
-        break;
-    }
-    case task_open_application:
-        program = {exe.value_or(""), std::nullopt};
-        break;
-    case task_open_web_site: {
-        const std::string typed = url.value_or("");
-        if (typed.empty()) {
-            deps_.boxes.show(MessageKind::warning, warning_title, "URLを入力してください。");
-            return;
-        }
-        // A double quote would end the quoted URL of the command line and
-        // let the rest of the text run as commands.
-        if (!contains_url(typed) || typed.find('"') != std::string::npos) {
-            deps_.boxes.show(MessageKind::warning, warning_title, "URLを正しく入力してください。");
-            return;
-        }
-        program = {cmd_exe, start_command_arguments(typed)};
-        break;
-    }
-    case task_shut_down:
-        program = {shutdown_exe, std::string("-s -f"), true};
-        break;
-    case task_restart:
-        program = {shutdown_exe, std::string("-r -f"), true};
-        break;
-    default:
-        return;  // the forms offer no other kind
-    }
+    std::optional<Program> chosen = choose_program(deps_, task_type, filename, exe, url);
+    if (!chosen) return;
+    Program& program = *chosen;
 
     const std::optional<LocalDateTime> start = parse_date_and_time(start_date, start_hour, start_minute);
     if (!start) {
