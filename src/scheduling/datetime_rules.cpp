@@ -144,4 +144,8 @@ LocalDateTime add_one_year(const LocalDateTime& moment) {
     return result;
 }
 
+LocalDateTime start_moment(const LocalDateTime& now) { return add_minutes(now, 1); }
+
+LocalDateTime expiration_moment(const LocalDateTime& now) { return add_minutes(add_one_year(now), 1); }
+
 }  // namespace qm

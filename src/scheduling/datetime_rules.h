@@ -47,4 +47,10 @@ LocalDateTime add_minutes(const LocalDateTime& moment, long long minutes);
 // when the next year has no 29 February.
 LocalDateTime add_one_year(const LocalDateTime& moment);
 
+// The moments with which a trigger form starts, from the clock's reading
+// when the form is built: the start one minute later, and the expiration
+// one calendar year and then one minute later.
+LocalDateTime start_moment(const LocalDateTime& now);
+LocalDateTime expiration_moment(const LocalDateTime& now);
+
 }  // namespace qm

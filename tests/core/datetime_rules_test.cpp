@@ -132,5 +132,22 @@ TEST(Calendar, AddingOneYearKeepsMonthDayAndTime) {
     EXPECT_EQ(add_minutes(built, 1), moment(2019, 3, 1, 0, 0, 30));
 }
 
+TEST(Calendar, MomentsOfANewForm) {
+    const struct {
+        LocalDateTime now;
+        LocalDateTime start;
+        LocalDateTime expiration;
+    } cases[] = {
+        {moment(2021, 3, 5, 9, 6, 12, 345), moment(2021, 3, 5, 9, 7, 12, 345), moment(2022, 3, 5, 9, 7, 12, 345)},
+        {moment(2021, 12, 31, 23, 59, 30), moment(2022, 1, 1, 0, 0, 30), moment(2023, 1, 1, 0, 0, 30)},
+        {moment(2019, 2, 28, 23, 59, 30), moment(2019, 3, 1, 0, 0, 30), moment(2020, 2, 29, 0, 0, 30)},
+        {moment(2020, 2, 29, 12, 0), moment(2020, 2, 29, 12, 1), moment(2021, 2, 28, 12, 1)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(start_moment(c.now), c.start) << datetime_text(c.now);
+        EXPECT_EQ(expiration_moment(c.now), c.expiration) << datetime_text(c.now);
+    }
+}
+
 }  // namespace
 }  // namespace qm
