@@ -1,0 +1,30 @@
+#include "winhelpers/associations_win.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <vector>
+
+#include "toolkit/text_win.h"
+
+namespace qm {
+
+std::string find_executable(const std::string& ext) {
+    const std::wstring assoc = widen(ext);
+    // First the length, terminating null included; then the text.
+    DWORD length = 0;
+    AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_EXECUTABLE, assoc.c_str(), nullptr,
+                      nullptr, &length);
+    std::vector<wchar_t> buffer(length + 1, L'\0');
+    if (length != 0) {
+        AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_EXECUTABLE, assoc.c_str(), nullptr,
+                          buffer.data(), &length);
+    }
+    return narrow(std::wstring(buffer.data()));
+}
+
+std::string ShellAssociations::find_executable(const std::string& extension) {
+    return qm::find_executable(extension);
+}
+
+}  // namespace qm

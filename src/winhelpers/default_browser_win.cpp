@@ -1,0 +1,45 @@
+#include "winhelpers/default_browser_win.h"
+
+#include <windows.h>
+
+#include "app/error.h"
+#include "toolkit/text_win.h"
+#include "winhelpers/browser_command.h"
+#include "winhelpers/registry_win.h"
+
+namespace qm {
+
+namespace {
+
+std::optional<std::wstring> registered_command() {
+    // The UserChoice key is declared before the command key so that the
+    // command key closes first.
+    const RegistryKey choice =
+        get_registry_key(HKEY_CURRENT_USER, widen(browser_registry::user_choice_key));
+    if (!choice) return std::nullopt;
+    const auto prog_id = read_text_value(choice.get(), widen(browser_registry::prog_id_value));
+    if (!prog_id) return std::nullopt;
+    const RegistryKey command = get_registry_key(
+        HKEY_CLASSES_ROOT, *prog_id + widen(browser_registry::open_command_suffix));
+    if (!command) return std::nullopt;
+    return first_value_text(command.get());
+}
+
+}  // namespace
+
+std::optional<std::string> get_default_browser() {
+    const auto command = registered_command();
+    if (!command) return std::nullopt;
+    return program_from_command(narrow(*command));
+}
+
+void start_default_browser(ProcessLauncher& launcher, MessageBoxes& boxes) {
+    try {
+        const auto browser = get_default_browser();
+        launcher.start(command_line_without_arguments(browser ? *browser : fallback_browser));
+    } catch (const Error& e) {
+        boxes.show(MessageKind::error, "エラー", e.what());
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,23 @@
+#pragma once
+// The user's default web browser: found in the registry and started.
+#include <optional>
+#include <string>
+
+#include "app/services.h"
+
+namespace qm {
+
+// The default browser's program path, or none when the registry names none
+// (a missing key or value, a command key without values, a command text
+// without a quoted program). Every key opened is closed before it returns.
+// Other registry failures throw qm::Error with the system's text.
+std::optional<std::string> get_default_browser();
+
+// The handler of the buttons "既定のブラウザを開く": starts the default
+// browser, or the fallback browser when none is registered, with no
+// arguments and without waiting. A failed lookup or start shows the error
+// box "エラー" with the failure's text and starts nothing more; a
+// registered browser that cannot be started is not followed by the fallback.
+void start_default_browser(ProcessLauncher& launcher, MessageBoxes& boxes);
+
+}  // namespace qm

@@ -1,0 +1,56 @@
+#include "winhelpers/file_dialogs_win.h"
+
+#include <shobjidl.h>
+#include <wrl/client.h>
+
+#include "app/error.h"
+#include "toolkit/text_win.h"
+
+namespace qm {
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+void check(HRESULT hr, const char* what) {
+    if (FAILED(hr)) {
+        throw Error(std::string(what) + ": " +
+                    system_error_text(static_cast<unsigned long>(hr)));
+    }
+}
+
+struct CoTaskText {
+    PWSTR text = nullptr;
+    ~CoTaskText() { CoTaskMemFree(text); }
+};
+
+}  // namespace
+
+std::optional<std::string> SystemFileDialogs::open_file(FileFilter filter) {
+    ComPtr<IFileOpenDialog> dialog;
+    check(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                           IID_PPV_ARGS(&dialog)),
+          "CoCreateInstance(FileOpenDialog)");
+
+    FILEOPENDIALOGOPTIONS options = 0;
+    check(dialog->GetOptions(&options), "IFileOpenDialog::GetOptions");
+    check(dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST |
+                             FOS_PATHMUSTEXIST),
+          "IFileOpenDialog::SetOptions");
+
+    const std::wstring pattern = widen(filter_pattern(filter));
+    const COMDLG_FILTERSPEC spec{L"", pattern.c_str()};
+    check(dialog->SetFileTypes(1, &spec), "IFileOpenDialog::SetFileTypes");
+
+    const HRESULT shown = dialog->Show(owner_);
+    if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::nullopt;
+    check(shown, "IFileOpenDialog::Show");
+
+    ComPtr<IShellItem> item;
+    check(dialog->GetResult(&item), "IFileOpenDialog::GetResult");
+    CoTaskText path;
+    check(item->GetDisplayName(SIGDN_FILESYSPATH, &path.text), "IShellItem::GetDisplayName");
+    return narrow(path.text);
+}
+
+}  // namespace qm
