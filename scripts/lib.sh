@@ -47,7 +47,8 @@ qm_filter_noise() { grep -v -E "$QM_WINE_NOISE" "$1" || true; }
 
 # Creates the prefix once (wineboot -i, fonts mapped to IPAGothic) and, on
 # every call, imports the registry files the build produced (the stand-in
-# scheduler's registration among them).
+# scheduler's registration among them). A third argument "desktop" runs the
+# prefix's programs in a Wine virtual desktop.
 qm_wine_prefix() {
   local prefix="$1" build="$2"
   qm_wine_env "$prefix"
@@ -77,6 +78,21 @@ REG
     wineserver -w
     touch "$prefix/.quillmere-ready"
   fi
+  # The tests, and a start without a display, run in Wine's own virtual
+  # desktop: windows are managed by Wine as on Windows, whatever the X server
+  # has or lacks. On the user's display Wine's windows are the desktop's own.
+  mkdir -p "$build/registry"
+  local desktop='"Desktop"=-'
+  [ "${3:-}" = desktop ] && desktop='"Desktop"="Default"'
+  cat >"$build/registry/desktop.reg" <<REG
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]
+$desktop
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]
+"Default"="1600x1200"
+REG
   local reg
   for reg in "$build"/registry/*.reg; do
     [ -f "$reg" ] || continue

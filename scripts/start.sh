@@ -9,10 +9,7 @@ qm_install_deps
 build="${QM_BUILD:-$QM_ROOT/build}"
 mkdir -p "$build"
 qm_configure_windows "$build/windows"
-cmake --build "$build/windows" -j "$(nproc)" --target quillmere
-if cmake --build "$build/windows" --target help | grep -q quillmere_standin_scheduler; then
-  cmake --build "$build/windows" -j "$(nproc)" --target quillmere_standin_scheduler
-fi
+cmake --build "$build/windows" -j "$(nproc)" --target quillmere quillmere_standin_scheduler qm_wait_window
 
 prefix="$build/windows/run-prefix"
 exe="$build/windows/quillmere.exe"
@@ -31,18 +28,18 @@ cleanup() {
 }
 trap cleanup EXIT
 qm_ensure_display
-qm_wine_prefix "$prefix" "$build/windows"
+qm_wine_prefix "$prefix" "$build/windows" desktop
 qm_say "No display: starting Quillmere on a private Xvfb ($DISPLAY)"
+# Wine draws the window frames itself in its virtual desktop: Xvfb has no
+# window manager.
 (cd "$build/windows" && wine "$exe" >"$log" 2>&1 </dev/null) &
 shot="$build/quillmere-main-window.png"
-for i in $(seq 1 120); do
-  if xwininfo -root -tree 2>/dev/null | grep -q '"Quillmere 体験版"'; then
-    sleep 2
-    import -window root "$shot"
-    qm_say "The main window is shown. Screenshot: $shot"
-    exit 0
-  fi
-  sleep 0.5
-done
+if (cd "$build/windows" && wine qm_wait_window.exe "Quillmere 体験版" 60 \
+      >"$log.wait" 2>&1 </dev/null); then
+  sleep 1
+  import -window root "$shot"
+  qm_say "The main window is shown. Screenshot: $shot"
+  exit 0
+fi
 qm_say "The main window did not appear within a minute; see $log"
 exit 1

@@ -26,6 +26,6 @@ cleanup() {
 }
 trap cleanup EXIT
 qm_ensure_display
-qm_wine_prefix "$build/windows/wineprefix" "$build/windows"
+qm_wine_prefix "$build/windows/wineprefix" "$build/windows" desktop
 wineserver -p >/dev/null 2>&1 </dev/null
 ctest --test-dir "$build/windows" --output-on-failure

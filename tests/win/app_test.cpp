@@ -1,0 +1,350 @@
+// The application shell on real windows: the main window, its menus, the
+// page stack, the launchers, the version box, start-up and resource paths.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/application_win.h"
+#include "app/process_launcher_win.h"
+#include "app/resource_path_win.h"
+#include "app/startup_win.h"
+#include "core/fakes.h"
+#include "toolkit/dpi_win.h"
+#include "toolkit/text_win.h"
+
+namespace qm {
+namespace {
+
+using fakes::Box;
+using fakes::BoxKind;
+using fakes::FakeMessageBoxes;
+
+class RecordingLauncher : public ProcessLauncher {
+public:
+    std::vector<std::string> started, opened;
+    void start(const std::string& command_line) override { started.push_back(command_line); }
+    void open_url(const std::string& url) override { opened.push_back(url); }
+};
+
+class FakeElevation : public Elevation {
+public:
+    bool admin = true;
+    struct Call {
+        std::string verb, file, parameters, directory;
+    };
+    std::vector<Call> calls;
+    bool is_admin() override { return admin; }
+    void shell_execute(const std::string& verb, const std::string& file, const std::string& parameters,
+                       const std::string& directory) override {
+        calls.push_back({verb, file, parameters, directory});
+    }
+};
+
+// A page that counts its builds and tells when it goes.
+class ProbePage : public Page {
+public:
+    ProbePage(Application& app, int* destroyed = nullptr) : Page(app), destroyed_(destroyed) {}
+    ~ProbePage() override {
+        if (destroyed_) ++*destroyed_;
+    }
+    void create_widgets() override { ++builds; }
+    int builds = 0;
+
+private:
+    int* destroyed_;
+};
+
+class ShellTest : public testing::Test {
+protected:
+    void SetUp() override {
+        services.messages = &boxes;
+        services.launcher = &launcher;
+        services.elevation = &elevation;
+    }
+    FakeMessageBoxes boxes;
+    RecordingLauncher launcher;
+    FakeElevation elevation;
+    Services services;
+};
+
+std::wstring window_text(HWND hwnd) {
+    wchar_t buffer[256] = {};
+    GetWindowTextW(hwnd, buffer, 256);
+    return buffer;
+}
+
+TEST_F(ShellTest, MainWindowHasItsTitleAndAContentAreaOf800By600) {
+    Application app(services);
+    app.show_window();
+    pump_messages();
+    EXPECT_EQ(window_text(app.hwnd()), L"Quillmere 体験版");
+    ASSERT_EQ(dpi_of(app.hwnd()), 96);
+    SIZE client = app.client_size();
+    EXPECT_EQ(client.cx, 800);
+    EXPECT_EQ(client.cy, 600);
+    // The content cell takes the whole area, and follows the window's size.
+    ASSERT_NE(app.front_page(), nullptr);
+    EXPECT_EQ(app.front_page(), app.create_task_easy_frame.get());
+    RECT page;
+    GetClientRect(app.front_page()->hwnd(), &page);
+    EXPECT_EQ(page.right, 800);
+    EXPECT_EQ(page.bottom, 600);
+    RECT window;
+    GetWindowRect(app.hwnd(), &window);
+    SetWindowPos(app.hwnd(), nullptr, 0, 0, window.right - window.left + 100, window.bottom - window.top + 50,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    pump_messages();
+    GetClientRect(app.front_page()->hwnd(), &page);
+    EXPECT_EQ(page.right, 900);
+    EXPECT_EQ(page.bottom, 650);
+}
+
+// Run in a child process whose prefix says 144 DPI (see the next test).
+TEST_F(ShellTest, ChildAt144Dpi) {
+    if (!GetEnvironmentVariableW(L"QM_DPI_CHILD", nullptr, 0)) GTEST_SKIP() << "run by ContentAreaScalesWithDpi";
+    Application app(services);
+    app.show_window();
+    pump_messages();
+    EXPECT_EQ(dpi_of(app.hwnd()), 144);
+    SIZE client = app.client_size();
+    EXPECT_EQ(client.cx, 1200);
+    EXPECT_EQ(client.cy, 900);
+}
+
+struct LogPixels {
+    explicit LogPixels(DWORD value) { set(value); }
+    ~LogPixels() { set(96); }
+    static void set(DWORD value) {
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                  &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+    }
+};
+
+TEST_F(ShellTest, ContentAreaScalesWithDpi) {
+    if (GetEnvironmentVariableW(L"QM_DPI_CHILD", nullptr, 0)) GTEST_SKIP();
+    LogPixels at(144);
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_filter=ShellTest.ChildAt144Dpi";
+    SetEnvironmentVariableW(L"QM_DPI_CHILD", L"1");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    SetEnvironmentVariableW(L"QM_DPI_CHILD", nullptr);
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(code, 0u) << "the 144 DPI child failed";
+}
+
+struct MenuItem {
+    std::wstring text;  // as Windows shows it: '&' before the access letter, a tab before an accelerator
+    bool separator = false;
+};
+
+std::vector<MenuItem> items_of(HMENU menu) {
+    std::vector<MenuItem> out;
+    int n = GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        wchar_t text[256] = {};
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = 256;
+        GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+        out.push_back({text, (info.fType & MFT_SEPARATOR) != 0});
+    }
+    return out;
+}
+
+TEST_F(ShellTest, MenuBarHasTheFourCascadesWithTheirItemsInOrder) {
+    Application app(services);
+    HMENU bar = GetMenu(app.hwnd());
+    ASSERT_NE(bar, nullptr);
+    struct Cascade {
+        std::wstring label;
+        std::vector<MenuItem> items;
+    };
+    const std::vector<Cascade> expected = {
+        {L"ファイル(&F)", {{L"環境設定(&E)"}, {L"", true}, {L"終了(&X)"}}},
+        {L"タスク(&T)", {{L"タスクの作成（かんたんモード）(&S)"}, {L"タスクの作成（エキスパートモード）(&P)"}}},
+        {L"ツール(&L)", {{L"タスクスケジューラを起動(&T)"}, {L"既定のアプリの選択を起動(&D)"}}},
+        {L"ヘルプ(&H)", {{L"Webヘルプを開く(&W)"}, {L"", true}, {L"バージョン情報(&V)"}}},
+    };
+    auto cascades = items_of(bar);
+    ASSERT_EQ(cascades.size(), expected.size());
+    for (size_t c = 0; c < expected.size(); ++c) {
+        EXPECT_EQ(cascades[c].text, expected[c].label);
+        HMENU sub = GetSubMenu(bar, static_cast<int>(c));
+        ASSERT_NE(sub, nullptr);
+        auto items = items_of(sub);
+        ASSERT_EQ(items.size(), expected[c].items.size()) << c;
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i].separator, expected[c].items[i].separator) << c << "/" << i;
+            if (!items[i].separator) {
+                EXPECT_EQ(items[i].text, expected[c].items[i].text);
+            }
+        }
+    }
+}
+
+TEST(MenuText, AccessLetterAndAcceleratorBecomeMnemonicAndTabText) {
+    EXPECT_EQ(Menu::item_text("切り取り(T)", 5, "Ctrl+X"), L"切り取り(&T)\tCtrl+X");
+    EXPECT_EQ(Menu::item_text("A&B(C)", 4, ""), L"A&&B(&C)");
+    EXPECT_EQ(Menu::item_text("終了(X)", -1, ""), L"終了(X)");
+}
+
+// Chooses a menu item as the user would: the command reaches the window.
+void choose(Application& app, int cascade, int item) {
+    HMENU sub = GetSubMenu(GetMenu(app.hwnd()), cascade);
+    UINT id = GetMenuItemID(sub, item);
+    ASSERT_NE(id, static_cast<UINT>(-1));
+    SendMessageW(app.hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+TEST_F(ShellTest, ShowFrameStacksPagesAndDestroyingTheFrontRevealsThePreviousOne) {
+    Application app(services);
+    app.show_window();
+    int destroyed = 0;
+    Page& easy = *app.create_task_easy_frame;
+    EXPECT_EQ(app.page_stack(), std::vector<Page*>{&easy}) << "only the easy chooser is placed at start";
+
+    auto& form = app.create_page<ProbePage>(&destroyed);
+    Application::show_frame(form);
+    EXPECT_EQ(form.builds, 1);
+    EXPECT_EQ(app.front_page(), &form);
+    EXPECT_TRUE(form.visible());
+    EXPECT_FALSE(easy.visible());
+
+    // The settings page through the menu, then the easy chooser: the form stays alive, covered.
+    choose(app, 0, 0);
+    EXPECT_EQ(app.front_page(), app.settings_frame.get());
+    choose(app, 1, 0);
+    EXPECT_EQ(app.front_page(), &easy);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_FALSE(form.visible());
+
+    // A second form over the chooser; destroying it reveals the chooser, not the older form.
+    auto& second = app.create_page<ProbePage>(&destroyed);
+    Application::show_frame(second);
+    app.destroy_page(second);
+    EXPECT_EQ(app.front_page(), &easy);
+    EXPECT_TRUE(easy.visible());
+    pump_messages();
+    EXPECT_EQ(destroyed, 1);
+
+    // Destroying a covered form leaves the front page in front.
+    app.destroy_page(form);
+    pump_messages();
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(app.front_page(), &easy);
+    EXPECT_EQ(app.page_stack(), (std::vector<Page*>{app.settings_frame.get(), &easy}));
+}
+
+TEST_F(ShellTest, ShowingAPageAgainRebuildsIt) {
+    Application app(services);
+    auto& page = app.create_page<ProbePage>();
+    Application::show_frame(page);
+    Application::show_frame(page);
+    EXPECT_EQ(page.builds, 2);
+    EXPECT_EQ(app.page_stack().back(), &page);
+    EXPECT_EQ(app.page_stack().size(), 2u) << "placing a page twice changes nothing";
+}
+
+TEST_F(ShellTest, LauncherThatCannotStartShowsTheSystemsTextAndChangesNothing) {
+    CreateProcessLauncher real;
+    services.launcher = &real;
+    Application app(services);
+    Page* front = app.front_page();
+    choose(app, 2, 0);  // タスクスケジューラを起動(T): mmc.exe does not exist here
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, BoxKind::error);
+    EXPECT_EQ(boxes.shown[0].title, "エラー");
+    const std::string not_found = system_error_text(ERROR_FILE_NOT_FOUND);
+    const std::string path_not_found = system_error_text(ERROR_PATH_NOT_FOUND);
+    EXPECT_TRUE(boxes.shown[0].text == not_found || boxes.shown[0].text == path_not_found) << boxes.shown[0].text;
+    EXPECT_FALSE(boxes.shown[0].text.empty());
+    EXPECT_EQ(app.front_page(), front);
+    EXPECT_TRUE(IsWindow(app.hwnd()));
+}
+
+TEST_F(ShellTest, LaunchersStartTheirCommandLines) {
+    Application app(services);
+    choose(app, 2, 0);
+    choose(app, 2, 1);
+    choose(app, 3, 0);
+    EXPECT_EQ(launcher.started, (std::vector<std::string>{
+                                    "C:\\Windows\\System32\\mmc.exe C:\\WINDOWS\\system32\\taskschd.msc",
+                                    "computerdefaults.exe"}));
+    ASSERT_EQ(launcher.opened.size(), 1u);
+    EXPECT_EQ(launcher.opened[0].rfind("https://", 0), 0u);
+    EXPECT_EQ(launcher.opened[0].substr(launcher.opened[0].size() - 11), "/quillmere/");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ShellTest, VersionBoxShowsNameAndVersionWithALineBreak) {
+    Application app(services);
+    choose(app, 3, 2);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0], (Box{BoxKind::information, "Quillmere 体験版", "Quillmere 体験版 Version 1.3\n"}));
+}
+
+TEST_F(ShellTest, CloseRequestAndExitEndTheEventLoop) {
+    for (bool by_menu : {false, true}) {
+        Application app(services);
+        app.show_window();
+        if (by_menu)
+            choose(app, 0, 2);  // 終了(X)
+        else
+            PostMessageW(app.hwnd(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(run_event_loop(), 0);
+        EXPECT_EQ(app.hwnd(), nullptr) << "the window is gone";
+        EXPECT_TRUE(boxes.shown.empty()) << "no question is asked";
+    }
+}
+
+TEST_F(ShellTest, WithoutAdministratorRightsTheProgramRestartsElevatedAndShowsNoWindow) {
+    elevation.admin = false;
+    EXPECT_EQ(start_program(services), 0);
+    ASSERT_EQ(elevation.calls.size(), 1u);
+    EXPECT_EQ(elevation.calls[0].verb, "runas");
+    EXPECT_EQ(elevation.calls[0].file, executable_path());
+    EXPECT_EQ(elevation.calls[0].directory, current_directory());
+    EXPECT_EQ(FindWindowW(nullptr, L"Quillmere 体験版"), nullptr);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(ResourcePath, UsesTheResourcesFolderBesideTheProgramWhenThereIsOne) {
+    std::string exe = executable_path();
+    std::string folder = exe.substr(0, exe.find_last_of('\\'));
+    // The build puts a resources folder beside the executables.
+    EXPECT_EQ(resource_path("easy.png"), folder + "\\resources\\easy.png");
+}
+
+TEST(ResourcePath, OtherwiseUsesTheCurrentDirectory) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring bare = std::wstring(temp) + L"qm-no-resources";
+    CreateDirectoryW(bare.c_str(), nullptr);
+    std::wstring elsewhere = std::wstring(temp) + L"qm-cwd";
+    CreateDirectoryW(elsewhere.c_str(), nullptr);
+    std::string before = current_directory();
+    ASSERT_TRUE(SetCurrentDirectoryW(elsewhere.c_str()));
+    std::string got = resource_path_for(narrow(bare), "config_trial_version.json");
+    SetCurrentDirectoryW(widen(before).c_str());
+    EXPECT_EQ(got, narrow(elsewhere) + "\\config_trial_version.json");
+}
+
+}  // namespace
+}  // namespace qm
