@@ -1,0 +1,45 @@
+#pragma once
+// The settings page "環境設定": shows the defaults record in six entries and a
+// check button, and saves it through SettingsRequest after the user has
+// confirmed the summary. Rebuilt from the defaults file on every showing.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/page_win.h"
+#include "toolkit/controls_win.h"
+#include "toolkit/image_win.h"
+
+namespace qm {
+
+class SettingsFrame : public Page {
+public:
+    // Turns a bare resource file name into its full path.
+    using ResourceResolver = std::function<std::string(const std::string&)>;
+
+    // Loads the title image (a missing image throws qm::Error) and builds no
+    // widgets. `resolve` is resource_path unless a test gives its own folder.
+    explicit SettingsFrame(Application& application, ResourceResolver resolve = {});
+
+    // Builds the page anew: the title and the first label, then the record
+    // read from the defaults file, then the fields and buttons. When the
+    // file cannot be read the page keeps only the first two rows.
+    void create_widgets() override;
+
+    // The handler of "設定する", with the values of the fields.
+    void set_config(const std::string& config_file, const std::string& taskname,
+                    const std::string& filename, const std::string& easy_exe,
+                    const std::string& url, const std::string& expert_exe,
+                    const std::string& args, bool administrator_privileges);
+
+    // The defaults file's path resolved at the latest showing.
+    const std::string& config_file() const { return config_file_; }
+
+private:
+    ResourceResolver resolve_;
+    std::shared_ptr<Image> settings_img;
+    std::string config_file_;
+    std::shared_ptr<BoolVar> var_administrator_privileges;
+};
+
+}  // namespace qm

@@ -1,0 +1,490 @@
+// The settings page on real windows: its widgets in place and in order, the
+// record read from the file on every showing, the click on "設定する" with
+// scripted message boxes, and the file it saves.
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/application_win.h"
+#include "app/system_services_win.h"
+#include "core/defaults_support.h"
+#include "core/fakes.h"
+#include "defaults/defaults_file.h"
+#include "defaults/settings_frame_win.h"
+#include "toolkit/controls_win.h"
+#include "toolkit/text_win.h"
+#include "winhelpers/file_dialogs.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+using fakes::Box;
+using fakes::BoxKind;
+using testing::bytes_of;
+using testing::put_bytes;
+using testing::utf8_of;
+
+constexpr const char* all_empty_file =
+    R"({"taskname": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})";
+
+fs::path build_dir() {
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    return fs::path(exe).parent_path();
+}
+
+class RecordingLauncher : public ProcessLauncher {
+public:
+    void start(const std::string& command_line) override { started.push_back(command_line); }
+    void open_url(const std::string& url) override { ADD_FAILURE() << "no address is opened: " << url; }
+    std::vector<std::string> started;
+};
+
+// Answers every file dialog with the next scripted choice.
+class ScriptedDialogs : public FileDialogs {
+public:
+    std::optional<std::string> open_file(FileFilter filter) override {
+        asked.push_back(filter);
+        if (choices.empty()) {
+            ADD_FAILURE() << "unexpected file dialog";
+            return std::nullopt;
+        }
+        auto choice = choices.front();
+        choices.erase(choices.begin());
+        return choice;
+    }
+    std::vector<std::optional<std::string>> choices;
+    std::vector<FileFilter> asked;
+};
+
+// One widget as the page shows it.
+struct Shown {
+    std::string kind;  // "label", "entry", "button" or "check"
+    std::string text;
+    int x, y, width, height;  // -1: the widget's natural size
+    friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+void PrintTo(const Shown& w, std::ostream* out) {
+    *out << "{" << w.kind << " \"" << w.text << "\" " << w.x << "," << w.y << " " << w.width << "x" << w.height << "}";
+}
+
+std::string kind_of(const Widget& widget) {
+    if (dynamic_cast<const Label*>(&widget)) return "label";
+    if (dynamic_cast<const CheckButton*>(&widget)) return "check";
+    if (dynamic_cast<const Button*>(&widget)) return "button";
+    if (dynamic_cast<const Entry*>(&widget)) return "entry";
+    return typeid(widget).name();
+}
+
+RECT rect_in_parent(const Widget& widget) {
+    RECT r{};
+    GetWindowRect(widget.hwnd(), &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(widget.hwnd()), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The page's widgets in the order they were created, with their places at
+// 96 DPI; a size equal to the natural one is reported as -1.
+std::vector<Shown> shown_widgets(const Page& page) {
+    std::vector<Shown> result;
+    for (const auto& child : page.children()) {
+        const RECT r = rect_in_parent(*child);
+        const SIZE natural = child->natural_size();
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        result.push_back({kind_of(*child), child->text(), r.left * 96 / child->dpi(), r.top * 96 / child->dpi(),
+                          w == child->scale(natural.cx) ? -1 : w * 96 / child->dpi(),
+                          h == child->scale(natural.cy) ? -1 : h * 96 / child->dpi()});
+    }
+    return result;
+}
+
+// The first two rows, all that a page without a record shows.
+const std::vector<Shown> first_two_rows = {
+    {"label", " 環境設定", 10, 10, -1, -1},
+    {"label", "●　既定のタスク名 :", 10, 50, -1, -1},
+};
+
+std::vector<Shown> full_page(const DefaultsRecord& r) {
+    return {
+        {"label", " 環境設定", 10, 10, -1, -1},
+        {"label", "●　既定のタスク名 :", 10, 50, -1, -1},
+        {"entry", r.taskname, 10, 75, 500, 20},
+        {"label", "●　かんたんモードの既定のファイル :", 10, 115, -1, -1},
+        {"entry", r.filename, 10, 140, 500, 20},
+        {"button", "ファイルを開く", 520, 138, -1, -1},
+        {"label", "●　かんたんモードの既定のアプリ:", 10, 180, -1, -1},
+        {"entry", r.easy_exe, 10, 205, 500, 20},
+        {"button", "プログラムを開く", 520, 203, -1, -1},
+        {"label", "●　かんたんモードの既定のURL :", 10, 245, -1, -1},
+        {"entry", r.url, 10, 270, 500, 20},
+        {"button", "既定のブラウザを開く", 520, 268, -1, -1},
+        {"label", "●　エキスパートモードの既定のプログラム :", 10, 310, -1, -1},
+        {"entry", r.expert_exe, 10, 335, 500, 20},
+        {"button", "プログラムを開く", 520, 333, -1, -1},
+        {"label", "●　エキスパートモードの既定の引数 :", 10, 375, -1, -1},
+        {"entry", r.args, 10, 400, 500, 20},
+        {"button", "ファイルを開く", 520, 398, -1, -1},
+        {"check", "管理者権限で設定する（かんたんモード・エキスパートモード共通）", 10, 440, -1, -1},
+        {"button", "設定する", 50, 480, -1, -1},
+    };
+}
+
+// Positions of the fields among the page's children.
+enum Field { taskname = 2, filename = 4, easy_exe = 7, url = 10, expert_exe = 13, args = 16 };
+constexpr int file_button = 5, app_button = 8, browser_button = 11, program_button = 14, args_button = 17,
+              privileges_check = 18, save_button = 19;
+
+// What a button looks like when drawn: its background at a corner inside the
+// edge, and whether any of its text is drawn in red.
+struct ButtonLook {
+    COLORREF background;
+    bool red_text;
+};
+
+ButtonLook look_of(Widget& button) {
+    RECT client{};
+    GetClientRect(button.hwnd(), &client);
+    HDC screen = GetDC(button.hwnd());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = button.hwnd();
+    item.hDC = dc;
+    item.rcItem = client;
+    button.on_draw_item(&item);
+    ButtonLook look{GetPixel(dc, 4, 4), false};
+    for (int y = 0; y < client.bottom && !look.red_text; ++y)
+        for (int x = 0; x < client.right && !look.red_text; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            look.red_text = GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80;
+        }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(button.hwnd(), screen);
+    return look;
+}
+
+// The page in a main window with scripted boxes and dialogs, the real file
+// system, and its resources in a scratch folder.
+class SettingsPage : public ::testing::Test {
+protected:
+    SettingsPage() {
+        services_.messages = &boxes;
+        services_.files = &files_;
+        services_.launcher = &launcher;
+        services_.dialogs = &dialogs;
+        fs::copy_file(build_dir() / "resources" / "settings1.png", testing::path_of(folder.file("settings1.png")));
+        app_ = std::make_unique<Application>(services_);
+        page_ = &app_->create_page<SettingsFrame>(
+            [this](const std::string& name) { return folder.file(name); });
+        app_->show_window();
+    }
+    ~SettingsPage() override {
+        page_ = nullptr;
+        app_.reset();
+    }
+
+    std::string config_file() const { return folder.file("config_trial_version.json"); }
+
+    void show() {
+        Application::show_frame(*page_);
+        pump_messages();
+    }
+
+    Widget& child(int index) { return *page_->children().at(static_cast<size_t>(index)); }
+    void type(Field field, const std::string& text) { child(field).set_text(text); }
+    std::string field(Field field) { return child(field).text(); }
+    void click(int index) {
+        auto* button = dynamic_cast<Button*>(&child(index));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    }
+    // Sets or clears the check button as the user's click does.
+    void toggle(int index) { SendMessageW(child(index).hwnd(), BM_CLICK, 0, 0); }
+    // An existing file in the scratch folder, by its full path.
+    std::string make_file(const std::string& name) {
+        put_bytes(folder.file(name), "x");
+        return folder.file(name);
+    }
+
+    testing::ScratchFolder folder{"設定 テスト"};
+    fakes::FakeMessageBoxes boxes;
+    RecordingLauncher launcher;
+    ScriptedDialogs dialogs;
+    Page* page_ = nullptr;
+
+private:
+    WinFileSystem files_;
+    Services services_;
+    std::unique_ptr<Application> app_;
+};
+
+Box confirmation(const std::string& summary) {
+    return {BoxKind::question, "設定内容の確認", summary + "\nで設定しますか？"};
+}
+const Box saved{BoxKind::information, "", "設定しました。"};
+
+TEST_F(SettingsPage, ShowsEveryWidgetOfTheRecordInPlaceAndInOrder) {
+    const DefaultsRecord record{"毎朝のタスク", "C:\\Users\\Public\\メモ.txt", "C:\\Windows\\notepad.exe",
+                                "https://example.com/", "C:\\Windows\\System32\\cmd.exe", "/c \"echo 1\"", true};
+    write_config(config_file(), record);
+    show();
+    EXPECT_EQ(shown_widgets(*page_), full_page(record));
+    EXPECT_EQ(boxes.shown, std::vector<Box>{});
+
+    auto& check = dynamic_cast<CheckButton&>(child(privileges_check));
+    EXPECT_TRUE(check.checked());
+    EXPECT_TRUE(check.enabled());
+
+    // The title carries the image to the left of its text.
+    const SIZE title = child(0).natural_size();
+    const SIZE caption = child(1).natural_size();
+    EXPECT_GT(title.cx, 0);
+    EXPECT_GE(title.cy, caption.cy);
+
+    const COLORREF snow = RGB(255, 250, 250);
+    for (int index : {file_button, app_button, browser_button, program_button, args_button}) {
+        const ButtonLook look = look_of(child(index));
+        EXPECT_EQ(look.background, snow) << child(index).text();
+        EXPECT_FALSE(look.red_text) << child(index).text();
+    }
+    const ButtonLook save = look_of(child(save_button));
+    EXPECT_EQ(save.background, snow);
+    EXPECT_TRUE(save.red_text);
+
+    // The keyboard focus moves in the order of creation.
+    std::vector<HWND> tab_order;
+    HWND first = GetNextDlgTabItem(page_->hwnd(), nullptr, FALSE);
+    for (HWND h = first; h && (tab_order.empty() || h != first); h = GetNextDlgTabItem(page_->hwnd(), h, FALSE))
+        tab_order.push_back(h);
+    std::vector<HWND> expected;
+    for (const auto& w : page_->children())
+        if (!dynamic_cast<Label*>(w.get())) expected.push_back(w->hwnd());
+    EXPECT_EQ(tab_order, expected);
+}
+
+TEST_F(SettingsPage, EveryFieldEmptySavesTheAllEmptyFile) {
+    write_config(config_file(), DefaultsRecord{"x", "", "", "", "", "", true});
+    show();
+    for (Field f : {taskname, filename, easy_exe, url, expert_exe, args}) type(f, "");
+    toggle(privileges_check);
+    ASSERT_FALSE(dynamic_cast<CheckButton&>(child(privileges_check)).checked());
+
+    boxes.answers = {true};
+    click(save_button);
+    EXPECT_EQ(boxes.shown,
+              (std::vector<Box>{confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: False"),
+                                saved}));
+    EXPECT_EQ(bytes_of(config_file()), all_empty_file);
+}
+
+TEST_F(SettingsPage, QuotesLeaveThePathsButStayInTheFields) {
+    write_config(config_file(), DefaultsRecord{});
+    const std::string memo = make_file("メモ.txt");
+    const std::string app = make_file("app.exe");
+    const std::string tool = make_file("tool.exe");
+    show();
+    // Quotes around the path, inside it, and both.
+    std::string typed_file = memo;
+    typed_file.insert(typed_file.size(), 1, '"').insert(0, 1, '"');
+    std::string typed_app = app;
+    typed_app.insert(typed_app.size(), 1, '"').insert(3, 1, '"').insert(0, 1, '"');
+    std::string typed_tool = tool;
+    typed_tool.insert(5, 2, '"');
+    type(taskname, " \"毎日\" ");
+    type(filename, typed_file);
+    type(easy_exe, typed_app);
+    type(url, "\"https://example.com/\"");
+    type(expert_exe, typed_tool);
+    type(args, "\"C:\\a b\\c.txt\"");
+
+    boxes.answers = {true};
+    click(save_button);
+    EXPECT_EQ(boxes.shown,
+              (std::vector<Box>{confirmation("タスク名:  \"毎日\" \nファイル: " + memo + "\nアプリ: " + app +
+                                             "\nURL: \"https://example.com/\"\nプログラム: " + tool +
+                                             "\n引数: \"C:\\a b\\c.txt\"\n管理者権限: False"),
+                                saved}));
+    const DefaultsRecord stored = defaults_from_json(read_config(config_file()), config_file());
+    EXPECT_EQ(stored, (DefaultsRecord{" \"毎日\" ", memo, app, "\"https://example.com/\"", tool,
+                                      "\"C:\\a b\\c.txt\"", false}));
+    EXPECT_EQ(bytes_of(config_file()), written_form(stored));
+    // The fields still show what was typed.
+    EXPECT_EQ(field(filename), typed_file);
+    EXPECT_EQ(field(easy_exe), typed_app);
+    EXPECT_EQ(field(expert_exe), typed_tool);
+}
+
+TEST_F(SettingsPage, FoldersAndMissingPathsAreCaughtInOrder) {
+    write_config(config_file(), DefaultsRecord{});
+    const std::string before = bytes_of(config_file());
+    const Box file_warning{BoxKind::warning, "警告", "指定のファイルが見つかりません。"};
+    const Box app_question{BoxKind::question, "アプリの確認",
+                           "かんたんモードで指定のアプリが見つかりません。\nそのまま設定しますか？"};
+    const Box program_question{BoxKind::question, "プログラムの確認",
+                               "エキスパートモードで指定のプログラムが見つかりません。\nそのまま設定しますか？"};
+    const Box url_warning{BoxKind::warning, "警告", "URLを正しく入力してください。"};
+
+    struct Case {
+        const char* what;
+        std::string filename, easy_exe, url, expert_exe;
+        std::deque<bool> answers;
+        std::vector<Box> boxes;
+    };
+    const std::string folder_path = folder.path();
+    const std::string missing = folder.file("none.exe");
+    const Case cases[] = {
+        {"folder in the file entry", folder_path, "", "", "", {}, {file_warning}},
+        {"only quotes in the file entry", "\"\"", "", "", "", {}, {file_warning}},
+        {"folder in the application entry, no ends before the URL", "", folder_path, "no url", "", {false},
+         {app_question}},
+        {"missing application accepted, URL refused", "", missing, "example.com", "", {true}, {app_question, url_warning}},
+        {"folder in the program entry", "", "", "", folder_path, {false}, {program_question}},
+        {"summary answered no", "", "", "", "", {false},
+         {confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: False")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        show();
+        type(filename, c.filename);
+        type(easy_exe, c.easy_exe);
+        type(url, c.url);
+        type(expert_exe, c.expert_exe);
+        boxes.shown.clear();
+        boxes.answers = c.answers;
+        click(save_button);
+        EXPECT_EQ(boxes.shown, c.boxes);
+        EXPECT_TRUE(boxes.answers.empty());
+        EXPECT_EQ(bytes_of(config_file()), before);
+        EXPECT_EQ(field(filename), c.filename) << "a failed check leaves the fields alone";
+    }
+}
+
+TEST_F(SettingsPage, UrlWithWordsAroundIsSaved) {
+    write_config(config_file(), DefaultsRecord{});
+    show();
+    type(url, "ここ https://example.com/a?b=1 を開く");
+    boxes.answers = {true};
+    click(save_button);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1], saved);
+    EXPECT_EQ(defaults_from_json(read_config(config_file()), config_file()).url, "ここ https://example.com/a?b=1 を開く");
+}
+
+TEST_F(SettingsPage, MissingFileShowsTheFirstTwoRowsUntilItIsBack) {
+    show();
+    EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", "設定ファイルが見つかりません。"}}));
+    EXPECT_EQ(shown_widgets(*page_), first_two_rows);
+    EXPECT_FALSE(fs::exists(testing::path_of(config_file()))) << "reading never creates the file";
+
+    const DefaultsRecord record{"t", "", "", "", "", "", false};
+    write_config(config_file(), record);
+    boxes.shown.clear();
+    show();
+    EXPECT_EQ(boxes.shown, std::vector<Box>{});
+    EXPECT_EQ(shown_widgets(*page_), full_page(record));
+
+    fs::remove(testing::path_of(config_file()));
+    show();
+    EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", "設定ファイルが見つかりません。"}}));
+    EXPECT_EQ(shown_widgets(*page_), first_two_rows);
+}
+
+TEST_F(SettingsPage, UnreadableFileNamesTheFileAndTheFault) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("\xEF\xBB\xBF") + all_empty_file, "バイト順マーク"},
+        {"{\"taskname\": \"\"}", "\"filename\""},
+        {"not json", "JSON"},
+    };
+    for (const auto& [content, reason] : cases) {
+        SCOPED_TRACE(reason);
+        put_bytes(config_file(), content);
+        boxes.shown.clear();
+        show();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].kind, BoxKind::error);
+        EXPECT_EQ(boxes.shown[0].title, "エラー");
+        EXPECT_NE(boxes.shown[0].text.find(config_file()), std::string::npos) << boxes.shown[0].text;
+        EXPECT_NE(boxes.shown[0].text.find(reason), std::string::npos) << boxes.shown[0].text;
+        EXPECT_EQ(shown_widgets(*page_), first_two_rows);
+    }
+}
+
+TEST_F(SettingsPage, FailedSaveShowsTheFailureAndKeepsThePreviousFile) {
+    const DefaultsRecord record{"old", "", "", "", "", "", true};
+    write_config(config_file(), record);
+    const std::string before = bytes_of(config_file());
+    show();
+    type(taskname, "new");
+    // Another program holds the file open and lets nobody replace it.
+    HANDLE held = CreateFileW(widen(config_file()).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    boxes.answers = {true};
+    click(save_button);
+    CloseHandle(held);
+
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].title, "設定内容の確認");
+    EXPECT_EQ(boxes.shown[1].kind, BoxKind::error);
+    EXPECT_EQ(boxes.shown[1].title, "エラー");
+    EXPECT_NE(boxes.shown[1].text.find(config_file()), std::string::npos) << boxes.shown[1].text;
+    EXPECT_EQ(bytes_of(config_file()), before);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"config_trial_version.json", "settings1.png"}));
+}
+
+TEST_F(SettingsPage, EveryShowingRebuildsFromTheFile) {
+    const DefaultsRecord record{"stored", "", "C:\\stored.exe", "", "", "", false};
+    write_config(config_file(), record);
+    show();
+    type(taskname, "typed, not saved");
+    type(easy_exe, "C:\\typed.exe");
+    toggle(privileges_check);
+    show();  // the page in front, shown again
+    EXPECT_EQ(shown_widgets(*page_), full_page(record));
+    EXPECT_FALSE(dynamic_cast<CheckButton&>(child(privileges_check)).checked());
+
+    // A change made by hand shows at the next showing.
+    write_config(config_file(), DefaultsRecord{"by hand", "", "", "", "", "", true});
+    show();
+    EXPECT_EQ(field(taskname), "by hand");
+    EXPECT_TRUE(dynamic_cast<CheckButton&>(child(privileges_check)).checked());
+}
+
+TEST_F(SettingsPage, ButtonsOnTheRightFillTheirFieldsAndStartTheBrowser) {
+    write_config(config_file(), DefaultsRecord{"", "", "", "https://keep.example/", "", "", false});
+    show();
+    dialogs.choices = {"C:/data/memo.txt", "C:/apps/app.exe", "C:/tools/tool.exe", "C:/data/args.txt", std::nullopt};
+    click(file_button);
+    click(app_button);
+    click(program_button);
+    click(args_button);
+    EXPECT_EQ(field(filename), "C:\\data\\memo.txt");
+    EXPECT_EQ(field(easy_exe), "C:\\apps\\app.exe");
+    EXPECT_EQ(field(expert_exe), "C:\\tools\\tool.exe");
+    EXPECT_EQ(field(args), "C:\\data\\args.txt");
+    EXPECT_EQ(dialogs.asked, (std::vector<FileFilter>{FileFilter::any_file, FileFilter::programs,
+                                                      FileFilter::programs, FileFilter::any_file}));
+    click(args_button);  // cancelled
+    EXPECT_EQ(field(args), "C:\\data\\args.txt");
+
+    click(browser_button);
+    EXPECT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(field(url), "https://keep.example/");
+    EXPECT_EQ(boxes.shown, std::vector<Box>{});
+}
+
+}  // namespace
+}  // namespace qm
