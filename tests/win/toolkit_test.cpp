@@ -1,0 +1,237 @@
+// The toolkit layer on real windows: placement, grid, colours of push
+// buttons, spin boxes, radio and check buttons, combo boxes, group frames.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "app/application_win.h"
+#include "app/error.h"
+#include "toolkit/controls_win.h"
+#include "toolkit/dpi_win.h"
+#include "toolkit/image_win.h"
+#include "toolkit/text_win.h"
+
+namespace qm {
+namespace {
+
+class ToolkitTest : public testing::Test {
+protected:
+    ToolkitTest() : window(TopLevel::Args{.title = "toolkit test", .width = 640, .height = 480}) {
+        window.show_window();
+        pump_messages();
+    }
+    // A child's rectangle in its parent's client coordinates.
+    static RECT rect_in_parent(const Widget& widget) {
+        RECT rect;
+        GetWindowRect(widget.hwnd(), &rect);
+        MapWindowPoints(nullptr, GetParent(widget.hwnd()), reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+    TopLevel window;
+};
+
+TEST_F(ToolkitTest, PlaceUsesExactPixelsAt96DpiAndNaturalSizeWhenNoneIsGiven) {
+    ASSERT_EQ(dpi_of(window.hwnd()), 96);
+    auto& entry = window.add<Entry>(Entry::Args{.text = "abc"});
+    entry.place(10, 75, 500, 20);
+    RECT r = rect_in_parent(entry);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 75);
+    EXPECT_EQ(r.right - r.left, 500);
+    EXPECT_EQ(r.bottom - r.top, 20);
+
+    auto& label = window.add<Label>(Label::Args{.text = "●　既定のタスク名 :"});
+    label.place(10, 50);
+    SIZE natural = label.natural_size();
+    r = rect_in_parent(label);
+    EXPECT_EQ(r.right - r.left, natural.cx);
+    EXPECT_GT(natural.cx, 50);
+    // A longer text asks for more room, and the label follows it.
+    label.set_text("●　既定のタスク名 : もっと長いテキスト");
+    EXPECT_GT(rect_in_parent(label).right - rect_in_parent(label).left, natural.cx);
+}
+
+TEST_F(ToolkitTest, LabelWithImagePutsThePictureLeftOfTheText) {
+    auto image = Image::load_file(narrow(L"resources\\settings1.png"));
+    auto& plain = window.add<Label>(Label::Args{.text = " 環境設定", .font = kTitleFont});
+    auto& titled = window.add<Label>(Label::Args{.text = " 環境設定", .image = image, .font = kTitleFont});
+    EXPECT_EQ(titled.natural_size().cx, plain.natural_size().cx + image->width());
+    EXPECT_GE(titled.natural_size().cy, image->height());
+}
+
+TEST_F(ToolkitTest, MissingImageFileIsAnErrorNamingTheFile) {
+    try {
+        Image::load_file("resources\\no-such-picture.png");
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("no-such-picture.png"), std::string::npos) << error.what();
+    }
+}
+
+COLORREF pixel_of(const Widget& widget, int x, int y) {
+    RECT client;
+    GetClientRect(widget.hwnd(), &client);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(widget.hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    COLORREF color = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return color;
+}
+
+TEST_F(ToolkitTest, PushButtonsShowTheirBackgroundColour) {
+    struct Case {
+        const char* bg;
+        COLORREF expected;
+    } cases[] = {{"snow", RGB(255, 250, 250)}, {"floral white", RGB(255, 250, 240)}, {"red", RGB(255, 0, 0)}};
+    for (const auto& c : cases) {
+        auto& button = window.add<Button>(Button::Args{.text = "OK", .fg = "red", .bg = c.bg});
+        button.place(10, 10, 120, 30);
+        EXPECT_EQ(pixel_of(button, 6, 6), c.expected) << c.bg;
+        EXPECT_EQ(pixel_of(button, 113, 23), c.expected) << c.bg;
+    }
+}
+
+TEST_F(ToolkitTest, PushButtonRunsItsActionOnClickButNotWhenDisabled) {
+    int clicks = 0;
+    auto& button = window.add<Button>(Button::Args{.text = "設定する", .on_click = [&] { ++clicks; }});
+    button.place(10, 10);
+    button.click();
+    EXPECT_EQ(clicks, 1);
+    button.set_enabled(false);
+    button.click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button.enabled());
+}
+
+TEST_F(ToolkitTest, TabOrderFollowsCreationOrder) {
+    auto& first = window.add<Entry>(Entry::Args{});
+    auto& second = window.add<Button>(Button::Args{.text = "B"});
+    auto& third = window.add<Entry>(Entry::Args{});
+    first.place(0, 0);
+    second.place(0, 30);
+    third.place(0, 60);
+    EXPECT_EQ(GetNextDlgTabItem(window.hwnd(), first.hwnd(), FALSE), second.hwnd());
+    EXPECT_EQ(GetNextDlgTabItem(window.hwnd(), second.hwnd(), FALSE), third.hwnd());
+}
+
+TEST_F(ToolkitTest, SpinBoxStepsByOneAndWrapsRound) {
+    auto& spin = window.add<SpinBox>(SpinBox::Args{.from = 0, .to = 23, .text = "5"});
+    spin.place(10, 10, 60, 22);
+    struct Case {
+        const char* text;
+        int direction;
+        const char* expected;
+    } cases[] = {
+        {"5", 1, "6"}, {"5", -1, "4"}, {"23", 1, "0"}, {"0", -1, "23"}, {"abc", 1, "0"}, {"", -1, "0"},
+    };
+    for (const auto& c : cases) {
+        spin.set_text(c.text);
+        spin.step(c.direction);
+        EXPECT_EQ(spin.text(), c.expected) << c.text << " " << c.direction;
+    }
+    // The arrow keys in the field step as the arrows do; the text stays free.
+    spin.set_text("22");
+    SendMessageW(spin.hwnd(), WM_KEYDOWN, VK_UP, 0);
+    SendMessageW(spin.hwnd(), WM_KEYUP, VK_UP, 0);
+    EXPECT_EQ(spin.text(), "23");
+    SendMessageW(spin.hwnd(), WM_KEYDOWN, VK_UP, 0);
+    SendMessageW(spin.hwnd(), WM_KEYUP, VK_UP, 0);
+    EXPECT_EQ(spin.text(), "0");
+    spin.set_text("７");
+    EXPECT_EQ(spin.text(), "７");
+    // The arrows stand right of the field, inside the placed width.
+    RECT field = rect_in_parent(spin);
+    RECT arrows;
+    GetWindowRect(spin.updown(), &arrows);
+    MapWindowPoints(nullptr, window.hwnd(), reinterpret_cast<POINT*>(&arrows), 2);
+    EXPECT_EQ(arrows.left, field.right);
+    EXPECT_EQ(arrows.right, 70);
+}
+
+TEST_F(ToolkitTest, RadioButtonsShareOneInteger) {
+    auto variable = std::make_shared<IntVar>(1);
+    int selections = 0;
+    auto& one = window.add<RadioButton>(RadioButton::Args{.text = "ファイルを開く", .variable = variable, .value = 1});
+    auto& two = window.add<RadioButton>(
+        RadioButton::Args{.text = "アプリを開く", .variable = variable, .value = 2, .on_select = [&] { ++selections; }});
+    one.place(10, 10);
+    two.place(10, 40);
+    EXPECT_TRUE(one.checked());
+    EXPECT_FALSE(two.checked());
+    two.select();
+    EXPECT_EQ(variable->get(), 2);
+    EXPECT_FALSE(one.checked());
+    EXPECT_TRUE(two.checked());
+    EXPECT_EQ(selections, 1);
+    variable->set(1);
+    EXPECT_TRUE(one.checked());
+    EXPECT_FALSE(two.checked());
+}
+
+TEST_F(ToolkitTest, CheckButtonIsBoundToItsVariable) {
+    auto variable = std::make_shared<BoolVar>(true);
+    auto& check = window.add<CheckButton>(CheckButton::Args{.text = "管理者権限", .variable = variable});
+    check.place(10, 10);
+    EXPECT_TRUE(check.checked());
+    SendMessageW(check.hwnd(), BM_CLICK, 0, 0);
+    EXPECT_FALSE(variable->get());
+    variable->set(true);
+    EXPECT_TRUE(check.checked());
+}
+
+TEST_F(ToolkitTest, ComboBoxIsReadOnlyAndReportsTheChosenValue) {
+    int selected = 0;
+    auto& combo = window.add<ComboBox>(
+        ComboBox::Args{.values = {"1", "2", "3"}, .current = 0, .on_select = [&] { ++selected; }});
+    combo.place(10, 10, 80, -1);
+    EXPECT_EQ(GetWindowLongW(combo.hwnd(), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+    EXPECT_EQ(combo.value(), "1");
+    combo.set_current(2);
+    SendMessageW(window.hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo.hwnd()), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo.hwnd()));
+    EXPECT_EQ(combo.value(), "3");
+    EXPECT_EQ(selected, 1);
+    // The field keeps its natural height; the list below it has room.
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(combo.hwnd(), &info);
+    EXPECT_LT(info.rcItem.bottom - info.rcItem.top, 40);
+}
+
+TEST_F(ToolkitTest, GroupFramePlacesItsChildrenBelowTheCaption) {
+    auto& group = window.add<GroupFrame>(GroupFrame::Args{.text = "設定"});
+    group.place(0, 0, 300, 200);
+    auto& label = group.add<Label>(Label::Args{.text = "x"});
+    label.place(0, 0);
+    RECT r = rect_in_parent(label);
+    EXPECT_GT(r.top, 8) << "below the caption";
+    EXPECT_GT(r.left, 0) << "inside the border";
+}
+
+TEST_F(ToolkitTest, GridStacksFramesInAColumnAndGivesExtraSpaceByWeight) {
+    auto& top = window.add<Frame>();
+    auto& bottom = window.add<Frame>();
+    top.set_requested_size(200, 100);
+    bottom.set_requested_size(200, 50);
+    window.column_configure(0, 1);
+    window.row_configure(1, 1);
+    window.grid(top, GridCell{.row = 0, .column = 0, .sticky = "ew", .padx = 5, .pady = 5});
+    window.grid(bottom, GridCell{.row = 1, .column = 0, .sticky = "nsew", .padx = 5, .pady = 5});
+    RECT a = rect_in_parent(top), b = rect_in_parent(bottom);
+    EXPECT_EQ(a.left, 5);
+    EXPECT_EQ(a.top, 5);
+    EXPECT_EQ(a.right, 635) << "sticky east-west stretches across the column";
+    EXPECT_EQ(a.bottom - a.top, 100) << "row 0 has no weight";
+    EXPECT_EQ(b.top, 115);
+    EXPECT_EQ(b.bottom, 475) << "row 1 takes the rest";
+}
+
+}  // namespace
+}  // namespace qm
