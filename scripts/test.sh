@@ -27,5 +27,7 @@ cleanup() {
 trap cleanup EXIT
 qm_ensure_display
 qm_wine_prefix "$build/windows/wineprefix" "$build/windows" desktop
-wineserver -p >/dev/null 2>&1 </dev/null
+# One wineserver for the whole run: each test process then starts faster.
+wineserver -w
+wineserver -p >/dev/null 2>&1 </dev/null || true
 ctest --test-dir "$build/windows" --output-on-failure
