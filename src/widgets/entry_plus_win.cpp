@@ -1,0 +1,67 @@
+#include "widgets/entry_plus_win.h"
+
+#include <windowsx.h>
+
+namespace qm {
+
+EntryPlus::EntryPlus(Container& parent, Entry::Args args) : Entry(parent, std::move(args)) {
+    _rc_menu_install(*this);
+}
+
+void _rc_menu_install(EntryPlus& w) {
+    auto menu = std::make_unique<Menu>(Menu::Kind::popup);
+    menu->add_command("切り取り(X)", 5, [&w] { w.edit_with_focus(WM_CUT); }, "Ctrl+X");
+    menu->add_command("コピー(C)", 4, [&w] { w.edit_with_focus(WM_COPY); }, "Ctrl+C");
+    menu->add_command("貼り付け(V)", 5, [&w] { w.edit_with_focus(WM_PASTE); }, "Ctrl+V");
+    menu->add_separator();
+    menu->add_command("全て選択(A)", 5, [&w] { w.event_select_all(); }, "Ctrl+A");
+    w.menu_ = std::move(menu);
+}
+
+void EntryPlus::edit_with_focus(UINT message) {
+    if (!hwnd_) return;
+    SetFocus(hwnd_);
+    SendMessageW(hwnd_, message, 0, 0);
+}
+
+void EntryPlus::event_select_all() {
+    if (hwnd_) SendMessageW(hwnd_, EM_SETSEL, 0, -1);
+}
+
+void EntryPlus::show_menu(POINT screen) {
+    if (!hwnd_ || !menu_) return;
+    // The top-level window owns the menu: it is the foreground window while
+    // the menu is open, and the entry's focus and selection stay as they are.
+    menu_->popup(GetAncestor(hwnd_, GA_ROOT), screen.x, screen.y);
+}
+
+LRESULT EntryPlus::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_RBUTTONDOWN:
+        // The edit control does not see the right button: it would move
+        // neither focus nor selection, but would open its own menu.
+        right_pressed_ = true;
+        SetCapture(hwnd_);  // the release may come anywhere
+        return 0;
+    case WM_RBUTTONUP: {
+        if (!right_pressed_) return 0;
+        right_pressed_ = false;
+        if (GetCapture() == hwnd_) ReleaseCapture();
+        POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        ClientToScreen(hwnd_, &at);
+        show_menu(at);
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        right_pressed_ = false;
+        break;
+    case WM_CONTEXTMENU:
+        // The system's own menu of the edit control is not offered.
+        return 0;
+    default:
+        break;
+    }
+    return Entry::control_proc(msg, wp, lp);
+}
+
+}  // namespace qm
