@@ -189,7 +189,8 @@ protected:
         app_ = std::make_unique<Application>(services_);
         page_ = &app_->create_page<SettingsFrame>(
             [this](const std::string& name) { return folder.file(name); });
-        app_->show_window();
+        // The main window stays hidden: showing it costs seconds under Wine and
+        // changes nothing the tests look at.
     }
     ~SettingsPage() override {
         page_ = nullptr;
