@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/base64.h"
+#include "defaults/settings_frame_win.h"
 #include "app/error.h"
 #include "resources/icon_gif.h"
 #include "toolkit/dpi_win.h"
@@ -53,7 +54,7 @@ Application::~Application() {
 void Application::initialize_frames() {
     create_task_easy_frame = std::make_unique<EmptyPage>(*this);
     create_task_expert_frame = std::make_unique<EmptyPage>(*this);
-    settings_frame = std::make_unique<EmptyPage>(*this);
+    settings_frame = std::make_unique<SettingsFrame>(*this);
     create_widgets();
     set_menu(menu_bar->handle());
     show_frame(*create_task_easy_frame);

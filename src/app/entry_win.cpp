@@ -5,6 +5,9 @@
 #include "app/com_apartment_win.h"
 #include "app/startup_win.h"
 #include "app/system_services_win.h"
+#include "scheduling/com_scheduler_win.h"
+#include "winhelpers/associations_win.h"
+#include "winhelpers/file_dialogs_win.h"
 #include "toolkit/message_box_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -17,6 +20,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     qm::WinFileSystem files;
     qm::CreateProcessLauncher launcher;
     qm::ShellElevation elevation;
+    qm::ComScheduler scheduler;
+    qm::ShellAssociations associations;
+    qm::SystemFileDialogs dialogs(nullptr);
 
     qm::Services services;
     services.messages = &messages;
@@ -24,5 +30,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     services.files = &files;
     services.launcher = &launcher;
     services.elevation = &elevation;
+    services.scheduler = &scheduler;
+    services.associations = &associations;
+    services.dialogs = &dialogs;
     return qm::start_program(services);
 }
