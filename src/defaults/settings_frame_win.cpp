@@ -5,15 +5,13 @@
 #include "defaults/defaults_file.h"
 #include "defaults/settings_request.h"
 #include "toolkit/fonts_win.h"
+#include "widgets/entry_plus_win.h"
 #include "winhelpers/default_browser_win.h"
 #include "winhelpers/file_dialogs.h"
 
 namespace qm {
 
 namespace {
-
-// The page's single-line fields.
-using FieldEntry = Entry;
 
 constexpr int kEntryWidth = 500;
 constexpr int kEntryHeight = 20;
@@ -67,35 +65,35 @@ void SettingsFrame::create_widgets() {
     const std::optional<DefaultsRecord> record = get_config(config_file_, *s.messages);
     if (!record) return;
 
-    auto& taskname = add<FieldEntry>(entry_text(record->taskname));
+    auto& taskname = add<EntryPlus>(entry_text(record->taskname));
     taskname.place(10, 75, kEntryWidth, kEntryHeight);
 
     add<Label>(label_text("●　かんたんモードの既定のファイル :")).place(10, 115);
-    auto& filename = add<FieldEntry>(entry_text(record->filename));
+    auto& filename = add<EntryPlus>(entry_text(record->filename));
     filename.place(10, 140, kEntryWidth, kEntryHeight);
     add<Button>(snow_button("ファイルを開く", [&s, &filename] { file_dialog(*s.dialogs, setter_of(filename)); }))
         .place(kButtonX, 138);
 
     add<Label>(label_text("●　かんたんモードの既定のアプリ:")).place(10, 180);
-    auto& easy_exe = add<FieldEntry>(entry_text(record->easy_exe));
+    auto& easy_exe = add<EntryPlus>(entry_text(record->easy_exe));
     easy_exe.place(10, 205, kEntryWidth, kEntryHeight);
     add<Button>(snow_button("プログラムを開く", [&s, &easy_exe] { exe_file_dialog(*s.dialogs, setter_of(easy_exe)); }))
         .place(kButtonX, 203);
 
     add<Label>(label_text("●　かんたんモードの既定のURL :")).place(10, 245);
-    auto& url = add<FieldEntry>(entry_text(record->url));
+    auto& url = add<EntryPlus>(entry_text(record->url));
     url.place(10, 270, kEntryWidth, kEntryHeight);
     add<Button>(snow_button("既定のブラウザを開く", [&s] { start_default_browser(*s.launcher, *s.messages); }))
         .place(kButtonX, 268);
 
     add<Label>(label_text("●　エキスパートモードの既定のプログラム :")).place(10, 310);
-    auto& expert_exe = add<FieldEntry>(entry_text(record->expert_exe));
+    auto& expert_exe = add<EntryPlus>(entry_text(record->expert_exe));
     expert_exe.place(10, 335, kEntryWidth, kEntryHeight);
     add<Button>(snow_button("プログラムを開く", [&s, &expert_exe] { exe_file_dialog(*s.dialogs, setter_of(expert_exe)); }))
         .place(kButtonX, 333);
 
     add<Label>(label_text("●　エキスパートモードの既定の引数 :")).place(10, 375);
-    auto& args = add<FieldEntry>(entry_text(record->args));
+    auto& args = add<EntryPlus>(entry_text(record->args));
     args.place(10, 400, kEntryWidth, kEntryHeight);
     add<Button>(snow_button("ファイルを開く", [&s, &args] { file_dialog(*s.dialogs, setter_of(args)); }))
         .place(kButtonX, 398);

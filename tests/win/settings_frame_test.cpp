@@ -19,6 +19,7 @@
 #include "defaults/settings_frame_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/text_win.h"
+#include "widgets/entry_plus_win.h"
 #include "winhelpers/file_dialogs.h"
 
 namespace qm {
@@ -80,7 +81,7 @@ std::string kind_of(const Widget& widget) {
     if (dynamic_cast<const Label*>(&widget)) return "label";
     if (dynamic_cast<const CheckButton*>(&widget)) return "check";
     if (dynamic_cast<const Button*>(&widget)) return "button";
-    if (dynamic_cast<const Entry*>(&widget)) return "entry";
+    if (dynamic_cast<const EntryPlus*>(&widget)) return "entry";
     return typeid(widget).name();
 }
 
