@@ -120,6 +120,8 @@ public:
     }
     void element(const std::wstring& tag, bool value) { element(tag, std::wstring(bool_text(value))); }
     void element(const std::wstring& tag, long value) { element(tag, std::to_wstring(value)); }
+    // A bare literal would turn into the bool overload.
+    void element(const std::wstring& tag, const wchar_t* value) = delete;
     template <class T>
     void element_if_set(const std::wstring& tag, const Prop<T>& p) {
         if (p.set) element(tag, p.value);
