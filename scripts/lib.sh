@@ -13,7 +13,7 @@ qm_install_deps() {
   local missing=()
   local p
   for p in "${pkgs[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    [[ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" == *"install ok installed"* ]] || missing+=("$p")
   done
   if ((${#missing[@]})); then
     qm_say "Installing: ${missing[*]}"
@@ -22,7 +22,8 @@ qm_install_deps() {
     $sudo apt-get update -qq >/dev/null
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   fi
-  if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+  # (no grep -q: under pipefail its early exit would fail the pipeline)
+  if ! locale -a 2>/dev/null | grep -i '^ja_JP\.utf-\?8$' >/dev/null; then
     qm_say "Generating the ja_JP.UTF-8 locale"
     local sudo=""
     [ "$(id -u)" = 0 ] || sudo=sudo
