@@ -325,6 +325,22 @@ TEST_F(ShellTest, WithoutAdministratorRightsTheProgramRestartsElevatedAndShowsNo
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// A main window that cannot be built (here: a page's image is missing) is
+// reported with the failure's text, and the program ends without a window.
+TEST_F(ShellTest, MainWindowThatCannotBeBuiltShowsWhyAndEnds) {
+    std::wstring image = widen(resource_path("settings1.png"));
+    std::wstring aside = image + L".aside";
+    ASSERT_TRUE(MoveFileW(image.c_str(), aside.c_str()));
+    int result = main_window(services);
+    MoveFileW(aside.c_str(), image.c_str());
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, BoxKind::error);
+    EXPECT_EQ(boxes.shown[0].title, "エラー");
+    EXPECT_NE(boxes.shown[0].text.find("settings1.png"), std::string::npos) << boxes.shown[0].text;
+    EXPECT_EQ(FindWindowW(nullptr, L"Quillmere 体験版"), nullptr);
+}
+
 TEST(ResourcePath, UsesTheResourcesFolderBesideTheProgramWhenThereIsOne) {
     std::string exe = executable_path();
     std::string folder = exe.substr(0, exe.find_last_of('\\'));
