@@ -8,7 +8,7 @@ qm_say() { printf '%s\n' "$*" >&2; }
 # Installs the Debian packages the build, the program and the tests need,
 # when any of them is missing.
 qm_install_deps() {
-  local pkgs=(cmake make g++ g++-mingw-w64-x86-64-posix wine64 xvfb fonts-ipafont-gothic
+  local pkgs=(cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 xvfb fonts-ipafont-gothic
               nlohmann-json3-dev libgtest-dev imagemagick locales x11-utils)
   local missing=()
   local p
@@ -20,7 +20,7 @@ qm_install_deps() {
     local sudo=""
     [ "$(id -u)" = 0 ] || sudo=sudo
     $sudo apt-get update -qq >/dev/null
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
   fi
   # (no grep -q: under pipefail its early exit would fail the pipeline)
   if ! locale -a 2>/dev/null | grep -i '^ja_JP\.utf-\?8$' >/dev/null; then
