@@ -18,6 +18,8 @@
 #include "defaults/defaults_file.h"
 #include "defaults/settings_frame_win.h"
 #include "toolkit/controls_win.h"
+#include "toolkit/fonts_win.h"
+#include "toolkit/image_win.h"
 #include "toolkit/text_win.h"
 #include "widgets/entry_plus_win.h"
 #include "winhelpers/file_dialogs.h"
@@ -143,6 +145,18 @@ enum Field { taskname = 2, filename = 4, easy_exe = 7, url = 10, expert_exe = 13
 constexpr int file_button = 5, app_button = 8, browser_button = 11, program_button = 14, args_button = 17,
               privileges_check = 18, save_button = 19;
 
+// The width of a text in a font at 96 DPI.
+int text_width(const std::string& text, const FontSpec& font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font_for(font, 96));
+    const std::wstring wide = widen(text);
+    RECT rect{0, 0, 0, 0};
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &rect, DT_CALCRECT | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return rect.right - rect.left;
+}
+
 // What a button looks like when drawn: its background at a corner inside the
 // edge, and whether any of its text is drawn in red.
 struct ButtonLook {
@@ -250,11 +264,15 @@ TEST_F(SettingsPage, ShowsEveryWidgetOfTheRecordInPlaceAndInOrder) {
     EXPECT_TRUE(check.checked());
     EXPECT_TRUE(check.enabled());
 
-    // The title carries the image to the left of its text.
+    // The title is the image and the text in the title font: as wide as the
+    // two together, give or take the label's margin.
+    const auto image = Image::load_file(folder.file("settings1.png"));
+    const int title_text = text_width(" 環境設定", kTitleFont);
+    ASSERT_NE(title_text, text_width(" 環境設定", FontSpec{})) << "the fonts must differ for this check";
     const SIZE title = child(0).natural_size();
-    const SIZE caption = child(1).natural_size();
-    EXPECT_GT(title.cx, 0);
-    EXPECT_GE(title.cy, caption.cy);
+    EXPECT_GE(title.cx, image->width() + title_text);
+    EXPECT_LE(title.cx, image->width() + title_text + 4);
+    EXPECT_GE(title.cy, image->height());
 
     const COLORREF snow = RGB(255, 250, 250);
     for (int index : {file_button, app_button, browser_button, program_button, args_button}) {
