@@ -23,7 +23,7 @@ Label::Args label_text(std::string text) {
     return args;
 }
 
-// A push button on the page's "snow" background.
+// A push button with the "snow" background of the page's buttons.
 Button::Args snow_button(std::string text, std::function<void()> on_click) {
     Button::Args args;
     args.text = std::move(text);
