@@ -3,41 +3,18 @@
 #include <array>
 #include <cstddef>
 
+#include "scheduling/text_rules.h"
+
 namespace qm {
 namespace {
 
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
 
 // Decodes the code point that starts at `i` and moves `i` past it. False for
-// a byte sequence that is not well-formed UTF-8 (stray continuation bytes,
-// overlong forms, surrogates, values above U+10FFFF, a cut-off sequence).
+// a byte sequence that is not well-formed UTF-8.
 bool next_code_point(std::string_view text, std::size_t& i, char32_t& code_point) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) {
-        code_point = lead;
-        ++i;
-        return true;
-    }
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, value = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, value = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, value = lead & 0x07, minimum = 0x10000;
-    } else {
-        return false;
-    }
-    if (text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char next = byte(i + k);
-        if ((next & 0xC0) != 0x80) return false;
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    const auto [value, length] = decode_utf8_at(text, i);
+    if (length == 0) return false;
     code_point = value;
     i += length;
     return true;

@@ -10,9 +10,20 @@ namespace {
 
 constexpr char32_t replacement_character = 0xFFFD;
 
-// Decodes one well-formed sequence at `pos`; gives the code point and its
-// length in bytes, or length 0 when the bytes there are not well formed.
-std::pair<char32_t, std::size_t> decode_one(std::string_view text, std::size_t pos) {
+bool is_url_punctuation(char32_t c) {
+    constexpr std::u32string_view allowed = U"!?/+-_~;.,*&@#$%()'[]";
+    return allowed.find(c) != std::u32string_view::npos;
+}
+
+bool is_url_character(char32_t c) { return is_word_code_point(c) || is_url_punctuation(c); }
+
+bool starts_with_at(std::u32string_view text, std::size_t pos, std::u32string_view prefix) {
+    return text.substr(pos, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+std::pair<char32_t, std::size_t> decode_utf8_at(std::string_view text, std::size_t pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
     const unsigned char lead = byte(0);
     if (lead < 0x80) return {lead, 1};
@@ -39,25 +50,12 @@ std::pair<char32_t, std::size_t> decode_one(std::string_view text, std::size_t p
     return {c, length};
 }
 
-bool is_url_punctuation(char32_t c) {
-    constexpr std::u32string_view allowed = U"!?/+-_~;.,*&@#$%()'[]";
-    return allowed.find(c) != std::u32string_view::npos;
-}
-
-bool is_url_character(char32_t c) { return is_word_code_point(c) || is_url_punctuation(c); }
-
-bool starts_with_at(std::u32string_view text, std::size_t pos, std::u32string_view prefix) {
-    return text.substr(pos, prefix.size()) == prefix;
-}
-
-}  // namespace
-
 std::u32string decode_utf8(std::string_view text) {
     std::u32string result;
     result.reserve(text.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const auto [c, length] = decode_one(text, pos);
+        const auto [c, length] = decode_utf8_at(text, pos);
         if (length == 0) {
             result.push_back(replacement_character);
             ++pos;
