@@ -9,15 +9,19 @@
 
 namespace qm {
 
+static_assert(static_cast<int>(AssocStr::Executable) == ASSOCSTR_EXECUTABLE);
+static_assert(static_cast<int>(AssocStr::SupportedUriProtocols) == ASSOCSTR_SUPPORTED_URI_PROTOCOLS);
+
 std::string find_executable(const std::string& ext) {
+    const auto kind = static_cast<ASSOCSTR>(AssocStr::Executable);
     const std::wstring assoc = widen(ext);
     // First the length, terminating null included; then the text.
     DWORD length = 0;
-    AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_EXECUTABLE, assoc.c_str(), nullptr,
+    AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, kind, assoc.c_str(), nullptr,
                       nullptr, &length);
     std::vector<wchar_t> buffer(length + 1, L'\0');
     if (length != 0) {
-        AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_EXECUTABLE, assoc.c_str(), nullptr,
+        AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, kind, assoc.c_str(), nullptr,
                           buffer.data(), &length);
     }
     return narrow(std::wstring(buffer.data()));
