@@ -125,8 +125,8 @@ qm_ensure_display() {
 
 qm_stop_display() {
   if [ -n "$QM_XVFB_PID" ]; then
-    kill "$QM_XVFB_PID" 2>/dev/null
-    wait "$QM_XVFB_PID" 2>/dev/null
+    kill "$QM_XVFB_PID" 2>/dev/null || true
+    wait "$QM_XVFB_PID" 2>/dev/null || true
     QM_XVFB_PID=""
   fi
 }

@@ -23,8 +23,10 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
 fi
 
 cleanup() {
+  local status=$?
   wineserver -k >/dev/null 2>&1 || true
   qm_stop_display
+  exit $status
 }
 trap cleanup EXIT
 qm_ensure_display

@@ -21,8 +21,10 @@ qm_configure_windows "$build/windows"
 cmake --build "$build/windows" -j "$jobs"
 
 cleanup() {
+  local status=$?
   wineserver -k >/dev/null 2>&1 || true
   qm_stop_display
+  exit $status
 }
 trap cleanup EXIT
 qm_ensure_display
