@@ -3,6 +3,7 @@
 // on the menu's own loop chooses an item by its access letter or closes it.
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
