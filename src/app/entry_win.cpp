@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
+
 #include "app/com_apartment_win.h"
 #include "app/startup_win.h"
 #include "app/system_services_win.h"
@@ -15,14 +17,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 
-    qm::WinMessageBoxes messages([] { return GetActiveWindow(); }, "Quillmere 体験版");
+    // Boxes and dialogs belong to the window the user is working in.
+    auto owner = [] { return GetActiveWindow(); };
+    qm::WinMessageBoxes messages(owner, "Quillmere 体験版");
     qm::SystemClock clock;
     qm::WinFileSystem files;
     qm::CreateProcessLauncher launcher;
     qm::ShellElevation elevation;
     qm::ComScheduler scheduler;
     qm::ShellAssociations associations;
-    qm::SystemFileDialogs dialogs(nullptr);
+    qm::SystemFileDialogs dialogs{std::function<HWND()>(owner)};
 
     qm::Services services;
     services.messages = &messages;

@@ -141,7 +141,9 @@ SIZE Button::natural_size() const {
 }
 
 void Button::on_command(WORD code) {
-    if (code == BN_CLICKED && on_click) on_click();
+    // An owner-drawn button reports a quick second click as a double click:
+    // for the user it is one more click.
+    if ((code == BN_CLICKED || code == BN_DOUBLECLICKED) && on_click) on_click();
 }
 
 void Button::click() {

@@ -42,7 +42,7 @@ std::optional<std::string> SystemFileDialogs::open_file(FileFilter filter) {
     const COMDLG_FILTERSPEC spec{L"", pattern.c_str()};
     check(dialog->SetFileTypes(1, &spec), "IFileOpenDialog::SetFileTypes");
 
-    const HRESULT shown = dialog->Show(owner_);
+    const HRESULT shown = dialog->Show(owner_ ? owner_() : nullptr);
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::nullopt;
     check(shown, "IFileOpenDialog::Show");
 

@@ -2,6 +2,8 @@
 // The system's file-open dialog.
 #include <windows.h>
 
+#include <functional>
+
 #include "winhelpers/file_dialogs.h"
 
 namespace qm {
@@ -11,11 +13,13 @@ namespace qm {
 // apartment-threaded on the calling thread.
 class SystemFileDialogs final : public FileDialogs {
 public:
-    explicit SystemFileDialogs(HWND owner) : owner_(owner) {}
+    explicit SystemFileDialogs(HWND owner) : owner_([owner] { return owner; }) {}
+    // The owner as it is when a dialog opens (the program's main window).
+    explicit SystemFileDialogs(std::function<HWND()> owner) : owner_(std::move(owner)) {}
     std::optional<std::string> open_file(FileFilter filter) override;
 
 private:
-    HWND owner_;
+    std::function<HWND()> owner_;
 };
 
 }  // namespace qm

@@ -104,9 +104,16 @@ TEST_F(ToolkitTest, PushButtonRunsItsActionOnClickButNotWhenDisabled) {
     button.place(10, 10);
     button.click();
     EXPECT_EQ(clicks, 1);
+    // A quick second click arrives as a double click; it is one more click.
+    LPARAM inside = MAKELPARAM(5, 5);
+    SendMessageW(button.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    SendMessageW(button.hwnd(), WM_LBUTTONUP, 0, inside);
+    SendMessageW(button.hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, inside);
+    SendMessageW(button.hwnd(), WM_LBUTTONUP, 0, inside);
+    EXPECT_EQ(clicks, 3);
     button.set_enabled(false);
     button.click();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 3);
     EXPECT_FALSE(button.enabled());
 }
 
