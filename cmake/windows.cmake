@@ -21,9 +21,9 @@ if(MINGW)
   set(QM_STATIC_LINK -static -static-libgcc -static-libstdc++)
   set(QM_UNICODE_ENTRY -municode)
 else()
-  set(QM_STATIC_LINK)
+  # The manifest comes from quillmere.rc; the linker adds none of its own.
+  set(QM_STATIC_LINK /MANIFEST:NO)
   set(QM_UNICODE_ENTRY)
-  set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
 endif()
 
 add_executable(quillmere WIN32 src/app/entry_win.cpp src/resources/quillmere.rc)
