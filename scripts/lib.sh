@@ -79,6 +79,13 @@ REG
     wineserver -w
     touch "$prefix/.quillmere-ready"
   fi
+  # Wine's caption buttons draw with Marlett, which Wine finds only in the
+  # prefix's own font folder.
+  local fonts="$prefix/drive_c/windows/Fonts"
+  if [ ! -f "$fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  fi
   # The tests, and a start without a display, run in Wine's own virtual
   # desktop: windows are managed by Wine as on Windows, whatever the X server
   # has or lacks. On the user's display Wine's windows are the desktop's own.
