@@ -114,6 +114,11 @@ nlohmann::json read_config(const std::string& config_file) {
     } catch (const nlohmann::json::parse_error& failure) {
         throw ConfigError(content_failure(
             config_file, "JSON として正しくありません（" + std::to_string(failure.byte) + " バイト目）。"));
+    } catch (const nlohmann::json::out_of_range&) {
+        // A number too large for a double, even in a member that is ignored.
+        throw ConfigError(content_failure(config_file, "JSON の数値が大きすぎて読み込めません。"));
+    } catch (const nlohmann::json::exception&) {
+        throw ConfigError(content_failure(config_file, "JSON として読み込めません。"));
     }
 }
 

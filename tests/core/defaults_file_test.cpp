@@ -205,6 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"trailing_text", std::string(all_empty_file) + " x", "JSON"},
         RefusedCase{"single_quotes", "{'taskname': ''}", "JSON"},
         RefusedCase{"comment", std::string("// defaults\n") + all_empty_file, "JSON"},
+        RefusedCase{"number_too_large_in_a_further_member",
+                    R"({"taskname": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", )"
+                    R"("administrator_privileges": false, "size": 1e400})",
+                    "JSON"},
         RefusedCase{"top_level_array", "[" + std::string(all_empty_file) + "]", "オブジェクト"},
         RefusedCase{"top_level_string", R"("taskname")", "オブジェクト"},
         RefusedCase{"top_level_null", "null", "オブジェクト"},
