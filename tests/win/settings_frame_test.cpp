@@ -442,6 +442,20 @@ TEST_F(SettingsPage, UnreadableFileNamesTheFileAndTheFault) {
     }
 }
 
+TEST_F(SettingsPage, FileHeldOpenForWritingByAnotherProgramStillReads) {
+    const DefaultsRecord record{"held", "", "", "", "", "", true};
+    write_config(config_file(), record);
+    // As an editor that keeps the file open while it is being edited.
+    HANDLE held = CreateFileW(widen(config_file()).c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    show();
+    CloseHandle(held);
+    EXPECT_EQ(boxes.shown, std::vector<Box>{});
+    EXPECT_EQ(shown_widgets(*page_), full_page(record));
+}
+
 TEST_F(SettingsPage, FailedSaveShowsTheFailureAndKeepsThePreviousFile) {
     const DefaultsRecord record{"old", "", "", "", "", "", true};
     write_config(config_file(), record);
