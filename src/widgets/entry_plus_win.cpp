@@ -38,6 +38,7 @@ void EntryPlus::show_menu(POINT screen) {
 LRESULT EntryPlus::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:  // a quick second press is a press like the first
         // The edit control does not see the right button: it would move
         // neither focus nor selection, but would open its own menu.
         right_pressed_ = true;

@@ -121,16 +121,19 @@ protected:
 
     // A right press on the entry at (x, y) and the release at (rx, ry), both
     // in the entry's client coordinates; `letter` picks the item, 0 closes
-    // the menu. Returns the menu's screen rectangle.
+    // the menu. `down` is the press as the system reports it: a press soon
+    // after another comes as a double click. Returns the menu's screen
+    // rectangle.
     std::optional<RECT> right_click(qm::EntryPlus& entry, wchar_t letter, POINT press = {20, 8},
-                                    std::optional<POINT> release = std::nullopt) {
+                                    std::optional<POINT> release = std::nullopt,
+                                    UINT down = WM_RBUTTONDOWN) {
         MenuDriver::letter = letter;
         MenuDriver::opened_at.reset();
         MenuDriver::ticks = 0;
         MenuDriver::acted = false;
         const POINT up = release.value_or(press);
         const UINT_PTR timer = SetTimer(nullptr, 0, 50, MenuDriver::tick);
-        SendMessageW(entry.hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(press.x, press.y));
+        SendMessageW(entry.hwnd(), down, MK_RBUTTON, MAKELPARAM(press.x, press.y));
         // The pointer moves away before the release: the sequence still completes.
         SendMessageW(entry.hwnd(), WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(up.x, up.y));
         SendMessageW(entry.hwnd(), WM_RBUTTONUP, 0, MAKELPARAM(up.x, up.y));
@@ -266,6 +269,19 @@ TEST_F(EntryPlusTest, MenuOpensWhereTheButtonIsReleased) {
         EXPECT_EQ(rect->left, expected.x);
         EXPECT_EQ(rect->top, expected.y);
     }
+}
+
+// Escape and a quick second right-click: the second press reaches the entry
+// as a double click, and it is a press like any other.
+TEST_F(EntryPlusTest, QuickSecondRightClickOpensTheMenuAgain) {
+    set_clipboard_text("before");
+    select(*first_, 6, 11);  // "world"
+    second_->focus();
+    right_click(*first_, 0);
+    right_click(*first_, L'c', {20, 8}, std::nullopt, WM_RBUTTONDBLCLK);
+    EXPECT_EQ(clipboard_text(), "world");
+    EXPECT_EQ(GetFocus(), first_->hwnd());
+    EXPECT_EQ(selection_of(first_->hwnd()), std::make_pair(DWORD{6}, DWORD{11}));
 }
 
 TEST_F(EntryPlusTest, ReleaseWithoutAPressOnTheEntryOpensNothing) {
