@@ -43,6 +43,8 @@ Application::Application(Services& services)
 }
 
 Application::~Application() {
+    // The menu bar is destroyed by its Menu object, not with the window.
+    if (hwnd()) SetMenu(hwnd(), nullptr);
     // Pages go before the window they live in.
     dying_.clear();
     forms_.clear();
@@ -113,6 +115,9 @@ void Application::show_front() {
 }
 
 void Application::forget(Page& page) {
+    // The page leaves the content cell with the stack: the cell's layout
+    // must not reach it once it has gone.
+    grid_forget(page);
     auto it = std::find(stack_.begin(), stack_.end(), &page);
     if (it == stack_.end()) return;
     bool was_front = &page == stack_.back();

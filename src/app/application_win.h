@@ -11,6 +11,14 @@
 namespace qm {
 
 class Application : public TopLevel {
+    // Declared before the pages, so that they are still there while the pages
+    // go, also when building the window fails half-way: a page leaves the
+    // stack as it is destroyed.
+    Services& services_;
+    std::vector<Page*> stack_;  // placed pages, the one seen last
+    std::vector<std::unique_ptr<Page>> forms_;
+    std::vector<std::unique_ptr<Page>> dying_;
+
 public:
     explicit Application(Services& services);
     ~Application() override;
@@ -54,11 +62,6 @@ private:
     void forget(Page& page);
     void show_front();
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
-
-    Services& services_;
-    std::vector<Page*> stack_;  // placed pages, the one seen last
-    std::vector<std::unique_ptr<Page>> forms_;
-    std::vector<std::unique_ptr<Page>> dying_;
 };
 
 // The window icon, decoded from the image the program holds.

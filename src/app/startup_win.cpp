@@ -14,10 +14,10 @@ int start_program(Services& services) {
         services.elevation->shell_execute("runas", executable_path(), "", current_directory());
         return 0;
     }
-    return main_window(services);
+    return main(services);
 }
 
-int main_window(Services& services) {
+int main(Services& services) {
     std::unique_ptr<Application> app;
     try {
         app = std::make_unique<Application>(services);

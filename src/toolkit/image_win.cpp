@@ -159,7 +159,15 @@ HICON Image::make_icon(int size) const {
     ICONINFO info{};
     info.fIcon = TRUE;
     info.hbmColor = make_dib(size, size, scaled.data(), false);
-    info.hbmMask = CreateBitmap(size, size, 1, 1, nullptr);
+    // The mask stands where the alpha channel is not used: set bits are the
+    // transparent pixels. Rows of a monochrome bitmap are WORD-aligned.
+    size_t stride = ((static_cast<size_t>(size) + 15) / 16) * 2;
+    std::vector<unsigned char> mask(stride * static_cast<size_t>(size), 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (scaled[(static_cast<size_t>(y) * size + x) * 4 + 3] == 0)
+                mask[static_cast<size_t>(y) * stride + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+    info.hbmMask = CreateBitmap(size, size, 1, 1, mask.data());
     HICON icon = CreateIconIndirect(&info);
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);

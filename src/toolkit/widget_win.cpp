@@ -304,6 +304,16 @@ void Container::grid(Widget& child, const GridCell& cell) {
     layout();
 }
 
+void Container::grid_forget(Widget& child) {
+    std::erase_if(grid_, [&](const GridEntry& e) { return e.widget == &child; });
+}
+
+std::vector<Widget*> Container::grid_slaves() const {
+    std::vector<Widget*> out;
+    for (const auto& entry : grid_) out.push_back(entry.widget);
+    return out;
+}
+
 void Container::row_configure(int row, int weight, int minsize) {
     if (rows_.size() <= static_cast<size_t>(row)) rows_.resize(static_cast<size_t>(row) + 1);
     rows_[static_cast<size_t>(row)] = {weight, minsize};

@@ -112,6 +112,11 @@ public:
     const std::vector<std::unique_ptr<Widget>>& children() const { return children_; }
 
     void grid(Widget& child, const GridCell& cell);
+    // Takes a child out of the grid; a child that goes while it is in the
+    // grid of a container that does not own it must be taken out first.
+    void grid_forget(Widget& child);
+    // The widgets in the grid, in the order they were put there.
+    std::vector<Widget*> grid_slaves() const;
     void row_configure(int row, int weight, int minsize = 0);
     void column_configure(int column, int weight, int minsize = 0);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/startup_win.h"
 #include "core/fakes.h"
 #include "toolkit/dpi_win.h"
+#include "toolkit/image_win.h"
 #include "toolkit/text_win.h"
 
 namespace qm {
@@ -252,6 +254,33 @@ TEST_F(ShellTest, ShowFrameStacksPagesAndDestroyingTheFrontRevealsThePreviousOne
     EXPECT_EQ(app.page_stack(), (std::vector<Page*>{app.settings_frame.get(), &easy}));
 }
 
+// A form that goes leaves the content cell: the cell's layout, on the next
+// page shown or the next resize, must not reach the destroyed page.
+TEST_F(ShellTest, DestroyedFormLeavesTheContentCell) {
+    Application app(services);
+    app.show_window();
+    auto& form = app.create_page<ProbePage>();
+    Application::show_frame(form);
+    const Widget* gone = &form;
+    auto slaves = app.grid_slaves();
+    EXPECT_NE(std::find(slaves.begin(), slaves.end(), gone), slaves.end());
+    app.destroy_page(form);
+    pump_messages();
+    slaves = app.grid_slaves();
+    EXPECT_EQ(std::find(slaves.begin(), slaves.end(), gone), slaves.end());
+    // The cell still works for the pages that are left.
+    Application::show_frame(*app.settings_frame);
+    RECT window;
+    GetWindowRect(app.hwnd(), &window);
+    SetWindowPos(app.hwnd(), nullptr, 0, 0, window.right - window.left + 40, window.bottom - window.top + 20,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    pump_messages();
+    RECT page;
+    GetClientRect(app.settings_frame->hwnd(), &page);
+    EXPECT_EQ(page.right, 840);
+    EXPECT_EQ(page.bottom, 620);
+}
+
 TEST_F(ShellTest, ShowingAPageAgainRebuildsIt) {
     Application app(services);
     auto& page = app.create_page<ProbePage>();
@@ -260,6 +289,39 @@ TEST_F(ShellTest, ShowingAPageAgainRebuildsIt) {
     EXPECT_EQ(page.builds, 2);
     EXPECT_EQ(app.page_stack().back(), &page);
     EXPECT_EQ(app.page_stack().size(), 2u) << "placing a page twice changes nothing";
+}
+
+// Each page item of the menus brings its permanent page to the front and
+// builds it anew, also when that page is already in front.
+TEST_F(ShellTest, MenuItemsShowAndRebuildTheirPermanentPages) {
+    Application app(services);
+    app.show_window();
+    app.create_task_easy_frame = std::make_unique<ProbePage>(app);
+    app.create_task_expert_frame = std::make_unique<ProbePage>(app);
+    app.settings_frame = std::make_unique<ProbePage>(app);
+    struct Case {
+        int cascade, item;
+        std::unique_ptr<Page>& page;
+    } cases[] = {
+        {0, 0, app.settings_frame},
+        {1, 0, app.create_task_easy_frame},
+        {1, 1, app.create_task_expert_frame},
+    };
+    for (const auto& c : cases) {
+        auto& page = static_cast<ProbePage&>(*c.page);
+        for (int showing = 1; showing <= 2; ++showing) {
+            choose(app, c.cascade, c.item);
+            EXPECT_EQ(app.front_page(), &page) << c.cascade << "/" << c.item;
+            EXPECT_TRUE(page.visible()) << c.cascade << "/" << c.item;
+            EXPECT_EQ(page.builds, showing) << c.cascade << "/" << c.item;
+        }
+    }
+    EXPECT_EQ(app.page_stack().size(), 3u) << "each page is placed once";
+    for (const auto& c : cases) {
+        if (c.page.get() != app.front_page()) {
+            EXPECT_FALSE(c.page->visible());
+        }
+    }
 }
 
 TEST_F(ShellTest, LauncherThatCannotStartShowsTheSystemsTextAndChangesNothing) {
@@ -325,13 +387,56 @@ TEST_F(ShellTest, WithoutAdministratorRightsTheProgramRestartsElevatedAndShowsNo
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// What the elevated start showed, looked at from inside its event loop.
+struct SeenAtStart {
+    bool found = false, visible = false, big_icon = false, small_icon = false;
+    int ticks = 0;
+};
+SeenAtStart* seen_at_start = nullptr;
+
+void CALLBACK look_at_main_window(HWND, UINT, UINT_PTR timer, DWORD) {
+    SeenAtStart& seen = *seen_at_start;
+    HWND main_window = FindWindowW(nullptr, L"Quillmere 体験版");
+    if (!main_window) {
+        // Never shown: end the loop rather than wait for ever.
+        if (++seen.ticks > 100) {
+            KillTimer(nullptr, timer);
+            PostQuitMessage(2);
+        }
+        return;
+    }
+    KillTimer(nullptr, timer);
+    seen.found = true;
+    seen.visible = IsWindowVisible(main_window);
+    seen.big_icon = SendMessageW(main_window, WM_GETICON, ICON_BIG, 0) != 0;
+    seen.small_icon = SendMessageW(main_window, WM_GETICON, ICON_SMALL, 0) != 0;
+    PostMessageW(main_window, WM_CLOSE, 0, 0);
+}
+
+TEST_F(ShellTest, WithAdministratorRightsTheMainWindowIsShownWithTheIconUntilItIsClosed) {
+    elevation.admin = true;
+    SeenAtStart seen;
+    seen_at_start = &seen;
+    ASSERT_NE(SetTimer(nullptr, 0, 20, look_at_main_window), 0u);
+    int result = start_program(services);
+    seen_at_start = nullptr;
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(seen.found);
+    EXPECT_TRUE(seen.visible);
+    EXPECT_TRUE(seen.big_icon);
+    EXPECT_TRUE(seen.small_icon);
+    EXPECT_TRUE(elevation.calls.empty()) << "no second start";
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(FindWindowW(nullptr, L"Quillmere 体験版"), nullptr) << "the window is gone when the program ends";
+}
+
 // A main window that cannot be built (here: a page's image is missing) is
 // reported with the failure's text, and the program ends without a window.
 TEST_F(ShellTest, MainWindowThatCannotBeBuiltShowsWhyAndEnds) {
     std::wstring image = widen(resource_path("settings1.png"));
     std::wstring aside = image + L".aside";
     ASSERT_TRUE(MoveFileW(image.c_str(), aside.c_str()));
-    int result = main_window(services);
+    int result = main(services);
     MoveFileW(aside.c_str(), image.c_str());
     EXPECT_EQ(result, 1);
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -339,6 +444,42 @@ TEST_F(ShellTest, MainWindowThatCannotBeBuiltShowsWhyAndEnds) {
     EXPECT_EQ(boxes.shown[0].title, "エラー");
     EXPECT_NE(boxes.shown[0].text.find("settings1.png"), std::string::npos) << boxes.shown[0].text;
     EXPECT_EQ(FindWindowW(nullptr, L"Quillmere 体験版"), nullptr);
+}
+
+// The window icon keeps the picture's transparent colour: in the alpha
+// channel, and in the mask that stands where the alpha channel is not used.
+TEST(ProgramIcon, IconIsTransparentWhereThePictureIs) {
+    auto picture = program_icon();
+    EXPECT_EQ(picture->width(), 391);
+    EXPECT_EQ(picture->height(), 391);
+    const int size = 32;
+    HICON icon = picture->make_icon(size);
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    HDC dc = CreateCompatibleDC(nullptr);
+    // The mask: white (set) is transparent. The corner of the picture is
+    // transparent, its centre is not.
+    HGDIOBJ old = SelectObject(dc, info.hbmMask);
+    COLORREF corner_mask = GetPixel(dc, 0, 0), centre_mask = GetPixel(dc, size / 2, size / 2);
+    SelectObject(dc, old);
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = size;
+    format.bmiHeader.biHeight = -size;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<unsigned char> colour(size * size * 4);
+    EXPECT_EQ(GetDIBits(dc, info.hbmColor, 0, size, colour.data(), &format, DIB_RGB_COLORS), size);
+    DeleteDC(dc);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    DestroyIcon(icon);
+    EXPECT_EQ(corner_mask, RGB(255, 255, 255));
+    EXPECT_EQ(centre_mask, RGB(0, 0, 0));
+    EXPECT_EQ(colour[3], 0) << "corner alpha";
+    EXPECT_EQ(colour[((size / 2) * size + size / 2) * 4 + 3], 255) << "centre alpha";
 }
 
 TEST(ResourcePath, UsesTheResourcesFolderBesideTheProgramWhenThereIsOne) {

@@ -10,6 +10,7 @@
 #include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/image_win.h"
+#include "toolkit/message_box_win.h"
 #include "toolkit/text_win.h"
 
 namespace qm {
@@ -238,6 +239,85 @@ TEST_F(ToolkitTest, GridStacksFramesInAColumnAndGivesExtraSpaceByWeight) {
     EXPECT_EQ(a.bottom - a.top, 100) << "row 0 has no weight";
     EXPECT_EQ(b.top, 115);
     EXPECT_EQ(b.bottom, 475) << "row 1 takes the rest";
+}
+
+// The standard boxes, answered from inside their own modal loop.
+struct BoxAnswer {
+    int button = IDOK;  // the button to press
+    bool found = false;
+    std::wstring title, text;
+    int ticks = 0;
+};
+BoxAnswer* box_answer = nullptr;
+
+BOOL CALLBACK find_box(HWND hwnd, LPARAM out) {
+    wchar_t cls[16] = {};
+    GetClassNameW(hwnd, cls, 16);
+    if (lstrcmpW(cls, L"#32770") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+    *reinterpret_cast<HWND*>(out) = hwnd;
+    return FALSE;
+}
+
+BOOL CALLBACK read_box_text(HWND child, LPARAM out) {
+    wchar_t cls[16] = {};
+    GetClassNameW(child, cls, 16);
+    if (lstrcmpiW(cls, L"Static") != 0) return TRUE;
+    wchar_t text[256] = {};
+    GetWindowTextW(child, text, 256);
+    if (text[0]) *reinterpret_cast<std::wstring*>(out) = text;
+    return TRUE;
+}
+
+void CALLBACK answer_box(HWND, UINT, UINT_PTR timer, DWORD) {
+    BoxAnswer& answer = *box_answer;
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), find_box, reinterpret_cast<LPARAM>(&box));
+    if (!box) {
+        if (++answer.ticks > 200) KillTimer(nullptr, timer);  // the test fails on `found`
+        return;
+    }
+    KillTimer(nullptr, timer);
+    answer.found = true;
+    wchar_t title[256] = {};
+    GetWindowTextW(box, title, 256);
+    answer.title = title;
+    EnumChildWindows(box, read_box_text, reinterpret_cast<LPARAM>(&answer.text));
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer.button, BN_CLICKED), 0);
+}
+
+TEST(MessageBoxes, ShowTheirTitleOrTheProgramsAndAnswerYesAsTrue) {
+    WinMessageBoxes boxes([] { return HWND(nullptr); }, "Quillmere 体験版");
+    struct Case {
+        MessageKind kind;
+        const char* title;
+        const wchar_t* shown_title;
+    } cases[] = {
+        {MessageKind::information, "", L"Quillmere 体験版"},
+        {MessageKind::information, "Quillmere 体験版", L"Quillmere 体験版"},
+        {MessageKind::warning, "警告", L"警告"},
+        {MessageKind::error, "エラー", L"エラー"},
+    };
+    for (const auto& c : cases) {
+        BoxAnswer answer;
+        box_answer = &answer;
+        ASSERT_NE(SetTimer(nullptr, 0, 20, answer_box), 0u);
+        boxes.show(c.kind, c.title, "設定しました。");
+        EXPECT_TRUE(answer.found) << c.title;
+        EXPECT_EQ(answer.title, c.shown_title);
+        EXPECT_EQ(answer.text, L"設定しました。");
+    }
+    for (int button : {IDYES, IDNO}) {
+        BoxAnswer answer;
+        answer.button = button;
+        box_answer = &answer;
+        ASSERT_NE(SetTimer(nullptr, 0, 20, answer_box), 0u);
+        bool yes = boxes.ask("上書き確認", "上書きしますか？");
+        EXPECT_TRUE(answer.found);
+        EXPECT_EQ(answer.title, L"上書き確認");
+        EXPECT_EQ(answer.text, L"上書きしますか？");
+        EXPECT_EQ(yes, button == IDYES);
+    }
+    box_answer = nullptr;
 }
 
 }  // namespace
