@@ -109,23 +109,32 @@ REG
 }
 
 # Starts a private Xvfb when there is no display; QM_XVFB_PID is set then.
+# Xvfb chooses a free display number itself (-displayfd), so that runs
+# started at the same moment never share one.
 QM_XVFB_PID=""
 qm_ensure_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
-  local n
-  for n in $(seq 91 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
-    QM_XVFB_PID=$!
+  local number_file n="" i
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 </dev/null &
+  QM_XVFB_PID=$!
+  for i in $(seq 1 100); do
+    n=$(tr -dc '0-9' <"$number_file")
+    [ -n "$n" ] && break
+    kill -0 "$QM_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$number_file"
+  if [ -n "$n" ]; then
     export DISPLAY=":$n"
-    local i
     for i in $(seq 1 50); do
       xdpyinfo >/dev/null 2>&1 && return 0
       sleep 0.1
     done
-    kill "$QM_XVFB_PID" 2>/dev/null
-    QM_XVFB_PID=""
-  done
+  fi
+  kill "$QM_XVFB_PID" 2>/dev/null || true
+  wait "$QM_XVFB_PID" 2>/dev/null || true
+  QM_XVFB_PID=""
   qm_say "Could not start Xvfb"
   return 1
 }
