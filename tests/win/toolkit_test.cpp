@@ -118,6 +118,28 @@ TEST_F(ToolkitTest, PushButtonRunsItsActionOnClickButNotWhenDisabled) {
     EXPECT_FALSE(button.enabled());
 }
 
+// A push button's access letter works as in a dialog: Alt and the letter
+// click it, wherever the focus is in the window.
+TEST_F(ToolkitTest, PushButtonAccessLetterClicksIt) {
+    int clicks = 0;
+    auto& entry = window.add<Entry>(Entry::Args{});
+    auto& button = window.add<Button>(Button::Args{.text = "参照(R)", .on_click = [&] { ++clicks; }, .underline = 3});
+    entry.place(0, 0);
+    button.place(0, 30);
+    wchar_t text[32] = {};
+    GetWindowTextW(button.hwnd(), text, 32);
+    EXPECT_STREQ(text, L"参照(&R)");
+    entry.focus();
+    MSG msg{entry.hwnd(), WM_SYSCHAR, 'r', static_cast<LPARAM>(1u << 29), 0, {}};
+    EXPECT_TRUE(IsDialogMessageW(window.hwnd(), &msg));
+    pump_messages();
+    EXPECT_EQ(clicks, 1);
+    msg.wParam = 'q';  // no button has this letter
+    IsDialogMessageW(window.hwnd(), &msg);
+    pump_messages();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ToolkitTest, TabOrderFollowsCreationOrder) {
     auto& first = window.add<Entry>(Entry::Args{});
     auto& second = window.add<Button>(Button::Args{.text = "B"});
