@@ -175,7 +175,8 @@ TEST_F(DefaultBrowser, WithoutARegisteredBrowserTheFallbackStarts) {
         RecordingBoxes boxes;
         qm::start_default_browser(launcher, boxes);
         EXPECT_EQ(launcher.started,
-                  std::vector<std::string>{"\"" + std::string(qm::fallback_browser) + "\""});
+                  std::vector<std::string>{
+                      R"("C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe")"});
         EXPECT_TRUE(boxes.shown.empty());
     }
 }
@@ -421,6 +422,15 @@ TEST_F(SystemFileDialog, ChosenPathReplacesTheFieldAndCancelKeepsIt) {
     EXPECT_EQ(run(qm::file_dialog, chosen_.wstring(), ""), path);
     EXPECT_EQ(run(qm::exe_file_dialog, L"", "C:\\kept.exe"), "C:\\kept.exe");
     EXPECT_EQ(run(qm::file_dialog, L"", ""), "");
+}
+
+// Resources and the defaults file may be found through the working folder:
+// choosing a file elsewhere must not move it.
+TEST_F(SystemFileDialog, ChoosingAFileKeepsTheWorkingFolder) {
+    const fs::path before = fs::current_path();
+    ASSERT_NE(fs::canonical(before), fs::canonical(chosen_.parent_path()));
+    EXPECT_EQ(run(qm::file_dialog, chosen_.wstring(), ""), qm::narrow(chosen_.wstring()));
+    EXPECT_EQ(fs::current_path(), before);
 }
 
 }  // namespace
