@@ -9,9 +9,8 @@ namespace qm {
 
 namespace {
 
-[[noreturn]] void fail(const char* what, LSTATUS status) {
-    throw Error(std::string(what) + ": " + system_error_text(static_cast<unsigned long>(status)));
-}
+// The user sees the system's own words for the failure.
+[[noreturn]] void fail(LSTATUS status) { throw Error(system_error_text(static_cast<unsigned long>(status))); }
 
 bool is_text_type(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
 
@@ -47,7 +46,7 @@ RegistryKey get_registry_key(HKEY root, const std::wstring& path) {
     HKEY key = nullptr;
     const LSTATUS status = RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key);
     if (status == ERROR_FILE_NOT_FOUND) return {};
-    if (status != ERROR_SUCCESS) fail("RegOpenKeyExW", status);
+    if (status != ERROR_SUCCESS) fail(status);
     return RegistryKey(key);
 }
 
@@ -59,7 +58,7 @@ std::optional<std::wstring> read_text_value(HKEY key, const std::wstring& name) 
         DWORD size = 0;
         LSTATUS status = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
         if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
-        if (status != ERROR_SUCCESS) fail("RegQueryValueExW", status);
+        if (status != ERROR_SUCCESS) fail(status);
         if (!is_text_type(type)) return std::nullopt;
         // One spare character in case the stored text has no terminator.
         std::vector<BYTE> data(size + sizeof(wchar_t), 0);
@@ -67,7 +66,7 @@ std::optional<std::wstring> read_text_value(HKEY key, const std::wstring& name) 
         status = RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &got);
         if (status == ERROR_MORE_DATA) continue;
         if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
-        if (status != ERROR_SUCCESS) fail("RegQueryValueExW", status);
+        if (status != ERROR_SUCCESS) fail(status);
         if (!is_text_type(type)) return std::nullopt;
         return text_of(data, got);
     }
@@ -78,7 +77,7 @@ std::optional<std::wstring> first_value_text(HKEY key) {
     DWORD max_data = 0;
     LSTATUS status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                       nullptr, &max_name, &max_data, nullptr, nullptr);
-    if (status != ERROR_SUCCESS) fail("RegQueryInfoKeyW", status);
+    if (status != ERROR_SUCCESS) fail(status);
     for (;;) {
         std::vector<wchar_t> name(max_name + 1, L'\0');
         std::vector<BYTE> data(max_data + sizeof(wchar_t), 0);
@@ -93,7 +92,7 @@ std::optional<std::wstring> first_value_text(HKEY key) {
             max_data = max_data * 2 + 64;
             continue;
         }
-        if (status != ERROR_SUCCESS) fail("RegEnumValueW", status);
+        if (status != ERROR_SUCCESS) fail(status);
         if (!is_text_type(type)) return std::nullopt;
         return text_of(data, size);
     }

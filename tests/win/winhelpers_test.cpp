@@ -279,9 +279,7 @@ TEST_F(DefaultBrowser, UnreadableUserChoiceShowsTheFailureAndStartsNothing) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, qm::MessageKind::error);
     EXPECT_EQ(boxes.shown[0].title, "エラー");
-    EXPECT_NE(boxes.shown[0].text.find(qm::system_error_text(ERROR_ACCESS_DENIED)),
-              std::string::npos)
-        << boxes.shown[0].text;
+    EXPECT_EQ(boxes.shown[0].text, qm::system_error_text(ERROR_ACCESS_DENIED));
 }
 
 TEST(RegistryKey, ClosesOnEveryPath) {
