@@ -137,6 +137,13 @@ void Application::destroy_page(Page& page) {
     PostMessageW(hwnd(), kDeletePages, 0, 0);
 }
 
+void Application::apply_dpi() {
+    for (Page* page : {create_task_easy_frame.get(), create_task_expert_frame.get(), settings_frame.get()})
+        if (page) page->apply_dpi();
+    for (auto& form : forms_) form->apply_dpi();
+    TopLevel::apply_dpi();
+}
+
 LRESULT Application::handle(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == kDeletePages) {
         dying_.clear();

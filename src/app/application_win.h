@@ -47,6 +47,10 @@ public:
     // Destroys a page made by create_page; the page shown before it is seen again.
     void destroy_page(Page& page);
 
+    // Fonts and geometry after a DPI change, the pages' widgets too (the
+    // pages are the window's children but not its widgets).
+    void apply_dpi() override;
+
     Services& services() const { return services_; }
     Page* front_page() const { return stack_.empty() ? nullptr : stack_.back(); }
     const std::vector<Page*>& page_stack() const { return stack_; }

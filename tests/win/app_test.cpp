@@ -13,6 +13,7 @@
 #include "app/resource_path_win.h"
 #include "app/startup_win.h"
 #include "core/fakes.h"
+#include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/image_win.h"
 #include "toolkit/text_win.h"
@@ -147,6 +148,33 @@ TEST_F(ShellTest, ContentAreaScalesWithDpi) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     EXPECT_EQ(code, 0u) << "the 144 DPI child failed";
+}
+
+// After a DPI change the widgets on the pages get their fonts and places
+// for the window's DPI again, like the window's own.
+TEST_F(ShellTest, DpiChangeReachesTheWidgetsOnThePages) {
+    Application app(services);
+    auto& form = app.create_page<ProbePage>();
+    Application::show_frame(form);
+    auto& label = form.add<Entry>(Entry::Args{.text = "タスク名", .font = kTitleFont});
+    label.place(20, 30);
+    auto& on_settings = static_cast<Page&>(*app.settings_frame).add<Entry>(Entry::Args{.text = "既定"});
+    on_settings.place(5, 5);
+    // As a window on another monitor would have them: other fonts and places.
+    HFONT other = font_for(FontSpec{30, false}, 96);
+    for (Widget* widget : {static_cast<Widget*>(&label), static_cast<Widget*>(&on_settings)}) {
+        SendMessageW(widget->hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(other), FALSE);
+        SetWindowPos(widget->hwnd(), nullptr, 200, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    app.apply_dpi();
+    const int dpi = dpi_of(app.hwnd());
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(label.hwnd(), WM_GETFONT, 0, 0)), font_for(kTitleFont, dpi));
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(on_settings.hwnd(), WM_GETFONT, 0, 0)), font_for(FontSpec{}, dpi));
+    RECT r;
+    GetWindowRect(label.hwnd(), &r);
+    MapWindowPoints(nullptr, form.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, scale(20, dpi));
+    EXPECT_EQ(r.top, scale(30, dpi));
 }
 
 struct MenuItem {
