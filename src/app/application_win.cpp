@@ -37,12 +37,17 @@ Application::Application(Services& services)
     : TopLevel(TopLevel::Args{.title = kTitle, .width = 800, .height = 600, .quit_on_destroy = true}),
       services_(services) {
     on_close = [this] { menu_file_exit(); };
+    // A failure that no handler caught still reaches the user.
+    set_failure_reporter([&services](const std::string& text) {
+        services.messages->show(MessageKind::error, "エラー", text);
+    });
     row_configure(0, 1);
     column_configure(0, 1);
     initialize_frames();
 }
 
 Application::~Application() {
+    set_failure_reporter({});
     // The menu bar is destroyed by its Menu object, not with the window.
     if (hwnd()) SetMenu(hwnd(), nullptr);
     // Pages go before the window they live in.

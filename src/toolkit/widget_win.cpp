@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <map>
 
 #include "app/error.h"
@@ -36,6 +37,39 @@ int to96(int px, int dpi) { return MulDiv(px, 96, dpi) + ((px * 96) % dpi ? 1 : 
 
 bool has(const char* sticky, char c) { return sticky && std::strchr(sticky, c); }
 }  // namespace
+
+namespace {
+std::function<void(const std::string&)>& failure_reporter() {
+    static std::function<void(const std::string&)> reporter;
+    return reporter;
+}
+
+// Runs one message's handling; a failure is reported instead of unwinding
+// through the system's code.
+template <class Handler>
+LRESULT guarded(Handler&& handler) {
+    try {
+        return handler();
+    } catch (const std::exception& failure) {
+        report_failure(failure.what());
+    } catch (...) {
+        report_failure("unknown failure");
+    }
+    return 0;
+}
+}  // namespace
+
+void set_failure_reporter(std::function<void(const std::string&)> reporter) {
+    failure_reporter() = std::move(reporter);
+}
+
+void report_failure(const std::string& text) {
+    if (failure_reporter()) {
+        failure_reporter()(text);
+        return;
+    }
+    MessageBoxW(GetActiveWindow(), widen(text).c_str(), L"エラー", MB_OK | MB_ICONERROR);
+}
 
 HBRUSH brush_for(COLORREF color) {
     static std::map<COLORREF, HBRUSH> brushes;
@@ -84,7 +118,7 @@ LRESULT CALLBACK Widget::subclass_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
         self->detach();
         return DefSubclassProc(hwnd, msg, wp, lp);
     }
-    return self->control_proc(msg, wp, lp);
+    return guarded([&] { return self->control_proc(msg, wp, lp); });
 }
 
 LRESULT Widget::control_proc(UINT msg, WPARAM wp, LPARAM lp) { return default_proc(msg, wp, lp); }
@@ -222,11 +256,11 @@ LRESULT CALLBACK Container::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        LRESULT result = self->handle(msg, wp, lp);
+        LRESULT result = guarded([&] { return self->handle(msg, wp, lp); });
         self->detach();
         return result;
     }
-    return self->handle(msg, wp, lp);
+    return guarded([&] { return self->handle(msg, wp, lp); });
 }
 
 LRESULT Container::handle(UINT msg, WPARAM wp, LPARAM lp) {

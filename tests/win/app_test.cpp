@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/application_win.h"
+#include "app/error.h"
 #include "app/process_launcher_win.h"
 #include "app/resource_path_win.h"
 #include "app/startup_win.h"
@@ -307,6 +308,28 @@ TEST_F(ShellTest, DestroyedFormLeavesTheContentCell) {
     GetClientRect(app.settings_frame->hwnd(), &page);
     EXPECT_EQ(page.right, 840);
     EXPECT_EQ(page.bottom, 620);
+}
+
+// A page whose button fails in a way no handler caught.
+class FailingPage : public Page {
+public:
+    using Page::Page;
+    void create_widgets() override {
+        clear();
+        button = &add<Button>(Button::Args{.text = "X", .on_click = [] { throw Error("予期しない失敗"); }});
+        button->place(10, 10);
+    }
+    Button* button = nullptr;
+};
+
+TEST_F(ShellTest, FailureThatNoHandlerCaughtIsShownInAnErrorBox) {
+    Application app(services);
+    auto& page = app.create_page<FailingPage>();
+    Application::show_frame(page);
+    page.button->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0], (Box{BoxKind::error, "エラー", "予期しない失敗"}));
+    EXPECT_EQ(app.front_page(), &page);
 }
 
 TEST_F(ShellTest, ShowingAPageAgainRebuildsIt) {

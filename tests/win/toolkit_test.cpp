@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/application_win.h"
 #include "app/error.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/image_win.h"
+#include "toolkit/menu_win.h"
 #include "toolkit/message_box_win.h"
 #include "toolkit/text_win.h"
 
@@ -137,6 +141,26 @@ TEST_F(ToolkitTest, PushButtonAccessLetterClicksIt) {
     msg.wParam = 'q';  // no button has this letter
     IsDialogMessageW(window.hwnd(), &msg);
     pump_messages();
+    EXPECT_EQ(clicks, 1);
+}
+
+// A failure that escapes an action stops at the window procedure and is
+// shown; the window goes on.
+TEST_F(ToolkitTest, FailureThatEscapesAnActionIsReportedAndTheWindowLives) {
+    std::vector<std::string> reported;
+    set_failure_reporter([&](const std::string& text) { reported.push_back(text); });
+    auto& button = window.add<Button>(Button::Args{.text = "B", .on_click = [] { throw Error("ボタンの失敗"); }});
+    button.place(10, 10);
+    button.click();
+    Menu menu(Menu::Kind::popup);
+    menu.add_command("項目(I)", 3, [] { throw Error("メニューの失敗"); });
+    SendMessageW(window.hwnd(), WM_COMMAND, MAKEWPARAM(menu.command_id(0), 0), 0);
+    set_failure_reporter({});
+    EXPECT_EQ(reported, (std::vector<std::string>{"ボタンの失敗", "メニューの失敗"}));
+    EXPECT_TRUE(IsWindow(window.hwnd()));
+    int clicks = 0;
+    button.on_click = [&] { ++clicks; };
+    button.click();
     EXPECT_EQ(clicks, 1);
 }
 
