@@ -89,6 +89,7 @@ REG
   # The tests, and a start without a display, run in Wine's own virtual
   # desktop: windows are managed by Wine as on Windows, whatever the X server
   # has or lacks. On the user's display Wine's windows are the desktop's own.
+  # Every run starts at 96 DPI, also after a test that changed it was cut short.
   mkdir -p "$build/registry"
   local desktop='"Desktop"=-'
   [ "${3:-}" = desktop ] && desktop='"Desktop"="Default"'
@@ -100,6 +101,9 @@ $desktop
 
 [HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]
 "Default"="1600x1200"
+
+[HKEY_CURRENT_USER\\Control Panel\\Desktop]
+"LogPixels"=dword:00000060
 REG
   local reg
   for reg in "$build"/registry/*.reg; do

@@ -246,7 +246,9 @@ SpinBox::SpinBox(Container& parent, Args args) : Widget(&parent), args_(std::mov
 }
 
 SpinBox::~SpinBox() {
-    if (updown_) {
+    // The arrows go with their parent window; a handle that no longer names
+    // them is left alone.
+    if (updown_ && GetPropW(updown_, L"qm.widget") == this) {
         RemovePropW(updown_, L"qm.widget");
         DestroyWindow(updown_);
     }
