@@ -39,7 +39,9 @@ std::optional<std::string> SystemFileDialogs::open_file(FileFilter filter) {
           "IFileOpenDialog::SetOptions");
 
     const std::wstring pattern = widen(filter_pattern(filter));
-    const COMDLG_FILTERSPEC spec{L"", pattern.c_str()};
+    // The filter has no description of its own; the list of types shows its
+    // pattern rather than a blank line.
+    const COMDLG_FILTERSPEC spec{pattern.c_str(), pattern.c_str()};
     check(dialog->SetFileTypes(1, &spec), "IFileOpenDialog::SetFileTypes");
 
     const HRESULT shown = dialog->Show(owner_ ? owner_() : nullptr);
