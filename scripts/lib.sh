@@ -151,6 +151,15 @@ qm_stop_display() {
   fi
 }
 
+# On exit: ends the prefix's wineserver and the Xvfb started here, and keeps
+# the script's exit status.
+qm_cleanup() {
+  local status=$?
+  wineserver -k >/dev/null 2>&1 || true
+  qm_stop_display
+  exit $status
+}
+
 qm_configure_windows() {
   local build="$1"
   cmake -S "$QM_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$QM_ROOT/cmake/mingw-w64-x86_64.cmake" \

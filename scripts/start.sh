@@ -22,13 +22,7 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exit 0
 fi
 
-cleanup() {
-  local status=$?
-  wineserver -k >/dev/null 2>&1 || true
-  qm_stop_display
-  exit $status
-}
-trap cleanup EXIT
+trap qm_cleanup EXIT
 qm_ensure_display
 qm_wine_prefix "$prefix" "$build/windows" desktop
 qm_say "No display: starting Quillmere on a private Xvfb ($DISPLAY)"

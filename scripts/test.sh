@@ -20,13 +20,7 @@ qm_say "== Windows build and tests under Wine"
 qm_configure_windows "$build/windows"
 cmake --build "$build/windows" -j "$jobs"
 
-cleanup() {
-  local status=$?
-  wineserver -k >/dev/null 2>&1 || true
-  qm_stop_display
-  exit $status
-}
-trap cleanup EXIT
+trap qm_cleanup EXIT
 qm_ensure_display
 qm_wine_prefix "$build/windows/wineprefix" "$build/windows" desktop
 # One wineserver for the whole run: each test process then starts faster.

@@ -68,6 +68,21 @@ HBITMAP make_dib(int width, int height, const unsigned char* bgra, bool premulti
     return bitmap;
 }
 
+// The first frame of a picture as straight-alpha BGRA.
+struct Decoded {
+    UINT width = 0;
+    UINT height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+HRESULT decode_first_frame(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, Decoded& out) {
+    ComPtr<IWICBitmapFrameDecode> frame;
+    HRESULT hr = decoder->GetFrame(0, &frame);
+    if (SUCCEEDED(hr)) hr = frame->GetSize(&out.width, &out.height);
+    if (SUCCEEDED(hr)) out.pixels = to_bgra(factory, frame.Get(), out.width, out.height, hr);
+    return hr;
+}
+
 }  // namespace
 
 Image::Image(int width, int height, std::vector<unsigned char> bgra)
@@ -82,16 +97,13 @@ std::shared_ptr<Image> Image::load_file(const std::string& path) {
     ComPtr<IWICBitmapDecoder> decoder;
     HRESULT hr = factory->CreateDecoderFromFilename(widen(path).c_str(), nullptr, GENERIC_READ,
                                                     WICDecodeMetadataCacheOnDemand, &decoder);
-    ComPtr<IWICBitmapFrameDecode> frame;
-    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
-    UINT width = 0, height = 0;
-    if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
-    std::vector<unsigned char> pixels;
-    if (SUCCEEDED(hr)) pixels = to_bgra(factory.Get(), frame.Get(), width, height, hr);
+    Decoded picture;
+    if (SUCCEEDED(hr)) hr = decode_first_frame(factory.Get(), decoder.Get(), picture);
     if (FAILED(hr))
         throw Error("画像ファイルを読み込めません: " + path + "\n" +
                     system_error_text(static_cast<unsigned long>(hr)));
-    return std::shared_ptr<Image>(new Image(static_cast<int>(width), static_cast<int>(height), std::move(pixels)));
+    return std::shared_ptr<Image>(new Image(static_cast<int>(picture.width), static_cast<int>(picture.height),
+                                            std::move(picture.pixels)));
 }
 
 std::shared_ptr<Image> Image::load_memory(const std::vector<unsigned char>& bytes) {
@@ -103,14 +115,11 @@ std::shared_ptr<Image> Image::load_memory(const std::vector<unsigned char>& byte
     ComPtr<IWICBitmapDecoder> decoder;
     if (SUCCEEDED(hr))
         hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnLoad, &decoder);
-    ComPtr<IWICBitmapFrameDecode> frame;
-    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
-    UINT width = 0, height = 0;
-    if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
-    std::vector<unsigned char> pixels;
-    if (SUCCEEDED(hr)) pixels = to_bgra(factory.Get(), frame.Get(), width, height, hr);
+    Decoded picture;
+    if (SUCCEEDED(hr)) hr = decode_first_frame(factory.Get(), decoder.Get(), picture);
     if (FAILED(hr)) throw Error("画像を読み込めません。 " + system_error_text(static_cast<unsigned long>(hr)));
-    return std::shared_ptr<Image>(new Image(static_cast<int>(width), static_cast<int>(height), std::move(pixels)));
+    return std::shared_ptr<Image>(new Image(static_cast<int>(picture.width), static_cast<int>(picture.height),
+                                            std::move(picture.pixels)));
 }
 
 HBITMAP Image::bitmap_for(int dpi) const {
