@@ -15,7 +15,7 @@ struct FontSpec {
 inline constexpr FontSpec kTitleFont{10, true};
 inline constexpr FontSpec kCaptionFont{9, false};
 
-// A font shared by every widget that asks for the same spec and DPI; it lives
+// A font shared by every widget that asks for the same size, weight and DPI; it lives
 // until the program ends.
 HFONT font_for(const FontSpec& spec, int dpi);
 
