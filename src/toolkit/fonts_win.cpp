@@ -25,13 +25,13 @@ LOGFONTW message_font(int dpi) {
 }
 }  // namespace
 
-HFONT font_for(const FontSpec& spec, int dpi) {
+HFONT font_for(const FontSpec& wanted, int dpi) {
     static std::map<std::tuple<int, bool, int>, HFONT> cache;
-    auto key = std::make_tuple(spec.points, spec.bold, dpi);
+    auto key = std::make_tuple(wanted.points, wanted.bold, dpi);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     LOGFONTW font = message_font(dpi);
-    if (spec.points > 0) font.lfHeight = -MulDiv(spec.points, dpi, 72);
-    if (spec.bold) font.lfWeight = FW_BOLD;
+    if (wanted.points > 0) font.lfHeight = -MulDiv(wanted.points, dpi, 72);
+    if (wanted.bold) font.lfWeight = FW_BOLD;
     HFONT handle = CreateFontIndirectW(&font);
     cache.emplace(key, handle);
     return handle;

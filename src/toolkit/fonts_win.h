@@ -17,6 +17,6 @@ inline constexpr FontSpec kCaptionFont{9, false};
 
 // A font shared by every widget that asks for the same size, weight and DPI; it lives
 // until the program ends.
-HFONT font_for(const FontSpec& spec, int dpi);
+HFONT font_for(const FontSpec& wanted, int dpi);
 
 }  // namespace qm

@@ -41,8 +41,8 @@ std::optional<std::string> SystemFileDialogs::open_file(FileFilter filter) {
     const std::wstring pattern = widen(filter_pattern(filter));
     // The filter has no description of its own; the list of types shows its
     // pattern rather than a blank line.
-    const COMDLG_FILTERSPEC spec{pattern.c_str(), pattern.c_str()};
-    check(dialog->SetFileTypes(1, &spec), "IFileOpenDialog::SetFileTypes");
+    const COMDLG_FILTERSPEC filter_type{pattern.c_str(), pattern.c_str()};
+    check(dialog->SetFileTypes(1, &filter_type), "IFileOpenDialog::SetFileTypes");
 
     const HRESULT shown = dialog->Show(owner_ ? owner_() : nullptr);
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::nullopt;
