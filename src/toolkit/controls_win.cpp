@@ -355,10 +355,16 @@ std::string ComboBox::value() const {
 // ---------------------------------------------------------------- RadioButton, CheckButton
 
 namespace {
-SIZE check_size(const Widget& widget, const std::string& text, SIZE extent) {
+// The box or circle and its text.
+SIZE check_size(const Widget& widget, SIZE text_extent) {
     int d = widget.dpi();
-    (void)text;
-    return {to96(extent.cx, d) + 20, std::max(to96(extent.cy, d), 13) + 4};
+    return {to96(text_extent.cx, d) + 20, std::max(to96(text_extent.cy, d), 13) + 4};
+}
+
+// A colour of the widget's own, else the parent's background.
+HBRUSH own_background(const Color& bg, HDC dc) {
+    SetBkColor(dc, *bg.value);
+    return brush_for(*bg.value);
 }
 }  // namespace
 
@@ -374,7 +380,7 @@ RadioButton::~RadioButton() {
     if (args_.variable) args_.variable->forget(listener_);
 }
 
-SIZE RadioButton::natural_size() const { return check_size(*this, args_.text, text_extent(args_.text)); }
+SIZE RadioButton::natural_size() const { return check_size(*this, text_extent(args_.text)); }
 
 void RadioButton::sync() {
     if (hwnd_ && args_.variable)
@@ -393,13 +399,7 @@ void RadioButton::select() {
     if (enabled()) SendMessageW(hwnd_, BM_CLICK, 0, 0);
 }
 
-HBRUSH RadioButton::on_ctl_color(HDC dc) {
-    if (args_.bg) {
-        SetBkColor(dc, *args_.bg.value);
-        return brush_for(*args_.bg.value);
-    }
-    return Widget::on_ctl_color(dc);
-}
+HBRUSH RadioButton::on_ctl_color(HDC dc) { return args_.bg ? own_background(args_.bg, dc) : Widget::on_ctl_color(dc); }
 
 CheckButton::CheckButton(Container& parent, Args args) : Widget(&parent), args_(std::move(args)) {
     font_ = args_.font;
@@ -413,7 +413,7 @@ CheckButton::~CheckButton() {
     if (args_.variable) args_.variable->forget(listener_);
 }
 
-SIZE CheckButton::natural_size() const { return check_size(*this, args_.text, text_extent(args_.text)); }
+SIZE CheckButton::natural_size() const { return check_size(*this, text_extent(args_.text)); }
 
 void CheckButton::sync() {
     if (hwnd_ && args_.variable)
@@ -426,12 +426,6 @@ void CheckButton::on_command(WORD code) {
     if (code == BN_CLICKED && args_.variable) args_.variable->set(checked());
 }
 
-HBRUSH CheckButton::on_ctl_color(HDC dc) {
-    if (args_.bg) {
-        SetBkColor(dc, *args_.bg.value);
-        return brush_for(*args_.bg.value);
-    }
-    return Widget::on_ctl_color(dc);
-}
+HBRUSH CheckButton::on_ctl_color(HDC dc) { return args_.bg ? own_background(args_.bg, dc) : Widget::on_ctl_color(dc); }
 
 }  // namespace qm

@@ -10,15 +10,13 @@
 namespace qm {
 namespace {
 
+using testing::all_empty_file;
 using testing::bytes_of;
 using testing::put_bytes;
 using testing::ScratchFolder;
 using fakes::Box;
 using fakes::BoxKind;
 using fakes::FakeMessageBoxes;
-
-constexpr const char* all_empty_file =
-    R"({"taskname": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})";
 
 DefaultsRecord record_with_taskname(const std::string& taskname) {
     DefaultsRecord record;

@@ -14,6 +14,11 @@
 
 namespace qm::testing {
 
+// The defaults file with every text empty and the flag cleared, as the
+// program writes it.
+inline constexpr const char* all_empty_file =
+    R"({"taskname": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})";
+
 inline std::string utf8_of(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());

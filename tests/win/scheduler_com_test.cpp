@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/error.h"
+#include "defaults/replace_file.h"
 #include "scheduling/com_error_win.h"
 #include "scheduling/com_scheduler_win.h"
 #include "scheduling/easy_request.h"
@@ -38,25 +39,19 @@ std::wstring tasks_folder() {
 std::wstring journal_path() { return tasks_folder() + L"\\.quillmere-journal.txt"; }
 std::wstring control_path() { return tasks_folder() + L"\\.quillmere-fail.txt"; }
 
+// A file's bytes; none when it does not exist (yet).
 std::string read_file(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    std::string bytes;
-    char buffer[4096];
-    DWORD n = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.append(buffer, n);
-    CloseHandle(file);
-    return bytes;
+    try {
+        return qm::read_file_bytes(qm::narrow(path));
+    } catch (const qm::FileMissing&) {
+        return {};
+    }
 }
 
 void write_file(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    qm::OutputFile out(qm::narrow(path));
+    out.write(bytes);
+    out.finish();
 }
 
 // A task file as the service keeps it: UTF-16 with a byte order mark.

@@ -30,12 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using fakes::Box;
 using fakes::BoxKind;
+using testing::all_empty_file;
 using testing::bytes_of;
 using testing::put_bytes;
 using testing::utf8_of;
-
-constexpr const char* all_empty_file =
-    R"({"taskname": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})";
 
 fs::path build_dir() {
     wchar_t exe[MAX_PATH] = {};
