@@ -12,9 +12,7 @@ target_link_libraries(quillmere_win PUBLIC quillmere_core ${QM_WIN_LIBS})
 target_compile_definitions(quillmere_win PUBLIC ${QM_WIN_DEFINITIONS})
 target_compile_options(quillmere_win PRIVATE ${QM_WARNINGS})
 target_compile_definitions(quillmere_core PUBLIC ${QM_WIN_DEFINITIONS})
-# The few operating-system calls the portable core declares (replacing a file
-# in one step, say) are defined by the Windows layer in this build.
-target_link_libraries(quillmere_core INTERFACE quillmere_win)
+target_link_libraries(quillmere_core PUBLIC kernel32)
 
 if(MINGW)
   # One standalone executable: no MinGW runtime DLLs beside it.

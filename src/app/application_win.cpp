@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "app/base64.h"
 #include "defaults/settings_frame_win.h"
-#include "app/error.h"
-#include "resources/icon_gif.h"
+#include "base/error.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/image_win.h"
 
@@ -22,14 +20,6 @@ constexpr char kComputerDefaultsCommand[] = "computerdefaults.exe";
 constexpr char kHelpPath[] = "/quillmere/";
 }  // namespace NonLocalizable
 }  // namespace
-
-// ---------------------------------------------------------------- Page
-
-Page::Page(Application& application) : Frame(application), application_(application) { show(false); }
-
-Page::~Page() { application_.forget(*this); }
-
-Services& Page::services() const { return application_.services(); }
 
 // ---------------------------------------------------------------- Application
 
@@ -90,11 +80,26 @@ void Application::create_widgets() {
     help.add_command("バージョン情報(V)", 8, [&s] { menu_help_version(s); });
 }
 
-void Application::show_frame(Page& page) {
-    Application& app = page.application();
-    app.raise(page);
+void Application::show_frame(Page& page) { page.host().show_page(page); }
+
+void Application::show_page(Page& page) {
+    raise(page);
     page.create_widgets();
 }
+
+Page& Application::permanent_page(PermanentPage which) {
+    switch (which) {
+    case PermanentPage::easy_chooser:
+        return *create_task_easy_frame;
+    case PermanentPage::expert_chooser:
+        return *create_task_expert_frame;
+    case PermanentPage::settings:
+        break;
+    }
+    return *settings_frame;
+}
+
+void Application::adopt_page(std::unique_ptr<Page> page) { forms_.push_back(std::move(page)); }
 
 void Application::raise(Page& page) {
     auto it = std::find(stack_.begin(), stack_.end(), &page);
@@ -181,22 +186,6 @@ void Application::menu_help_open_web(Services& services) {
 
 void Application::menu_help_version(Services& services) {
     services.messages->show(MessageKind::information, kTitle, std::string(kTitle) + " Version 1.3\n");
-}
-
-// ---------------------------------------------------------------- icon
-
-std::shared_ptr<Image> program_icon() {
-    auto bytes = decode_base64(icon_gif_base64);
-    if (!bytes) throw Error("icon data is not Base64");
-    return Image::load_memory(*bytes);
-}
-
-void set_program_icon(TopLevel& window) {
-    auto icon = program_icon();
-    int dpi = dpi_of(window.hwnd());
-    int big = MulDiv(GetSystemMetrics(SM_CXICON), dpi, system_dpi());
-    int small_size = MulDiv(GetSystemMetrics(SM_CXSMICON), dpi, system_dpi());
-    window.set_icons(icon->make_icon(big), icon->make_icon(small_size));
 }
 
 }  // namespace qm

@@ -3,14 +3,14 @@
 #include <memory>
 #include <vector>
 
-#include "app/page_win.h"
-#include "app/services.h"
+#include "base/services.h"
 #include "toolkit/menu_win.h"
 #include "toolkit/widget_win.h"
+#include "widgets/page_win.h"
 
 namespace qm {
 
-class Application : public TopLevel {
+class Application : public TopLevel, public PageHost {
     // Declared before the pages, so that they are still there while the pages
     // go, also when building the window fails half-way: a page leaves the
     // stack as it is destroyed.
@@ -35,23 +35,17 @@ public:
     static void menu_help_open_web(Services& services);
     static void menu_help_version(Services& services);
 
-    // A trigger form created by a chooser; the application keeps it alive
-    // until its cancel.
-    template <class P, class... Args>
-    P& create_page(Args&&... args) {
-        auto page = std::make_unique<P>(*this, std::forward<Args>(args)...);
-        P& ref = *page;
-        forms_.push_back(std::move(page));
-        return ref;
-    }
-    // Destroys a page made by create_page; the page shown before it is seen again.
-    void destroy_page(Page& page);
+    // PageHost: what the pages ask of the main window.
+    Services& services() const override { return services_; }
+    Container& page_parent() override { return *this; }
+    void show_page(Page& page) override;
+    Page& permanent_page(PermanentPage which) override;
+    void destroy_page(Page& page) override;
 
     // Fonts and geometry after a DPI change, the pages' widgets too (the
     // pages are the window's children but not its widgets).
     void apply_dpi() override;
 
-    Services& services() const { return services_; }
     Page* front_page() const { return stack_.empty() ? nullptr : stack_.back(); }
     const std::vector<Page*>& page_stack() const { return stack_; }
 
@@ -61,17 +55,11 @@ public:
     std::unique_ptr<Menu> menu_bar;
 
 private:
-    friend class Page;
+    void adopt_page(std::unique_ptr<Page> page) override;
+    void forget(Page& page) override;
     void raise(Page& page);
-    void forget(Page& page);
     void show_front();
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
 };
-
-// The window icon, decoded from the image the program holds.
-class Image;
-std::shared_ptr<Image> program_icon();
-// Gives a window the program's icon, big and small.
-void set_program_icon(TopLevel& window);
 
 }  // namespace qm

@@ -3,8 +3,9 @@
 #include <exception>
 
 #include "app/application_win.h"
-#include "app/error.h"
-#include "app/resource_path_win.h"
+#include "resources/program_icon_win.h"
+#include "base/error.h"
+#include "winhelpers/resource_path_win.h"
 
 namespace qm {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/services.h"
+#include "base/services.h"
 
 namespace qm {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The real effects, as the program wires them.
 #include "app/process_launcher_win.h"
-#include "app/services.h"
+#include "base/services.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "scheduling/text_rules.h"
+#include "base/utf8.h"
 
 namespace qm {
 namespace {

@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/error.h"
-#include "app/services.h"
-#include "defaults/replace_file.h"
+#include "base/error.h"
+#include "base/services.h"
+#include "base/file_io.h"
 
 namespace qm {
 

@@ -1,7 +1,6 @@
 #include "defaults/settings_frame_win.h"
 
-#include "app/application_win.h"
-#include "app/resource_path_win.h"
+#include "winhelpers/resource_path_win.h"
 #include "defaults/defaults_file.h"
 #include "defaults/settings_request.h"
 #include "toolkit/fonts_win.h"
@@ -45,8 +44,8 @@ Entry::Args entry_text(std::string text) {
 
 }  // namespace
 
-SettingsFrame::SettingsFrame(Application& application, ResourceResolver resolve)
-    : Page(application), resolve_(resolve ? std::move(resolve) : ResourceResolver(resource_path)) {
+SettingsFrame::SettingsFrame(PageHost& host, ResourceResolver resolve)
+    : Page(host), resolve_(resolve ? std::move(resolve) : ResourceResolver(resource_path)) {
     settings_img = Image::load_file(resolve_("settings1.png"));
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/page_win.h"
+#include "widgets/page_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/image_win.h"
 
@@ -19,7 +19,7 @@ public:
 
     // Loads the title image (a missing image throws qm::Error) and builds no
     // widgets. `resolve` is resource_path unless a test gives its own folder.
-    explicit SettingsFrame(Application& application, ResourceResolver resolve = {});
+    explicit SettingsFrame(PageHost& host, ResourceResolver resolve = {});
 
     // Builds the page anew: the title and the first label, then the record
     // read from the defaults file, then the fields and buttons. When the

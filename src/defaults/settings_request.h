@@ -4,7 +4,7 @@
 // a yes, saves them as the new defaults record.
 #include <string>
 
-#include "app/services.h"
+#include "base/services.h"
 #include "defaults/defaults_file.h"
 
 namespace qm {

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "app/error.h"
-#include "toolkit/text_win.h"
+#include "base/error.h"
+#include "base/text_win.h"
 
 namespace qm {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <utility>
 
-#include "app/error.h"
+#include "base/error.h"
 #include "scheduling/com_error_win.h"
 #include "scheduling/com_util_win.h"
 #include "scheduling/logon_trigger_win.h"
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 
 namespace qm {
 

@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "scheduling/scheduler.h"
+#include "base/scheduler.h"
+#include "scheduling/task_definition.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/error.h"
+#include "base/error.h"
 #include "scheduling/datetime_rules.h"
 #include "scheduling/text_rules.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "scheduling/datetime.h"
+#include "base/datetime.h"
 #include "scheduling/task_definition.h"
 #include "scheduling/task_request.h"
 

@@ -1,6 +1,6 @@
 #include "scheduling/task_request.h"
 
-#include "app/error.h"
+#include "base/error.h"
 #include "scheduling/datetime_rules.h"
 #include "scheduling/text_rules.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
-#include "scheduling/datetime.h"
-#include "scheduling/scheduler.h"
+#include "base/services.h"
+#include "base/datetime.h"
+#include "base/scheduler.h"
 #include "scheduling/task_definition.h"
-#include "winhelpers/associations.h"
+#include "base/associations.h"
 
 namespace qm {
 

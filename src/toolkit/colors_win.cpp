@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "app/error.h"
+#include "base/error.h"
 
 namespace qm {
 

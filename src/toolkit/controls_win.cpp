@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "app/error.h"
+#include "base/error.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/menu_win.h"
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 
 namespace qm {
 

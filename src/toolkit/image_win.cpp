@@ -3,9 +3,9 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
-#include "app/error.h"
+#include "base/error.h"
 #include "toolkit/dpi_win.h"
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 
 using Microsoft::WRL::ComPtr;
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 
 namespace qm {
 

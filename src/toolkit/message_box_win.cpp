@@ -1,6 +1,6 @@
 #include "toolkit/message_box_win.h"
 
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 
 namespace qm {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/services.h"
+#include "base/services.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/application_win.h"
+#include "resources/program_icon_win.h"
 
 namespace qm {
 

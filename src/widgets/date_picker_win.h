@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "scheduling/datetime.h"
+#include "base/datetime.h"
 #include "toolkit/char_button_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/widget_win.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 
 namespace qm {
 

@@ -2,7 +2,7 @@
 // The program Windows associates with a file extension.
 #include <string>
 
-#include "winhelpers/associations.h"
+#include "base/associations.h"
 
 namespace qm {
 

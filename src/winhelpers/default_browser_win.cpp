@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "app/error.h"
-#include "toolkit/text_win.h"
+#include "base/error.h"
+#include "base/text_win.h"
 #include "winhelpers/browser_command.h"
 #include "winhelpers/registry_win.h"
 

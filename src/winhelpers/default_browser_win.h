@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/services.h"
+#include "base/services.h"
 
 namespace qm {
 

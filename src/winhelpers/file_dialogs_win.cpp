@@ -3,8 +3,8 @@
 #include <shobjidl.h>
 #include <wrl/client.h>
 
-#include "app/error.h"
-#include "toolkit/text_win.h"
+#include "base/error.h"
+#include "base/text_win.h"
 
 namespace qm {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/error.h"
-#include "toolkit/text_win.h"
+#include "base/error.h"
+#include "base/text_win.h"
 
 namespace qm {
 

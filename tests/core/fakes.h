@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/error.h"
-#include "app/services.h"
-#include "scheduling/scheduler.h"
+#include "base/error.h"
+#include "base/services.h"
+#include "base/scheduler.h"
 #include "scheduling/task_definition.h"
 #include "scheduling/task_request.h"
-#include "winhelpers/associations.h"
+#include "base/associations.h"
 
 namespace qm::fakes {
 

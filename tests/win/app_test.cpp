@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "app/application_win.h"
-#include "app/error.h"
+#include "base/error.h"
 #include "app/process_launcher_win.h"
-#include "app/resource_path_win.h"
+#include "winhelpers/resource_path_win.h"
 #include "app/startup_win.h"
+#include "resources/program_icon_win.h"
 #include "core/fakes.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/image_win.h"
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 
 namespace qm {
 namespace {
@@ -50,7 +51,7 @@ public:
 // A page that counts its builds and tells when it goes.
 class ProbePage : public Page {
 public:
-    ProbePage(Application& app, int* destroyed = nullptr) : Page(app), destroyed_(destroyed) {}
+    ProbePage(PageHost& host, int* destroyed = nullptr) : Page(host), destroyed_(destroyed) {}
     ~ProbePage() override {
         if (destroyed_) ++*destroyed_;
     }

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 #include "toolkit/widget_win.h"
 #include "widgets/entry_plus_win.h"
 

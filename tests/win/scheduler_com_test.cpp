@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "app/error.h"
-#include "defaults/replace_file.h"
+#include "base/error.h"
+#include "base/file_io.h"
 #include "scheduling/com_error_win.h"
 #include "scheduling/com_scheduler_win.h"
 #include "scheduling/easy_request.h"
 #include "scheduling/expert_request.h"
 #include "scheduling/logon_trigger_win.h"
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "app/error.h"
+#include "base/error.h"
 #include "scheduling/com_scheduler_win.h"
 #include "scheduling/easy_request.h"
 #include "scheduling/expert_request.h"
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 
 namespace {
 

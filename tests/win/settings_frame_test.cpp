@@ -20,8 +20,9 @@
 #include "toolkit/controls_win.h"
 #include "toolkit/fonts_win.h"
 #include "toolkit/image_win.h"
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 #include "widgets/entry_plus_win.h"
+#include "win/widget_table.h"
 #include "winhelpers/file_dialogs.h"
 
 namespace qm {
@@ -65,48 +66,6 @@ public:
     std::vector<FileFilter> asked;
 };
 
-// One widget as the page shows it.
-struct Shown {
-    std::string kind;  // "label", "entry", "button" or "check"
-    std::string text;
-    int x, y, width, height;  // -1: the widget's natural size
-    friend bool operator==(const Shown&, const Shown&) = default;
-};
-
-void PrintTo(const Shown& w, std::ostream* out) {
-    *out << "{" << w.kind << " \"" << w.text << "\" " << w.x << "," << w.y << " " << w.width << "x" << w.height << "}";
-}
-
-std::string kind_of(const Widget& widget) {
-    if (dynamic_cast<const Label*>(&widget)) return "label";
-    if (dynamic_cast<const CheckButton*>(&widget)) return "check";
-    if (dynamic_cast<const Button*>(&widget)) return "button";
-    if (dynamic_cast<const EntryPlus*>(&widget)) return "entry";
-    return typeid(widget).name();
-}
-
-RECT rect_in_parent(const Widget& widget) {
-    RECT r{};
-    GetWindowRect(widget.hwnd(), &r);
-    MapWindowPoints(HWND_DESKTOP, GetParent(widget.hwnd()), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-// The page's widgets in the order they were created, with their places at
-// 96 DPI; a size equal to the natural one is reported as -1.
-std::vector<Shown> shown_widgets(const Page& page) {
-    std::vector<Shown> result;
-    for (const auto& child : page.children()) {
-        const RECT r = rect_in_parent(*child);
-        const SIZE natural = child->natural_size();
-        const int w = r.right - r.left, h = r.bottom - r.top;
-        result.push_back({kind_of(*child), child->text(), r.left * 96 / child->dpi(), r.top * 96 / child->dpi(),
-                          w == child->scale(natural.cx) ? -1 : w * 96 / child->dpi(),
-                          h == child->scale(natural.cy) ? -1 : h * 96 / child->dpi()});
-    }
-    return result;
-}
-
 // The first two rows, all that a page without a record shows.
 const std::vector<Shown> first_two_rows = {
     {"label", " 環境設定", 10, 10, -1, -1},
@@ -142,52 +101,6 @@ std::vector<Shown> full_page(const DefaultsRecord& r) {
 enum Field { taskname = 2, filename = 4, easy_exe = 7, url = 10, expert_exe = 13, args = 16 };
 constexpr int file_button = 5, app_button = 8, browser_button = 11, program_button = 14, args_button = 17,
               privileges_check = 18, save_button = 19;
-
-// The width of a text in a font at 96 DPI.
-int text_width(const std::string& text, const FontSpec& font) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font_for(font, 96));
-    const std::wstring wide = widen(text);
-    RECT rect{0, 0, 0, 0};
-    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &rect, DT_CALCRECT | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return rect.right - rect.left;
-}
-
-// What a button looks like when drawn: its background at a corner inside the
-// edge, and whether any of its text is drawn in red.
-struct ButtonLook {
-    COLORREF background;
-    bool red_text;
-};
-
-ButtonLook look_of(Widget& button) {
-    RECT client{};
-    GetClientRect(button.hwnd(), &client);
-    HDC screen = GetDC(button.hwnd());
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_BUTTON;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = button.hwnd();
-    item.hDC = dc;
-    item.rcItem = client;
-    button.on_draw_item(&item);
-    ButtonLook look{GetPixel(dc, 4, 4), false};
-    for (int y = 0; y < client.bottom && !look.red_text; ++y)
-        for (int x = 0; x < client.right && !look.red_text; ++x) {
-            const COLORREF c = GetPixel(dc, x, y);
-            look.red_text = GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80;
-        }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(button.hwnd(), screen);
-    return look;
-}
 
 // The page in a main window with scripted boxes and dialogs, the real file
 // system, and its resources in a scratch folder.

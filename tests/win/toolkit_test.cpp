@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/application_win.h"
-#include "app/error.h"
+#include "base/error.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/image_win.h"
 #include "toolkit/menu_win.h"
 #include "toolkit/message_box_win.h"
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 
 namespace qm {
 namespace {

@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/error.h"
+#include "base/error.h"
 #include "app/process_launcher_win.h"
-#include "app/services.h"
-#include "toolkit/text_win.h"
+#include "base/services.h"
+#include "base/text_win.h"
 #include "winhelpers/associations_win.h"
 #include "winhelpers/browser_command.h"
 #include "winhelpers/default_browser_win.h"

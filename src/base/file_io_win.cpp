@@ -1,10 +1,10 @@
 // Windows file operations of the defaults file: UTF-16 paths, the file
 // flushed to the disk before it replaces the old one.
-#include "defaults/replace_file.h"
+#include "base/file_io.h"
 
 #include <windows.h>
 
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 
 namespace qm {
 namespace {

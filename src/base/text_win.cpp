@@ -1,4 +1,4 @@
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 
 #include <windows.h>
 

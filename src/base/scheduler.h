@@ -4,9 +4,10 @@
 // service's own text.
 #include <string>
 
-#include "scheduling/task_definition.h"
-
 namespace qm {
+
+// The value that scheduling/task_definition.h describes.
+struct TaskRegistration;
 
 class Scheduler {
 public:

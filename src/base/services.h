@@ -4,7 +4,7 @@
 // Portable: no Windows headers here. All texts are UTF-8.
 #include <string>
 
-#include "scheduling/datetime.h"
+#include "base/datetime.h"
 
 namespace qm {
 

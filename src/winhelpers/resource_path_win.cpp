@@ -1,8 +1,8 @@
-#include "app/resource_path_win.h"
+#include "winhelpers/resource_path_win.h"
 
 #include <windows.h>
 
-#include "toolkit/text_win.h"
+#include "base/text_win.h"
 
 namespace qm {
 

@@ -1,8 +1,8 @@
 // POSIX file operations of the defaults file. The Windows build takes its own
-// from replace_file_win.cpp.
+// from file_io_win.cpp.
 #ifndef _WIN32
 
-#include "defaults/replace_file.h"
+#include "base/file_io.h"
 
 #include <cerrno>
 #include <cstdint>

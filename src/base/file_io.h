@@ -1,13 +1,13 @@
 #pragma once
 // The few file operations the defaults file needs, with one implementation
-// per platform (POSIX in replace_file.cpp, Windows in replace_file_win.cpp).
+// per platform (POSIX in file_io.cpp, Windows in file_io_win.cpp).
 // Paths are UTF-8; on Windows they reach the file APIs as UTF-16, so paths
 // with Japanese folder names work. Failures throw qm::Error whose text names
 // the path and gives the system's reason.
 #include <string>
 #include <string_view>
 
-#include "app/error.h"
+#include "base/error.h"
 
 namespace qm {
 

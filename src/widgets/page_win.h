@@ -1,0 +1,71 @@
+#pragma once
+// A page of the main window: a frame in the page stack whose widgets are
+// built anew every time it is shown, and what a page asks of the window it
+// lives in.
+#include <memory>
+#include <utility>
+
+#include "toolkit/widget_win.h"
+
+namespace qm {
+
+struct Services;
+class Page;
+
+// The three pages the main window keeps for its whole life.
+enum class PermanentPage { easy_chooser, expert_chooser, settings };
+
+// The main window as its pages see it: the page stack, the forms it keeps
+// alive, the window that owns a picker and the program's effects.
+class PageHost {
+public:
+    virtual Services& services() const = 0;
+    // The window the pages are children of; it also owns the date picker
+    // and places it beside itself.
+    virtual Container& page_parent() = 0;
+    // Raises the page, places it in the content cell and builds it.
+    virtual void show_page(Page& page) = 0;
+    virtual Page& permanent_page(PermanentPage which) = 0;
+    // Destroys a page made by create_page; the page shown before it is seen again.
+    virtual void destroy_page(Page& page) = 0;
+
+    // A trigger form; the host keeps it alive until destroy_page.
+    template <class P, class... Args>
+    P& create_page(Args&&... args) {
+        auto page = std::make_unique<P>(*this, std::forward<Args>(args)...);
+        P& ref = *page;
+        adopt_page(std::move(page));
+        return ref;
+    }
+
+protected:
+    ~PageHost() = default;
+    virtual void adopt_page(std::unique_ptr<Page> page) = 0;
+    // A page that goes leaves the stack.
+    virtual void forget(Page& page) = 0;
+    friend class Page;
+};
+
+class Page : public Frame {
+public:
+    explicit Page(PageHost& host);
+    ~Page() override;
+
+    // Builds the page's widgets; called on every show.
+    virtual void create_widgets() = 0;
+
+    PageHost& host() const { return host_; }
+    Services& services() const { return host_.services(); }
+
+private:
+    PageHost& host_;
+};
+
+// Stands in for a page that is not there yet: it builds nothing.
+class EmptyPage : public Page {
+public:
+    using Page::Page;
+    void create_widgets() override {}
+};
+
+}  // namespace qm

@@ -1,0 +1,112 @@
+#pragma once
+// What a page shows, read back from its windows: the table that a page's
+// layout test compares with the page's own table of widgets, and how a
+// button looks when drawn.
+#include <windows.h>
+
+#include <ostream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "base/text_win.h"
+#include "toolkit/controls_win.h"
+#include "toolkit/fonts_win.h"
+#include "toolkit/widget_win.h"
+
+namespace qm {
+
+// One widget as the page shows it.
+struct Shown {
+    std::string kind;  // "label", "entry", "button", "check", "radio", "spin", "combo", "frame" or "group"
+    std::string text;
+    int x, y, width, height;  // -1: the widget's natural size
+    friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+inline void PrintTo(const Shown& w, std::ostream* out) {
+    *out << "{" << w.kind << " \"" << w.text << "\" " << w.x << "," << w.y << " " << w.width << "x" << w.height << "}";
+}
+
+inline std::string kind_of(const Widget& widget) {
+    if (dynamic_cast<const Label*>(&widget)) return "label";
+    if (dynamic_cast<const CheckButton*>(&widget)) return "check";
+    if (dynamic_cast<const RadioButton*>(&widget)) return "radio";
+    if (dynamic_cast<const Button*>(&widget)) return "button";
+    if (dynamic_cast<const Entry*>(&widget)) return "entry";
+    if (dynamic_cast<const SpinBox*>(&widget)) return "spin";
+    if (dynamic_cast<const ComboBox*>(&widget)) return "combo";
+    if (dynamic_cast<const GroupFrame*>(&widget)) return "group";
+    if (dynamic_cast<const Frame*>(&widget)) return "frame";
+    return typeid(widget).name();
+}
+
+inline RECT rect_in_parent(const Widget& widget) {
+    RECT r{};
+    GetWindowRect(widget.hwnd(), &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(widget.hwnd()), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The page's widgets in the order they were created, with their places at
+// 96 DPI; a size equal to the natural one is reported as -1.
+inline std::vector<Shown> shown_widgets(const Container& page) {
+    std::vector<Shown> result;
+    for (const auto& child : page.children()) {
+        const RECT r = rect_in_parent(*child);
+        const SIZE natural = child->natural_size();
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        result.push_back({kind_of(*child), child->text(), r.left * 96 / child->dpi(), r.top * 96 / child->dpi(),
+                          w == child->scale(natural.cx) ? -1 : w * 96 / child->dpi(),
+                          h == child->scale(natural.cy) ? -1 : h * 96 / child->dpi()});
+    }
+    return result;
+}
+
+// The width of a text in a font at 96 DPI.
+inline int text_width(const std::string& text, const FontSpec& font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font_for(font, 96));
+    const std::wstring wide = widen(text);
+    RECT rect{0, 0, 0, 0};
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &rect, DT_CALCRECT | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return rect.right - rect.left;
+}
+
+// What a button looks like when drawn: its background at a corner inside the
+// edge, and whether any of its text is drawn in red.
+struct ButtonLook {
+    COLORREF background;
+    bool red_text;
+};
+
+inline ButtonLook look_of(Widget& button) {
+    RECT client{};
+    GetClientRect(button.hwnd(), &client);
+    HDC screen = GetDC(button.hwnd());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = button.hwnd();
+    item.hDC = dc;
+    item.rcItem = client;
+    button.on_draw_item(&item);
+    ButtonLook look{GetPixel(dc, 4, 4), false};
+    for (int y = 0; y < client.bottom && !look.red_text; ++y)
+        for (int x = 0; x < client.right && !look.red_text; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            look.red_text = GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80;
+        }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(button.hwnd(), screen);
+    return look;
+}
+
+}  // namespace qm
