@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/error.h"
-#include "scheduling/com_error_win.h"
+#include "base/win_error_win.h"
 #include "scheduling/com_util_win.h"
 #include "scheduling/logon_trigger_win.h"
 #include "base/text_win.h"
@@ -24,7 +24,7 @@ constexpr DWORD new_task_flags = 0;                        // reserved
 ComPtr<ITaskService> connect(const TaskServiceFactory& factory) {
     // A description left over from an earlier call must not be taken for
     // the words of this one.
-    SetErrorInfo(0, nullptr);
+    forget_error_object();
     ComPtr<ITaskService> service;
     check(factory(service.GetAddressOf()));
     if (!service) throw_hresult(E_POINTER);

@@ -1,6 +1,6 @@
 #include "scheduling/com_util_win.h"
 
-#include "scheduling/com_error_win.h"
+#include "base/win_error_win.h"
 
 namespace qm {
 
