@@ -165,23 +165,6 @@ TEST(Owners, FileHandleTellsAFailedOpenFromAnOpenFileAndFreesTheFile) {
     DeleteFileW(path.c_str());
 }
 
-TEST(Owners, RegistryKeyIsClosed) {
-    HKEY raw = nullptr;
-    {
-        qm::UniqueKey key;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, key.put()), ERROR_SUCCESS);
-        raw = key.get();
-        DWORD subkeys = 0;
-        EXPECT_EQ(RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr),
-                  ERROR_SUCCESS);
-    }
-    EXPECT_NE(RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr),
-              ERROR_SUCCESS);
-
-}
-
 TEST(Owners, IconsAndGdiObjectsAreDestroyed) {
     HFONT font = nullptr;
     HBITMAP bitmap = nullptr;

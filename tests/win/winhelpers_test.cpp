@@ -282,12 +282,12 @@ TEST_F(DefaultBrowser, UnreadableUserChoiceShowsTheFailureAndStartsNothing) {
     EXPECT_EQ(boxes.shown[0].text, qm::system_error_text(ERROR_ACCESS_DENIED));
 }
 
-TEST(RegistryKey, ClosesOnEveryPath) {
+TEST(RegistryKeyOwner, ClosesOnEveryPath) {
     HKEY raw = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &raw), ERROR_SUCCESS);
     {
-        qm::RegistryKey owned(raw);
-        qm::RegistryKey moved = std::move(owned);
+        qm::UniqueKey owned(raw);
+        qm::UniqueKey moved = std::move(owned);
         EXPECT_FALSE(owned);
         EXPECT_EQ(moved.get(), raw);
     }
