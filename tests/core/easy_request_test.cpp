@@ -130,6 +130,39 @@ TEST(EasyRequest, EveryBoxInOrder) {
              in.url = "https://example.com/\" & calc & \"";
          },
          {}, {warning("URLを正しく入力してください。")}, {"exists Backup"}, false},
+        // Two faults in one request: the earlier step's box is the one shown.
+        {"kind 1, empty file name and an invalid date",
+         [](EasyInput& in, FakeServices&) {
+             in.task_type = task_open_file;
+             in.exe.reset();
+             in.filename = "";
+             in.start_date = "2021/02/29";
+         },
+         {}, {warning("ファイルを入力してください。")}, {"exists Backup"}, false},
+        {"kind 1, missing file and an invalid hour",
+         [](EasyInput& in, FakeServices&) {
+             in.task_type = task_open_file;
+             in.exe.reset();
+             in.filename = "C:\\data\\gone.txt";
+             in.start_hour = "24";
+         },
+         {}, {warning("指定のファイルが見つかりません。")}, {"exists Backup"}, false},
+        {"kind 3, empty URL and an invalid date",
+         [](EasyInput& in, FakeServices&) {
+             in.task_type = task_open_web_site;
+             in.exe.reset();
+             in.url = "";
+             in.start_date = "2021/02/29";
+         },
+         {}, {warning("URLを入力してください。")}, {"exists Backup"}, false},
+        {"kind 3, no URL in the text and an empty minute",
+         [](EasyInput& in, FakeServices&) {
+             in.task_type = task_open_web_site;
+             in.exe.reset();
+             in.url = "example.com";
+             in.start_minute = "";
+         },
+         {}, {warning("URLを正しく入力してください。")}, {"exists Backup"}, false},
         {"invalid date 2021/02/29", [](EasyInput& in, FakeServices&) { in.start_date = "2021/02/29"; }, {},
          {error("時間を正しく設定してください。")}, {"exists Backup"}, false},
         {"hour 24", [](EasyInput& in, FakeServices&) { in.start_hour = "24"; }, {},
@@ -215,6 +248,13 @@ TEST(EasyRequest, ProgramAndArgumentsByKind) {
              w.associations.programs.clear();
          },
          head + "ファイル: C:\\data\\report.txt", cmd_exe, "/c start \"\" \"C:\\data\\report.txt\"", false,
+         {"C:\\data\\report.txt"}, {".txt"}, false},
+        {"kind 1 typed in quotes without an associated program",
+         [open_file](EasyInput& in, FakeServices& w) {
+             open_file("\"C:\\data\\report.txt\"")(in, w);
+             w.associations.programs.clear();
+         },
+         head + "ファイル: \"C:\\data\\report.txt\"", cmd_exe, "/c start \"\" \"C:\\data\\report.txt\"", false,
          {"C:\\data\\report.txt"}, {".txt"}, false},
         {"kind 1 without an extension", open_file("C:\\data\\README"), head + "ファイル: C:\\data\\README",
          cmd_exe, "/c start \"\" \"C:\\data\\README\"", false, {"C:\\data\\README"}, {""}, false},

@@ -91,6 +91,12 @@ TEST(ExpertRequest, EveryBoxInOrder) {
          {}, {error("クラスが登録されていません (0x80040154)")}, {"exists Sync"}, false},
         {"empty program", [](ExpertInput& in, FakeServices&) { in.exe = ""; }, {},
          {warning("プログラムを入力してください。")}, {"exists Sync"}, false},
+        {"empty program and an invalid start",
+         [&](ExpertInput& in, FakeServices& w) {
+             in.exe = "";
+             invalid_start(in, w);
+         },
+         {}, {warning("プログラムを入力してください。")}, {"exists Sync"}, false},
         {"invalid start", invalid_start, {}, {error("開始時間を正しく設定してください。")}, {"exists Sync"}, false},
         {"start and expiration invalid",
          [&](ExpertInput& in, FakeServices& w) {
