@@ -46,6 +46,7 @@ if(WIN32 AND QM_WIN_TESTS)
     add_executable(${name} ${helper})
     target_link_options(${name} PRIVATE ${QM_STATIC_LINK} ${QM_UNICODE_ENTRY})
     target_compile_definitions(${name} PRIVATE UNICODE _UNICODE)
+    target_link_libraries(${name} PRIVATE ole32 uuid shell32 version user32)
     if(MSVC)
       target_link_options(${name} PRIVATE /SUBSYSTEM:CONSOLE)
     endif()
@@ -53,6 +54,12 @@ if(WIN32 AND QM_WIN_TESTS)
   endforeach()
   add_test(NAME windows COMMAND quillmere_win_tests)
   set_tests_properties(windows PROPERTIES TIMEOUT 600)
+endif()
+
+# The portable ZIP and the installer, built and tried under Wine.
+if(WIN32 AND NOT MSVC AND TARGET packages)
+  add_test(NAME packages COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packages/try_packages.sh)
+  set_tests_properties(packages PROPERTIES TIMEOUT 600)
 endif()
 
 # The Windows tests run in the build tree's private Wine prefix.
