@@ -71,6 +71,8 @@ add_custom_target(packages
   DEPENDS quillmere ${PROJECT_SOURCE_DIR}/packaging/quillmere.nsi ${PROJECT_SOURCE_DIR}/packaging/README.txt
   VERBATIM)
 
+add_subdirectory(tools/startup_benchmark)
+
 if(EXISTS ${PROJECT_SOURCE_DIR}/tools/standin_scheduler/CMakeLists.txt)
   add_subdirectory(tools/standin_scheduler)
 endif()
