@@ -6,6 +6,8 @@
 #include "defaults/settings_frame_win.h"
 #include "app/error.h"
 #include "resources/icon_gif.h"
+#include "resources/resource_ids.h"
+#include "toolkit/text_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/image_win.h"
 
@@ -191,12 +193,31 @@ std::shared_ptr<Image> program_icon() {
     return Image::load_memory(*bytes);
 }
 
+namespace {
+// The program's icon resource, made from the same picture when the program
+// is built: loading it needs no picture decoder. It holds the sizes of the
+// usual DPI steps; the system takes the nearest.
+HICON icon_resource(int size) {
+    auto icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    if (!icon) throw Error("アイコンを読み込めません。 " + system_error_text(GetLastError()));
+    return icon;
+}
+}  // namespace
+
 void set_program_icon(TopLevel& window) {
-    auto icon = program_icon();
     int dpi = dpi_of(window.hwnd());
     int big = MulDiv(GetSystemMetrics(SM_CXICON), dpi, system_dpi());
     int small_size = MulDiv(GetSystemMetrics(SM_CXSMICON), dpi, system_dpi());
-    window.set_icons(icon->make_icon(big), icon->make_icon(small_size));
+    HICON big_icon = icon_resource(big);
+    HICON small_icon = nullptr;
+    try {
+        small_icon = icon_resource(small_size);
+    } catch (...) {
+        DestroyIcon(big_icon);
+        throw;
+    }
+    window.set_icons(big_icon, small_icon);
 }
 
 }  // namespace qm

@@ -71,7 +71,8 @@ private:
 // The window icon, decoded from the image the program holds.
 class Image;
 std::shared_ptr<Image> program_icon();
-// Gives a window the program's icon, big and small.
+// Gives a window the program's icon, big and small, from the icon resource
+// that the build makes of the same image.
 void set_program_icon(TopLevel& window);
 
 }  // namespace qm
