@@ -124,7 +124,9 @@ Section "Uninstall"
   ; user asks for it; a changed one is kept otherwise.
   ${If} ${FileExists} "$INSTDIR\resources\${DEFAULTS_FILE}"
     InitPluginsDir
+    SetDetailsPrint none
     File "/oname=$PLUGINSDIR\shipped.json" "${STAGE}\resources\${DEFAULTS_FILE}"
+    SetDetailsPrint lastused
     StrCpy $R1 "$INSTDIR\resources\${DEFAULTS_FILE}"
     StrCpy $R2 "$PLUGINSDIR\shipped.json"
     Call un.SameBytes
