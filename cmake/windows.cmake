@@ -25,12 +25,31 @@ else()
   set(QM_UNICODE_ENTRY)
 endif()
 
+# The program's icon resource, made from the GIF of the window icon: what
+# Explorer, the Start menu and the list of installed programs show.
+if(CMAKE_HOST_WIN32)
+  find_program(QM_MAGICK NAMES magick REQUIRED)
+else()
+  find_program(QM_MAGICK NAMES convert magick REQUIRED)
+endif()
+set(QM_GENERATED ${CMAKE_BINARY_DIR}/generated)
+set(QM_ICON ${QM_GENERATED}/quillmere.ico)
+add_custom_command(OUTPUT ${QM_ICON}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QM_GENERATED}
+  COMMAND ${QM_MAGICK} ${PROJECT_SOURCE_DIR}/src/resources/quillmere_icon.gif -compress zip
+          -define icon:auto-resize=256,64,48,40,32,24,20,16 ${QM_ICON}
+  DEPENDS ${PROJECT_SOURCE_DIR}/src/resources/quillmere_icon.gif
+  COMMENT "Icon resource from quillmere_icon.gif" VERBATIM)
+add_custom_target(quillmere_icon DEPENDS ${QM_ICON})
+
 add_executable(quillmere WIN32 src/app/entry_win.cpp src/resources/quillmere.rc)
 target_link_libraries(quillmere PRIVATE quillmere_win)
 target_compile_options(quillmere PRIVATE ${QM_WARNINGS})
 target_link_options(quillmere PRIVATE ${QM_STATIC_LINK} ${QM_UNICODE_ENTRY})
+target_include_directories(quillmere PRIVATE ${QM_GENERATED})
+add_dependencies(quillmere quillmere_icon)
 set_source_files_properties(src/resources/quillmere.rc PROPERTIES
-  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/quillmere.manifest")
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/src/resources/quillmere.manifest;${QM_ICON}")
 
 # The resources folder beside the executable.
 set(QM_RESOURCE_FILES easy.png doctor1.png settings1.png config_trial_version.json)
@@ -40,6 +59,18 @@ foreach(f IN LISTS QM_RESOURCE_FILES)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different
             ${PROJECT_SOURCE_DIR}/src/resources/${f} $<TARGET_FILE_DIR:quillmere>/resources/${f})
 endforeach()
+
+# The portable ZIP and the installer, on request: cmake --build <build> --target packages
+find_program(QM_MAKENSIS makensis)
+add_custom_target(packages
+  COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:quillmere> -DSTRIP=${CMAKE_STRIP} -DSOURCE=${PROJECT_SOURCE_DIR}
+          -DOUT=${CMAKE_BINARY_DIR}/packages -DVERSION=${PROJECT_VERSION} -DICON=${QM_ICON}
+          -DMAKENSIS=${QM_MAKENSIS} "-DRESOURCES=${QM_RESOURCE_FILES}"
+          -P ${PROJECT_SOURCE_DIR}/cmake/make_packages.cmake
+  DEPENDS quillmere ${PROJECT_SOURCE_DIR}/packaging/quillmere.nsi ${PROJECT_SOURCE_DIR}/packaging/README.txt
+  VERBATIM)
+
+add_subdirectory(tools/startup_benchmark)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/tools/standin_scheduler/CMakeLists.txt)
   add_subdirectory(tools/standin_scheduler)

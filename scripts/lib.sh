@@ -9,7 +9,7 @@ qm_say() { printf '%s\n' "$*" >&2; }
 # when any of them is missing.
 qm_install_deps() {
   local pkgs=(cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 xvfb fonts-ipafont-gothic
-              nlohmann-json3-dev libgtest-dev imagemagick locales x11-utils)
+              nlohmann-json3-dev libgtest-dev imagemagick locales x11-utils nsis)
   local missing=()
   local p
   for p in "${pkgs[@]}"; do

@@ -4,6 +4,8 @@
 // Paths are UTF-8; on Windows they reach the file APIs as UTF-16, so paths
 // with Japanese folder names work. Failures throw qm::Error whose text names
 // the path and gives the system's reason.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,16 +19,41 @@ public:
     using Error::Error;
 };
 
-// The whole content of the file at `path`, as bytes. Throws FileMissing when
-// there is no such file, qm::Error for every other failure (a folder, no
-// permission, a read error).
-std::string read_file_bytes(const std::string& path);
+// The file holds more bytes than the reader allows.
+class FileTooLarge : public Error {
+public:
+    using Error::Error;
+};
 
-// A new file opened for writing: created, or emptied when it exists. Closed
-// (without flushing to disk) when destroyed.
+// Something of that name already exists (a file, a link or a folder).
+class NameTaken : public Error {
+public:
+    using Error::Error;
+};
+
+// The whole content of the file at `path`, as bytes. Throws FileMissing when
+// there is no such file, FileTooLarge (before reading anything) when it holds
+// more than `max_bytes`, qm::Error for every other failure (a folder, no
+// permission, a read error).
+std::string read_file_bytes(const std::string& path, std::size_t max_bytes = SIZE_MAX);
+
+// How an OutputFile comes to be.
+enum class Creation {
+    // Created, or emptied when a file of that name exists.
+    create_or_empty,
+    // Created only when nothing of that name exists, so that it never follows
+    // a link planted under the name nor opens another's file: a name in use
+    // throws NameTaken.
+    new_only,
+};
+
+// A file opened for writing. Failures name `shown_path` (by default `path`),
+// the file the user knows of. Closed (without flushing to disk) when
+// destroyed.
 class OutputFile {
 public:
-    explicit OutputFile(const std::string& path);
+    explicit OutputFile(const std::string& path, Creation creation = Creation::create_or_empty,
+                        const std::string& shown_path = {});
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -40,6 +67,7 @@ public:
 
 private:
     std::string path_;
+    std::string shown_path_;
     void* handle_ = nullptr;  // the platform's file handle
     bool open_ = false;
 };

@@ -14,9 +14,13 @@ std::string failure_text(const std::string& what, const std::string& path, DWORD
     return what + "\n" + path + "\n" + system_error_text(error);
 }
 
+std::string too_large_text(const std::string& path, std::size_t max_bytes) {
+    return "ファイルが大きすぎます（" + std::to_string(max_bytes) + " バイトまで）。\n" + path;
+}
+
 }  // namespace
 
-std::string read_file_bytes(const std::string& path) {
+std::string read_file_bytes(const std::string& path, std::size_t max_bytes) {
     // Others may hold the file open, an editor even for writing: reading
     // shares it as the C runtime's fopen does.
     const UniqueFile file(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -27,9 +31,14 @@ std::string read_file_bytes(const std::string& path) {
             throw FileMissing(failure_text("ファイルがありません。", path, error));
         throw Error(failure_text("ファイルを開けません。", path, error));
     }
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.get(), &size) && static_cast<unsigned long long>(size.QuadPart) > max_bytes)
+        throw FileTooLarge(too_large_text(path, max_bytes));
     std::string content;
     char buffer[8192];
     for (;;) {
+        // A file that grows while it is read is cut off at the limit.
+        if (content.size() > max_bytes) throw FileTooLarge(too_large_text(path, max_bytes));
         DWORD n = 0;
         if (!ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr))
             throw Error(failure_text("ファイルを読めません。", path, GetLastError()));
@@ -39,11 +48,22 @@ std::string read_file_bytes(const std::string& path) {
     return content;
 }
 
-OutputFile::OutputFile(const std::string& path) : path_(path) {
-    HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+OutputFile::OutputFile(const std::string& path, Creation creation, const std::string& shown_path)
+    : path_(path), shown_path_(shown_path.empty() ? path : shown_path) {
+    // CREATE_NEW fails for any name in use, a link included, so the file
+    // opened is always the one created here.
+    HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                              creation == Creation::new_only ? CREATE_NEW : CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        throw Error(failure_text("ファイルを作成できません。", path, GetLastError()));
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A folder of that name answers "access denied" rather than "exists".
+        if (creation == Creation::new_only &&
+            (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+             (error == ERROR_ACCESS_DENIED && GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES)))
+            throw NameTaken(failure_text("ファイルを作成できません。", shown_path_, error));
+        throw Error(failure_text("ファイルを作成できません。", shown_path_, error));
+    }
     handle_ = file;
     open_ = true;
 }
@@ -57,7 +77,7 @@ void OutputFile::write(std::string_view bytes) {
         const DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
         DWORD written = 0;
         if (!WriteFile(static_cast<HANDLE>(handle_), bytes.data(), chunk, &written, nullptr))
-            throw Error(failure_text("ファイルに書き込めません。", path_, GetLastError()));
+            throw Error(failure_text("ファイルに書き込めません。", shown_path_, GetLastError()));
         bytes.remove_prefix(written);
     }
 }
@@ -65,10 +85,10 @@ void OutputFile::write(std::string_view bytes) {
 void OutputFile::finish() {
     const HANDLE file = static_cast<HANDLE>(handle_);
     if (!FlushFileBuffers(file))
-        throw Error(failure_text("ファイルに書き込めません。", path_, GetLastError()));
+        throw Error(failure_text("ファイルに書き込めません。", shown_path_, GetLastError()));
     open_ = false;
     if (!CloseHandle(file))
-        throw Error(failure_text("ファイルに書き込めません。", path_, GetLastError()));
+        throw Error(failure_text("ファイルに書き込めません。", shown_path_, GetLastError()));
 }
 
 void replace_file(const std::string& replacement, const std::string& target) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <random>
 
 #include "base/utf8.h"
 
@@ -71,6 +72,16 @@ void append_json_string(std::string& out, std::string_view text, std::string_vie
     out += '"';
 }
 
+// The length of a well-formed UTF-8 text in UTF-16 code units.
+std::size_t utf16_length(std::string_view text) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
 const std::string& text_member(const nlohmann::json& config, const char* key,
                                const std::string& config_file) {
     const auto it = config.find(key);
@@ -79,7 +90,17 @@ const std::string& text_member(const nlohmann::json& config, const char* key,
     if (!it->is_string())
         throw ConfigError(content_failure(
             config_file, std::string("キー \"") + key + "\" の値が文字列ではありません。"));
-    return it->get_ref<const std::string&>();
+    const std::string& text = it->get_ref<const std::string&>();
+    // An entry shows a text only up to its first U+0000 and holds at most
+    // max_text_units: a longer or cut text would be saved shortened.
+    if (text.find('\0') != std::string::npos)
+        throw ConfigError(content_failure(
+            config_file, std::string("キー \"") + key + "\" の値に NUL 文字 (\\u0000) があります。"));
+    if (utf16_length(text) > max_text_units)
+        throw ConfigError(content_failure(
+            config_file, std::string("キー \"") + key + "\" の値が長すぎます（" +
+                             std::to_string(max_text_units) + " 文字まで）。"));
+    return text;
 }
 
 bool flag_member(const nlohmann::json& config, const char* key, const std::string& config_file) {
@@ -97,18 +118,30 @@ bool flag_member(const nlohmann::json& config, const char* key, const std::strin
 nlohmann::json read_config(const std::string& config_file) {
     std::string content;
     try {
-        content = read_file_bytes(config_file);
+        content = read_file_bytes(config_file, max_config_bytes);
     } catch (const FileMissing& missing) {
         throw ConfigMissing(missing.what());
+    } catch (const FileTooLarge&) {
+        throw ConfigError(content_failure(config_file, "ファイルが大きすぎます（" +
+                                                           std::to_string(max_config_bytes) + " バイトまで）。"));
     } catch (const Error& failure) {
         throw ConfigError(std::string("設定ファイルを読み込めません。\n") + failure.what());
     }
+    return parse_config(content, config_file);
+}
+
+nlohmann::json parse_config(std::string_view content, const std::string& config_file) {
     if (content.starts_with(utf8_bom))
         throw ConfigError(content_failure(
             config_file, "ファイルの先頭にバイト順マーク (BOM) があります。BOM なしの UTF-8 で保存してください。"));
     if (const auto bad = first_invalid_utf8(content); bad != std::string_view::npos)
         throw ConfigError(content_failure(config_file, "UTF-8 として正しくないバイトがあります（" +
                                                            std::to_string(bad + 1) + " バイト目）。"));
+    // The JSON reader takes a NUL byte for the end of the text and would
+    // accept whatever follows it.
+    if (const auto nul = content.find('\0'); nul != std::string_view::npos)
+        throw ConfigError(content_failure(config_file, "NUL バイトがあります（" +
+                                                           std::to_string(nul + 1) + " バイト目）。"));
     try {
         return nlohmann::json::parse(content);
     } catch (const nlohmann::json::parse_error& failure) {
@@ -170,20 +203,44 @@ std::string written_form(const DefaultsRecord& config_data) {
     return out;
 }
 
+std::string temporary_name_for(const std::string& path) {
+    static std::random_device random;
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string suffix;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned value = random();
+        for (int shift = 28; shift >= 0; shift -= 4) suffix += hex[(value >> shift) & 0xF];
+    }
+    return path + "." + suffix + ".tmp";
+}
+
 void save_file_atomically(const std::string& path, std::string_view content,
                           const ContentWriter& writer) {
-    const std::string temporary = path + ".tmp";
-    try {
-        OutputFile file(temporary);
-        if (writer)
-            writer(file, content);
-        else
-            file.write(content);
-        file.finish();
-        replace_file(temporary, path);
-    } catch (...) {
-        remove_file_quietly(temporary);
-        throw;
+    // A fresh name each time, created new: nothing planted or left over
+    // under a fixed name is followed, overwritten or in the way.
+    constexpr int attempts = 16;
+    for (int attempt = 1;; ++attempt) {
+        const std::string temporary = temporary_name_for(path);
+        std::optional<OutputFile> file;
+        try {
+            file.emplace(temporary, Creation::new_only, path);
+        } catch (const NameTaken&) {
+            if (attempt < attempts) continue;
+            throw;
+        }
+        try {
+            if (writer)
+                writer(*file, content);
+            else
+                file->write(content);
+            file->finish();
+            replace_file(temporary, path);
+        } catch (...) {
+            file.reset();
+            remove_file_quietly(temporary);
+            throw;
+        }
+        return;
     }
 }
 

@@ -3,6 +3,7 @@
 // forms start with. Read as any JSON object holding the seven keys; written
 // in one fixed single-line ASCII form, replaced in one step so that a failed
 // save leaves the previous file whole.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,12 @@
 namespace qm {
 
 inline constexpr const char* defaults_file_name = "config_trial_version.json";
+
+// The largest defaults file that is read; a larger one is refused unread.
+inline constexpr std::size_t max_config_bytes = 1024 * 1024;
+
+// The most UTF-16 code units a text of the file may hold: what an entry holds.
+inline constexpr std::size_t max_text_units = 32767;
 
 // The defaults record, in the order of the file's members.
 struct DefaultsRecord {
@@ -45,13 +52,20 @@ public:
 };
 
 // The parsed top-level value of the file. Throws ConfigMissing when the file
-// does not exist, ConfigError when it cannot be read, begins with a UTF-8
-// byte-order mark, holds bytes that are not UTF-8 or is not one JSON text.
+// does not exist, ConfigError when it cannot be read, is larger than
+// max_config_bytes, or its content is refused by parse_config.
 nlohmann::json read_config(const std::string& config_file);
+
+// The parsed top-level value of the file's content. Throws ConfigError
+// (naming `config_file`) when it begins with a UTF-8 byte-order mark, holds
+// bytes that are not UTF-8 or a NUL byte, or is not one JSON text.
+nlohmann::json parse_config(std::string_view content, const std::string& config_file);
 
 // The seven values of a parsed file. Further members are ignored. Throws
 // ConfigError (naming `config_file` and the key) for a top level that is not
-// an object, a missing key, or a value of the wrong JSON type.
+// an object, a missing key, a value of the wrong JSON type, or a text that
+// an entry cannot hold whole: one holding U+0000 or longer than
+// max_text_units.
 DefaultsRecord defaults_from_json(const nlohmann::json& config, const std::string& config_file);
 
 // Reads the defaults record for a page that is building its widgets. A
@@ -69,10 +83,10 @@ std::string written_form(const DefaultsRecord& config_data);
 // tests replace it to make a write fail midway.
 using ContentWriter = std::function<void(OutputFile& file, std::string_view content)>;
 
-// Writes `content` to a temporary file beside `path`, flushes it to the disk
-// and then puts it in place of `path` in one step. On any failure the
-// temporary file is removed, `path` keeps its previous content, and the
-// qm::Error is passed on.
+// Writes `content` to a newly created temporary file of a unique name beside
+// `path`, flushes it to the disk and then puts it in place of `path` in one
+// step. On any failure the temporary file is removed, `path` keeps its
+// previous content, and the qm::Error, naming `path`, is passed on.
 void save_file_atomically(const std::string& path, std::string_view content,
                           const ContentWriter& writer = {});
 

@@ -2,7 +2,10 @@
 
 #include "base/base64.h"
 #include "base/error.h"
+#include "base/handles_win.h"
+#include "base/text_win.h"
 #include "resources/icon_gif.h"
+#include "resources/resource_ids.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/image_win.h"
 #include "toolkit/widget_win.h"
@@ -15,12 +18,25 @@ std::shared_ptr<Image> program_icon() {
     return Image::load_memory(*bytes);
 }
 
+namespace {
+// The program's icon resource, made from the same picture when the program
+// is built: loading it needs no picture decoder. It holds the sizes of the
+// usual DPI steps; the system takes the nearest.
+UniqueIcon icon_resource(int size) {
+    UniqueIcon icon(static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+    if (!icon) throw Error("アイコンを読み込めません。 " + system_error_text(GetLastError()));
+    return icon;
+}
+}  // namespace
+
 void set_program_icon(TopLevel& window) {
-    auto icon = program_icon();
     int dpi = dpi_of(window.hwnd());
     int big = MulDiv(GetSystemMetrics(SM_CXICON), dpi, system_dpi());
     int small_size = MulDiv(GetSystemMetrics(SM_CXSMICON), dpi, system_dpi());
-    window.set_icons(icon->make_icon(big), icon->make_icon(small_size));
+    UniqueIcon big_icon = icon_resource(big);
+    UniqueIcon small_icon = icon_resource(small_size);
+    window.set_icons(big_icon.release(), small_icon.release());
 }
 
 }  // namespace qm

@@ -3,6 +3,9 @@
 // file half-written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "defaults/defaults_file.h"
 #include "core/defaults_support.h"
 #include "core/fakes.h"
@@ -61,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"slash_not_escaped", "https://example.com/a/b", "https://example.com/a/b"},
         EscapeCase{"line_break_and_tab", "line1\nline2\tend", "line1\\nline2\\tend"},
         EscapeCase{"short_escapes", "\b\f\r", "\\b\\f\\r"},
-        EscapeCase{"other_controls", std::string("\x01\x1f", 2) + std::string(1, '\0'), "\\u0001\\u001f\\u0000"},
+        EscapeCase{"other_controls", std::string("\x01\x1f", 2), "\\u0001\\u001f"},
         EscapeCase{"delete", "\x7f", "\\u007f"},
         EscapeCase{"latin1", "caf\xc3\xa9", "caf\\u00e9"},
         EscapeCase{"top_of_bmp", "\xef\xbf\xbd\xef\xbf\xbf", "\\ufffd\\uffff"},
@@ -72,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WrittenForm, AllEmptyRecordIsTheFixedLine) {
     EXPECT_EQ(written_form(DefaultsRecord{}), all_empty_file);
+}
+
+TEST(WrittenForm, NulIsEscapedLikeEveryControlCharacter) {
+    // No entry can hold U+0000, so reading refuses it (RefusesFile); written
+    // it still takes the escape of its kind.
+    EXPECT_EQ(written_form(record_with_taskname(std::string("a\0b", 3))), file_with_taskname("a\\u0000b"));
 }
 
 TEST(WrittenForm, EveryMemberInItsPlace) {
@@ -113,6 +122,20 @@ TEST_P(ReadsFile, GivesTheRecord) {
     EXPECT_EQ(boxes.shown, std::vector<Box>{});
 }
 
+// The all-empty file padded with blanks after its end to `size` bytes.
+std::string all_empty_file_of_size(std::size_t size) {
+    std::string content = all_empty_file;
+    content.resize(size, ' ');
+    return content;
+}
+
+// `count` times the UTF-8 text `piece`.
+std::string repeated(std::string_view piece, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
 const DefaultsRecord sample{"毎朝のタスク", "C:\\メモ.txt", "C:\\app.exe", "https://example.com/", "C:\\tool.exe", "/s \"x\"", true};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,7 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"uppercase_hex_and_escaped_slash",
                  R"({"taskname": "\u65E2", "filename": "", "easy_exe": "", "url": "https:\/\/a\/", )"
                  R"("expert_exe": "", "args": "\ud83d\ude00", "administrator_privileges": false})",
-                 DefaultsRecord{"既", "", "", "https://a/", "", "😀", false}}),
+                 DefaultsRecord{"既", "", "", "https://a/", "", "😀", false}},
+        ReadCase{"longest_text", file_with_taskname(std::string(max_text_units, 'a')),
+                 record_with_taskname(std::string(max_text_units, 'a'))},
+        ReadCase{"longest_text_of_surrogate_pairs_and_one_more_unit",
+                 file_with_taskname(repeated("\\ud83d\\ude00", max_text_units / 2) + "a"),
+                 record_with_taskname(repeated("😀", max_text_units / 2) + "a")},
+        ReadCase{"exactly_the_largest_file", all_empty_file_of_size(max_config_bytes), DefaultsRecord{}}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.what); });
 
 struct RefusedCase {
@@ -227,7 +256,27 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"text_for_flag", with_member("administrator_privileges", R"("true")"),
                     "\"administrator_privileges\""},
         RefusedCase{"number_for_flag", with_member("administrator_privileges", "1"),
-                    "\"administrator_privileges\""}),
+                    "\"administrator_privileges\""},
+        // An entry shows a text up to its first U+0000, and a save would
+        // keep only that part.
+        RefusedCase{"nul_in_a_text", file_with_taskname("before\\u0000after"), "\"taskname\""},
+        RefusedCase{"nul_alone_in_a_text", with_member("args", R"("\u0000")"), "\"args\""},
+        // Longer than an entry holds: the entry would be broken or cut.
+        RefusedCase{"text_one_unit_too_long", file_with_taskname(std::string(max_text_units + 1, 'a')),
+                    "\"taskname\""},
+        RefusedCase{"text_of_surrogate_pairs_one_unit_too_long",
+                    with_member("url", "\"" + repeated("\\ud83d\\ude00", max_text_units / 2) + "aa\""), "\"url\""},
+        RefusedCase{"japanese_text_too_long", with_member("expert_exe", "\"" + repeated("既", max_text_units + 1) + "\""),
+                    "\"expert_exe\""},
+        RefusedCase{"million_characters", with_member("filename", "\"" + std::string(1000000, 'x') + "\""),
+                    "\"filename\""},
+        // The JSON reader stops at a NUL byte: what follows must not pass.
+        RefusedCase{"garbage_after_a_nul_byte", std::string(all_empty_file) + std::string(1, '\0') + "garbage",
+                    "NUL"},
+        RefusedCase{"nul_byte_alone_after_the_object", std::string(all_empty_file) + std::string(1, '\0'), "NUL"},
+        RefusedCase{"nul_byte_inside_a_string", file_with_taskname(std::string("a\0b", 3)), "NUL"},
+        RefusedCase{"one_byte_over_the_largest_file", all_empty_file_of_size(max_config_bytes + 1),
+                    "大きすぎます"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
 
 TEST(ReadConfig, MissingFileIsToldApart) {
@@ -240,6 +289,20 @@ TEST(ReadConfig, MissingFileIsToldApart) {
         EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", "設定ファイルが見つかりません。"}}));
     }
     EXPECT_EQ(folder.names(), std::vector<std::string>{}) << "reading must not create the file";
+}
+
+TEST(ReadConfig, HugeFileIsRefusedBeforeItIsRead) {
+    ScratchFolder folder;
+    const std::string path = folder.file("config_trial_version.json");
+    put_bytes(path, all_empty_file);
+    // Sparse: nothing of it is on the disk, and read it would take seconds
+    // and gigabytes.
+    std::filesystem::resize_file(testing::path_of(path), std::uintmax_t{4} << 30);
+    FakeMessageBoxes boxes;
+    EXPECT_EQ(get_config(path, boxes), std::nullopt);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(path), std::string::npos) << boxes.shown[0].text;
+    EXPECT_NE(boxes.shown[0].text.find("大きすぎます"), std::string::npos) << boxes.shown[0].text;
 }
 
 TEST(ReadConfig, FolderInPlaceOfTheFileIsNotTakenForMissing) {
@@ -337,9 +400,61 @@ TEST(WriteConfig, FolderThatCannotBeWrittenFailsWithThePath) {
         ADD_FAILURE() << "saved into a missing folder";
     } catch (const Error& failure) {
         EXPECT_NE(std::string(failure.what()).find(path), std::string::npos) << failure.what();
+        EXPECT_EQ(std::string(failure.what()).find(".tmp"), std::string::npos)
+            << "the user knows of the defaults file, not of its temporary one: " << failure.what();
     }
     EXPECT_EQ(folder.names(), std::vector<std::string>{});
 }
+
+// What another user, or a save cut short, may have left under the name that
+// a save of the defaults file once used for its temporary file.
+struct PlantedCase {
+    const char* what;
+    std::function<void(const std::string& planted, const std::string& victim)> plant;
+};
+
+class PlantedTemporaryName : public ::testing::TestWithParam<PlantedCase> {};
+
+TEST_P(PlantedTemporaryName, IsNeitherFollowedNorInTheWay) {
+    ScratchFolder folder;
+    const std::string path = folder.file("config_trial_version.json");
+    const std::string planted = path + ".tmp";
+    const std::string victim = folder.file("victim.txt");
+    write_config(path, DefaultsRecord{});
+    put_bytes(victim, "precious");
+    GetParam().plant(planted, victim);
+    const std::vector<std::string> before = folder.names();
+
+    write_config(path, sample);
+    EXPECT_EQ(defaults_from_json(read_config(path), path), sample);
+    EXPECT_EQ(bytes_of(victim), "precious");
+    EXPECT_EQ(folder.names(), before) << "the temporary file must be gone, the planted name left";
+}
+
+std::vector<PlantedCase> planted_cases() {
+    std::vector<PlantedCase> cases{
+        {"hard_link_to_another_file",
+         [](const std::string& planted, const std::string& victim) {
+             std::filesystem::create_hard_link(testing::path_of(victim), testing::path_of(planted));
+         }},
+        {"leftover_folder",
+         [](const std::string& planted, const std::string&) {
+             std::filesystem::create_directory(testing::path_of(planted));
+         }},
+        {"leftover_file",
+         [](const std::string& planted, const std::string&) { put_bytes(planted, "half a save"); }},
+    };
+#ifndef _WIN32
+    // Creating symbolic links needs a privilege on Windows.
+    cases.push_back({"symbolic_link_to_another_file", [](const std::string& planted, const std::string& victim) {
+                         std::filesystem::create_symlink(testing::path_of(victim), testing::path_of(planted));
+                     }});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, PlantedTemporaryName, ::testing::ValuesIn(planted_cases()),
+                         [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.what); });
 
 TEST(WriteConfig, TextThatIsNotUtf8LeavesThePreviousFile) {
     ScratchFolder folder;

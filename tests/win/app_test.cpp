@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -513,6 +514,90 @@ TEST(ProgramIcon, IconIsTransparentWhereThePictureIs) {
     EXPECT_EQ(centre_mask, RGB(0, 0, 0));
     EXPECT_EQ(colour[3], 0) << "corner alpha";
     EXPECT_EQ(colour[((size / 2) * size + size / 2) * 4 + 3], 255) << "centre alpha";
+}
+
+// The pixels of an icon's colour bitmap, top-down BGRA, and where it is
+// transparent.
+struct IconPixels {
+    int size = 0;
+    std::vector<unsigned char> bgra;
+    std::vector<bool> transparent;
+};
+
+IconPixels pixels_of(HICON icon) {
+    IconPixels out;
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return out;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    out.size = bitmap.bmWidth;
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = out.size;
+    format.bmiHeader.biHeight = -out.size;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    out.bgra.resize(static_cast<size_t>(out.size) * out.size * 4);
+    HDC dc = CreateCompatibleDC(nullptr);
+    GetDIBits(dc, info.hbmColor, 0, out.size, out.bgra.data(), &format, DIB_RGB_COLORS);
+    // An icon with an alpha channel is drawn by it; the mask counts only
+    // where every alpha is 0.
+    bool has_alpha = false;
+    for (size_t i = 3; i < out.bgra.size(); i += 4) has_alpha = has_alpha || out.bgra[i] != 0;
+    HGDIOBJ old = SelectObject(dc, info.hbmMask);
+    for (int y = 0; y < out.size; ++y)
+        for (int x = 0; x < out.size; ++x)
+            out.transparent.push_back(has_alpha ? out.bgra[(static_cast<size_t>(y) * out.size + x) * 4 + 3] < 128
+                                                : GetPixel(dc, x, y) == RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    return out;
+}
+
+// The icons a window gets are the program's picture: the icon resource the
+// build makes of it has the same transparent corners and the same colours
+// as the picture decoded and scaled to that size.
+TEST(ProgramIcon, WindowIconsAreThePicture) {
+    TopLevel window(TopLevel::Args{.title = "icon", .width = 200, .height = 100});
+    set_program_icon(window);
+    const auto picture = program_icon();
+    for (const WPARAM which : {ICON_BIG, ICON_SMALL}) {
+        SCOPED_TRACE(which == ICON_BIG ? "big" : "small");
+        auto icon = reinterpret_cast<HICON>(SendMessageW(window.hwnd(), WM_GETICON, which, 0));
+        ASSERT_NE(icon, nullptr);
+        const IconPixels seen = pixels_of(icon);
+        ASSERT_GE(seen.size, 16);
+        HICON expected_icon = picture->make_icon(seen.size);
+        const IconPixels expected = pixels_of(expected_icon);
+        DestroyIcon(expected_icon);
+        ASSERT_EQ(expected.size, seen.size);
+        const int n = seen.size;
+        EXPECT_TRUE(seen.transparent[0]) << "corner";
+        EXPECT_FALSE(seen.transparent[static_cast<size_t>(n / 2) * n + n / 2]) << "centre";
+        // The mean colour of the opaque pixels: two scalers differ in the
+        // details and, at 16 pixels, in the edge pixels they keep, not in the
+        // picture's colours.
+        double seen_mean[3] = {}, expected_mean[3] = {};
+        long long seen_count = 0, expected_count = 0;
+        for (size_t i = 0; i < seen.transparent.size(); ++i) {
+            if (!seen.transparent[i]) {
+                for (int c = 0; c < 3; ++c) seen_mean[c] += seen.bgra[i * 4 + c];
+                ++seen_count;
+            }
+            if (!expected.transparent[i]) {
+                for (int c = 0; c < 3; ++c) expected_mean[c] += expected.bgra[i * 4 + c];
+                ++expected_count;
+            }
+        }
+        ASSERT_GT(seen_count, 0);
+        ASSERT_GT(expected_count, 0);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(seen_mean[c] / seen_count, expected_mean[c] / expected_count, 24.0) << "channel " << c;
+        EXPECT_NEAR(double(seen_count), double(expected_count), 0.1 * n * n) << "opaque pixels";
+    }
 }
 
 TEST(ResourcePath, UsesTheResourcesFolderBesideTheProgramWhenThereIsOne) {

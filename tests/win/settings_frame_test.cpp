@@ -315,6 +315,14 @@ TEST_F(SettingsPage, UnreadableFileNamesTheFileAndTheFault) {
         {std::string("\xEF\xBB\xBF") + all_empty_file, "バイト順マーク"},
         {"{\"taskname\": \"\"}", "\"filename\""},
         {"not json", "JSON"},
+        // Each of these an entry could not show whole, so a save would cut it.
+        {"{\"taskname\": \"" + std::string(1'000'000, 'x') +
+             R"(", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})",
+         "\"taskname\""},
+        {R"({"taskname": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "a\u0000b", "administrator_privileges": false})",
+         "\"args\""},
+        {std::string(all_empty_file) + std::string(1, '\0') + "garbage", "NUL"},
+        {std::string(all_empty_file) + std::string(2 * 1024 * 1024, ' '), "大きすぎます"},
     };
     for (const auto& [content, reason] : cases) {
         SCOPED_TRACE(reason);
@@ -326,7 +334,9 @@ TEST_F(SettingsPage, UnreadableFileNamesTheFileAndTheFault) {
         EXPECT_EQ(boxes.shown[0].title, "エラー");
         EXPECT_NE(boxes.shown[0].text.find(config_file()), std::string::npos) << boxes.shown[0].text;
         EXPECT_NE(boxes.shown[0].text.find(reason), std::string::npos) << boxes.shown[0].text;
+        // No fields and no save button: nothing can be saved over the file.
         EXPECT_EQ(shown_widgets(*page_), first_two_rows);
+        EXPECT_TRUE(bytes_of(config_file()) == content) << "the file must stay as it was";
     }
 }
 

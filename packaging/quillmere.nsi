@@ -1,0 +1,157 @@
+; The installer of Quillmere: installs per machine into Program Files, adds
+; a Start menu entry, registers the uninstaller, and uninstalls cleanly
+; while keeping a defaults file the user changed unless asked to remove it.
+;
+; makensis -INPUTCHARSET UTF8 -DVERSION=1.3 -DSTAGE=<folder> -DOUTFILE=<setup.exe> quillmere.nsi
+; <folder> holds quillmere.exe, resources\ and README.txt.
+;
+; Silent use: setup.exe /S; uninstall.exe /S keeps a changed defaults file,
+; uninstall.exe /S /REMOVESETTINGS removes it too.
+
+Unicode true
+Target amd64-unicode
+ManifestDPIAware true
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+
+!include MUI2.nsh
+!include FileFunc.nsh
+!include LogicLib.nsh
+
+!define PRODUCT "Quillmere 体験版"
+!define PUBLISHER "Quillmere"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillmere"
+!define DEFAULTS_FILE "config_trial_version.json"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\Quillmere"
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${PRODUCT} ${VERSION}"
+
+VIProductVersion "${VERSION}.0.0"
+VIAddVersionKey /LANG=1041 "ProductName" "Quillmere"
+VIAddVersionKey /LANG=1041 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1041 "FileDescription" "Quillmere セットアップ"
+VIAddVersionKey /LANG=1041 "FileVersion" "${VERSION}.0.0"
+VIAddVersionKey /LANG=1041 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1041 "LegalCopyright" "${PUBLISHER}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\quillmere.exe"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Japanese"
+
+Function .onInit
+  SetShellVarContext all
+FunctionEnd
+
+Section "Quillmere"
+  SetOutPath "$INSTDIR"
+  File "${STAGE}\quillmere.exe"
+  File "${STAGE}\README.txt"
+  SetOutPath "$INSTDIR\resources"
+  File "${STAGE}\resources\easy.png"
+  File "${STAGE}\resources\doctor1.png"
+  File "${STAGE}\resources\settings1.png"
+  ; A defaults file kept from an earlier installation stays as the user left it.
+  SetOverwrite off
+  File "${STAGE}\resources\${DEFAULTS_FILE}"
+  SetOverwrite on
+
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  ; The Start menu entry starts the program in its own folder.
+  SetOutPath "$INSTDIR"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\quillmere.exe" "" "$INSTDIR\quillmere.exe" 0
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\quillmere.exe,0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  IntFmt $0 "0x%08X" $0
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
+SectionEnd
+
+Function un.onInit
+  SetShellVarContext all
+FunctionEnd
+
+; $R0 is "1" when the files $R1 and $R2 hold the same bytes, else "0".
+Function un.SameBytes
+  StrCpy $R0 0
+  ClearErrors
+  FileOpen $3 $R1 r
+  IfErrors done
+  FileOpen $4 $R2 r
+  IfErrors close_first
+  FileSeek $3 0 END $5
+  FileSeek $4 0 END $6
+  ${If} $5 == $6
+    FileSeek $3 0 SET
+    FileSeek $4 0 SET
+    StrCpy $R0 1
+    ${DoWhile} $5 > 0
+      FileReadByte $3 $7
+      FileReadByte $4 $8
+      ${If} $7 != $8
+        StrCpy $R0 0
+        ${Break}
+      ${EndIf}
+      IntOp $5 $5 - 1
+    ${Loop}
+  ${EndIf}
+  FileClose $4
+close_first:
+  FileClose $3
+done:
+FunctionEnd
+
+Section "Uninstall"
+  ; The defaults file goes when it is still the one shipped, or when the
+  ; user asks for it; a changed one is kept otherwise.
+  ${If} ${FileExists} "$INSTDIR\resources\${DEFAULTS_FILE}"
+    InitPluginsDir
+    SetDetailsPrint none
+    File "/oname=$PLUGINSDIR\shipped.json" "${STAGE}\resources\${DEFAULTS_FILE}"
+    SetDetailsPrint lastused
+    StrCpy $R1 "$INSTDIR\resources\${DEFAULTS_FILE}"
+    StrCpy $R2 "$PLUGINSDIR\shipped.json"
+    Call un.SameBytes
+    ${GetParameters} $9
+    ClearErrors
+    ${GetOptions} $9 "/REMOVESETTINGS" $8
+    ${If} ${Errors}
+      ${If} $R0 != 1
+        MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 \
+          "変更された設定ファイルがあります。$\n$INSTDIR\resources\${DEFAULTS_FILE}$\n$\n設定ファイルも削除しますか？" \
+          /SD IDNO IDNO keep
+      ${EndIf}
+    ${EndIf}
+    Delete "$INSTDIR\resources\${DEFAULTS_FILE}"
+  keep:
+  ${EndIf}
+
+  Delete "$INSTDIR\resources\easy.png"
+  Delete "$INSTDIR\resources\doctor1.png"
+  Delete "$INSTDIR\resources\settings1.png"
+  RMDir "$INSTDIR\resources"
+  Delete "$INSTDIR\quillmere.exe"
+  Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the release packages: the portable ZIP (quillmere.exe stripped, its
+# resources folder, README.txt) and the NSIS installer, in
+# <build>/windows/packages/.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+qm_install_deps
+
+build="${QM_BUILD:-$QM_ROOT/build}"
+mkdir -p "$build"
+qm_configure_windows "$build/windows"
+cmake --build "$build/windows" -j "$(nproc)" --target packages
+ls -l "$build/windows/packages/"*.zip "$build/windows/packages/"*.exe

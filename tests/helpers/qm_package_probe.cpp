@@ -1,0 +1,119 @@
+// Looks at what a package put on the machine, for the package tests:
+//   qm_package_probe version <file>          file and product version
+//   qm_package_probe icons <file>            number of icons in the file
+//   qm_package_probe link <file.lnk>         target, working folder, icon
+//   qm_package_probe reg <HKLM subkey> <name>  a value of the 64-bit registry
+//   qm_package_probe close <title> [seconds] asks the window to close, waits
+// Answers in UTF-8 on standard output, one item a line. Exit code 0 on
+// success, 1 when the thing asked for is not there, 2 for a wrong call.
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+void say(const std::wstring& line) {
+    std::wstring text = line + L"\n";
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+int version(const wchar_t* file) {
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeW(file, &ignored);
+    if (size == 0) return 1;
+    std::vector<unsigned char> data(size);
+    if (!GetFileVersionInfoW(file, 0, size, data.data())) return 1;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length)) return 1;
+    say(std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." + std::to_wstring(LOWORD(fixed->dwFileVersionMS)) +
+        L"." + std::to_wstring(HIWORD(fixed->dwFileVersionLS)) + L"." + std::to_wstring(LOWORD(fixed->dwFileVersionLS)));
+    wchar_t* product = nullptr;
+    if (VerQueryValueW(data.data(), L"\\StringFileInfo\\041104b0\\ProductVersion", reinterpret_cast<void**>(&product),
+                       &length) && product)
+        say(product);
+    return 0;
+}
+
+int icons(const wchar_t* file) {
+    say(std::to_wstring(ExtractIconExW(file, -1, nullptr, nullptr, 0)));
+    return 0;
+}
+
+int link(const wchar_t* file) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IShellLinkW* shell_link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&shell_link))))
+        return 1;
+    IPersistFile* persist = nullptr;
+    int result = 1;
+    if (SUCCEEDED(shell_link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist))) &&
+        SUCCEEDED(persist->Load(file, STGM_READ))) {
+        wchar_t text[MAX_PATH] = {};
+        int index = 0;
+        shell_link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
+        say(text);
+        text[0] = 0;
+        shell_link->GetWorkingDirectory(text, MAX_PATH);
+        say(text);
+        text[0] = 0;
+        shell_link->GetIconLocation(text, MAX_PATH, &index);
+        say(std::wstring(text) + L"," + std::to_wstring(index));
+        result = 0;
+    }
+    if (persist) persist->Release();
+    shell_link->Release();
+    return result;
+}
+
+int reg(const wchar_t* subkey, const wchar_t* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subkey, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS) return 1;
+    DWORD type = 0, size = 0;
+    int result = 1;
+    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+        std::vector<unsigned char> data(size + sizeof(wchar_t), 0);
+        if (RegQueryValueExW(key, name, nullptr, &type, data.data(), &size) == ERROR_SUCCESS) {
+            if (type == REG_DWORD)
+                say(std::to_wstring(*reinterpret_cast<DWORD*>(data.data())));
+            else
+                say(reinterpret_cast<const wchar_t*>(data.data()));
+            result = 0;
+        }
+    }
+    RegCloseKey(key);
+    return result;
+}
+
+int close(const wchar_t* title, int seconds) {
+    HWND window = FindWindowW(nullptr, title);
+    if (!window) return 1;
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    for (int waited = 0; waited < seconds * 10; ++waited) {
+        if (!IsWindow(window)) return 0;
+        Sleep(100);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 3) return 2;
+    const std::wstring command = argv[1];
+    if (command == L"version") return version(argv[2]);
+    if (command == L"icons") return icons(argv[2]);
+    if (command == L"link") return link(argv[2]);
+    if (command == L"reg" && argc >= 4) return reg(argv[2], argv[3]);
+    if (command == L"close") return close(argv[2], argc > 3 ? _wtoi(argv[3]) : 30);
+    return 2;
+}

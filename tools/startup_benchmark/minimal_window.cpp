@@ -1,0 +1,64 @@
+// The yardstick of the start-up benchmark: the least a Win32 program with
+// Quillmere's main window costs. The same manifest, title, client size and
+// menu bar, statically linked the same way; no pages, no pictures, no COM.
+#include <windows.h>
+
+#include <initializer_list>
+
+namespace {
+
+LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HMENU cascade(HMENU bar, const wchar_t* label, std::initializer_list<const wchar_t*> items) {
+    HMENU menu = CreatePopupMenu();
+    UINT id = 100;
+    for (const wchar_t* item : items) {
+        if (item)
+            AppendMenuW(menu, MF_STRING, id++, item);
+        else
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), label);
+    return menu;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+    WNDCLASSEXW window_class{sizeof window_class};
+    window_class.lpfnWndProc = window_procedure;
+    window_class.hInstance = instance;
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = L"QuillmereMinimalWindow";
+    RegisterClassExW(&window_class);
+
+    HMENU bar = CreateMenu();
+    cascade(bar, L"ファイル(&F)", {L"環境設定(&E)", nullptr, L"終了(&X)"});
+    cascade(bar, L"タスク(&T)", {L"タスクの作成（かんたんモード）(&S)", L"タスクの作成（エキスパートモード）(&P)"});
+    cascade(bar, L"ツール(&L)", {L"タスクスケジューラを起動(&T)", L"既定のアプリの選択を起動(&D)"});
+    cascade(bar, L"ヘルプ(&H)", {L"Webヘルプを開く(&W)", nullptr, L"バージョン情報(&V)"});
+
+    const DWORD style = WS_OVERLAPPEDWINDOW;
+    RECT frame{0, 0, 800, 600};
+    AdjustWindowRectEx(&frame, style, TRUE, 0);
+    HWND window = CreateWindowExW(0, window_class.lpszClassName, L"Quillmere 体験版", style, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, bar,
+                                  instance, nullptr);
+    if (!window) return 1;
+    ShowWindow(window, show);
+    UpdateWindow(window);
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}

@@ -1,0 +1,171 @@
+// Start-up benchmark: how long a program takes from its process start until
+// its main window is visible and idle (it answers WM_NULL), and how much
+// memory it has taken by then, for Quillmere and for the minimal window,
+// started in turn, side by side in one run.
+//
+//   qm_startup_benchmark <quillmere.exe> <minimal.exe> <folder to start in>
+//                        <results file> [measured runs, default 20] [warm-up runs, default 3]
+//
+// Prints one table and writes it (UTF-8) to the results file.
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Run {
+    double milliseconds = 0;
+    double peak_working_set_mib = 0;
+    double private_mib = 0;
+};
+
+struct Found {
+    DWORD process_id;
+    HWND window;
+};
+
+BOOL CALLBACK find_main_window(HWND window, LPARAM data) {
+    auto* found = reinterpret_cast<Found*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == found->process_id && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == nullptr) {
+        found->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+double mib(SIZE_T bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// One start, measured; false when the window did not come within a minute.
+bool measure(const std::wstring& exe, const std::wstring& folder, Run& run) {
+    LARGE_INTEGER frequency, start, idle;
+    QueryPerformanceFrequency(&frequency);
+    STARTUPINFOW startup{sizeof startup};
+    PROCESS_INFORMATION process{};
+    std::wstring command = L"\"" + exe + L"\"";
+    QueryPerformanceCounter(&start);
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &process))
+        return false;
+    Found found{process.dwProcessId, nullptr};
+    bool answered = false;
+    for (int waited = 0; waited < 60000 && !answered; ++waited) {
+        EnumWindows(find_main_window, reinterpret_cast<LPARAM>(&found));
+        if (found.window) {
+            DWORD_PTR ignored = 0;
+            answered = SendMessageTimeoutW(found.window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored) != 0;
+        }
+        if (!answered) Sleep(1);
+    }
+    QueryPerformanceCounter(&idle);
+    run.milliseconds = 1000.0 * static_cast<double>(idle.QuadPart - start.QuadPart) /
+                       static_cast<double>(frequency.QuadPart);
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof memory;
+    if (GetProcessMemoryInfo(process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory)) {
+        run.peak_working_set_mib = mib(memory.PeakWorkingSetSize);
+        // The commit charge: what Windows calls private bytes (Wine leaves
+        // PrivateUsage empty, PagefileUsage is the same figure).
+        run.private_mib = mib(memory.PeakPagefileUsage);
+    }
+    if (found.window) PostMessageW(found.window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return answered;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    if (n == 0) return 0;
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Summary {
+    double milliseconds, fastest, slowest, peak_working_set_mib, private_mib;
+    unsigned long long exe_bytes;
+};
+
+Summary summarize(const std::vector<Run>& runs, const std::wstring& exe) {
+    std::vector<double> times, peaks, privates;
+    for (const Run& run : runs) {
+        times.push_back(run.milliseconds);
+        peaks.push_back(run.peak_working_set_mib);
+        privates.push_back(run.private_mib);
+    }
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    unsigned long long bytes = 0;
+    if (GetFileAttributesExW(exe.c_str(), GetFileExInfoStandard, &attributes))
+        bytes = (static_cast<unsigned long long>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
+    return {median(times), *std::min_element(times.begin(), times.end()),
+            *std::max_element(times.begin(), times.end()), median(peaks), median(privates), bytes};
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 5) {
+        std::fwprintf(stderr, L"usage: qm_startup_benchmark <quillmere.exe> <minimal.exe> <folder> <results> [runs] [warm-up]\n");
+        return 2;
+    }
+    const std::wstring exes[2] = {argv[1], argv[2]};
+    const std::wstring folder = argv[3];
+    const int measured = argc > 5 ? std::max(1, _wtoi(argv[5])) : 20;
+    const int warm_up = argc > 6 ? std::max(0, _wtoi(argv[6])) : 3;
+
+    std::vector<Run> runs[2];
+    for (int round = 0; round < warm_up + measured; ++round) {
+        // Alternating, and each round in the other order, so that neither
+        // program always follows the other.
+        for (int k = 0; k < 2; ++k) {
+            const int which = round % 2 ? 1 - k : k;
+            Run run;
+            if (!measure(exes[which], folder, run)) {
+                std::fwprintf(stderr, L"no idle main window from %ls\n", exes[which].c_str());
+                return 1;
+            }
+            if (round >= warm_up) runs[which].push_back(run);
+        }
+    }
+    const Summary program = summarize(runs[0], exes[0]);
+    const Summary minimal = summarize(runs[1], exes[1]);
+    const double ratio = program.milliseconds / minimal.milliseconds;
+    const double extra_mib = program.peak_working_set_mib - minimal.peak_working_set_mib;
+
+    char table[4096];
+    std::snprintf(table, sizeof table,
+                  "Start-up to an idle main window, %d measured runs each after %d warm-up runs, alternating\n"
+                  "\n"
+                  "| | quillmere.exe | minimal window | Quillmere against minimal |\n"
+                  "|---|---:|---:|---:|\n"
+                  "| start-up, median | %.1f ms | %.1f ms | %.2f times |\n"
+                  "| start-up, fastest to slowest | %.1f to %.1f ms | %.1f to %.1f ms | |\n"
+                  "| peak working set, median | %.1f MiB | %.1f MiB | %+.1f MiB |\n"
+                  "| peak private bytes, median | %.1f MiB | %.1f MiB | %+.1f MiB |\n"
+                  "| exe size | %llu bytes | %llu bytes | %+lld bytes |\n"
+                  "\n"
+                  "Target start-up within 1.15 times the minimal window: %s (%.2f)\n"
+                  "Target peak working set within the minimal window's plus 5 MiB: %s (%+.1f MiB)\n",
+                  measured, warm_up, program.milliseconds, minimal.milliseconds, ratio, program.fastest,
+                  program.slowest, minimal.fastest, minimal.slowest, program.peak_working_set_mib,
+                  minimal.peak_working_set_mib, extra_mib, program.private_mib, minimal.private_mib,
+                  program.private_mib - minimal.private_mib, program.exe_bytes, minimal.exe_bytes,
+                  static_cast<long long>(program.exe_bytes) - static_cast<long long>(minimal.exe_bytes),
+                  ratio <= 1.15 ? "met" : "NOT met", ratio, extra_mib <= 5.0 ? "met" : "NOT met", extra_mib);
+
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), table, static_cast<DWORD>(std::strlen(table)), &written, nullptr);
+    HANDLE file = CreateFileW(argv[4], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    const bool ok = WriteFile(file, table, static_cast<DWORD>(std::strlen(table)), &written, nullptr);
+    CloseHandle(file);
+    return ok ? 0 : 1;
+}
