@@ -10,6 +10,19 @@
 
 namespace qm {
 
+std::string system_program_command(std::string_view file_name) {
+    wchar_t folder[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    if (n == 0) throw Error(system_error_text(GetLastError()));
+    if (n >= MAX_PATH) throw Error(system_error_text(ERROR_BUFFER_OVERFLOW));
+    std::string command = "\"";
+    command += narrow(std::wstring_view(folder, n));
+    command += '\\';
+    command += file_name;
+    command += '"';
+    return command;
+}
+
 void CreateProcessLauncher::start(const std::string& command_line) {
     std::wstring command = widen(command_line);
     std::vector<wchar_t> buffer(command.begin(), command.end());
