@@ -261,6 +261,13 @@ std::optional<RefusedValue> first_refused_value(const std::wstring& document) {
             if (!value.empty() && !allowed(kind_of(parent, tag), value)) {
                 return RefusedValue{tag, value, line, static_cast<int>(value_start - line_start) + 1};
             }
+            // An element without children may still span lines.
+            for (size_t i = value_start; i < close_at; ++i) {
+                if (document[i] == L'\n') {
+                    ++line;
+                    line_start = i + 1;
+                }
+            }
             at = close_at + close.size() - 1;
             continue;
         }
