@@ -618,6 +618,167 @@ TEST_F(StandinScheduler, EveryDayIntervalOfTheFormsRegistersInBothModes) {
     }
 }
 
+// ---- what a stored task hands its program ----
+
+// Sets a key's default value, and puts back what it held before.
+class ClassesValue {
+public:
+    ClassesValue(const std::wstring& path, const std::wstring& value) : path_(path) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            wchar_t old[1024] = {};
+            DWORD size = sizeof old;
+            if (RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS)
+                old_ = old;
+            RegCloseKey(key);
+        }
+        set(value);
+    }
+    ~ClassesValue() {
+        if (old_)
+            set(*old_);
+        else
+            RegDeleteTreeW(HKEY_CLASSES_ROOT, path_.c_str());
+    }
+    ClassesValue(const ClassesValue&) = delete;
+    ClassesValue& operator=(const ClassesValue&) = delete;
+
+private:
+    void set(const std::wstring& value) {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path_.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS) {
+            ADD_FAILURE() << "cannot write " << qm::narrow(path_);
+            return;
+        }
+        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    }
+    std::wstring path_;
+    std::optional<std::wstring> old_;
+};
+
+std::wstring test_folder() {
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    const std::wstring path = exe;
+    return path.substr(0, path.find_last_of(L'\\'));
+}
+
+// Runs a stored task's action as the service starts it, waits for it to
+// end, and gives every start the recording program logged by then.
+Lines run_action(const std::string& command, const std::string& arguments, const std::wstring& log) {
+    DeleteFileW(log.c_str());
+    std::wstring line = L"\"" + qm::widen(command) + L"\" " + qm::widen(arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, test_folder().c_str(), &startup,
+                        &process)) {
+        ADD_FAILURE() << "cannot start " << qm::narrow(line);
+        return {};
+    }
+    WaitForSingleObject(process.hProcess, 30000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // The shell may hand the text on after the started program has ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (GetFileAttributesW(log.c_str()) == INVALID_FILE_ATTRIBUTES && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Time for a second program, had the text started one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Lines starts;
+    const std::string text = read_file(log);
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        starts.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    DeleteFileW(log.c_str());
+    return starts;
+}
+
+// Web sites and files reach their program exactly as typed, through the
+// command line the stored task holds, and nothing else starts.
+TEST_F(StandinScheduler, StoredTasksHandTheirProgramTheTextAsTyped) {
+    const std::wstring recorder = test_folder() + L"\\qm_record_open.exe";
+    const std::string recorder_name = "qm_record_open.exe";
+    const std::wstring log = test_folder() + L"\\qm_record_open.log";
+    SetEnvironmentVariableW(L"QM_RECORD_OPEN_LOG", log.c_str());
+    const std::wstring handler = L"\"" + recorder + L"\" \"%1\"";
+    ClassesValue https(L"https\\shell\\open\\command", handler);
+
+    qm::fakes::FakeMessageBoxes boxes;
+    qm::WinFileSystem files;
+    qm::ShellAssociations associations;
+    qm::fakes::FakeClock clock;
+    clock.time = qm::fakes::moment(2021, 3, 1, 12, 0);
+    int cancels = 0;
+    qm::RequestDependencies deps{boxes, scheduler, files, associations, clock, [&] { ++cancels; }};
+    qm::EasyTaskRequest request(deps);
+    const auto register_easy = [&](int kind, const std::string& text) {
+        clear_folder(tasks_folder());
+        boxes.shown.clear();
+        boxes.answers = {true};
+        request.set_task(kind, "Open", kind == qm::task_open_file ? std::optional<std::string>(text) : std::nullopt,
+                         std::nullopt, kind == qm::task_open_web_site ? std::optional<std::string>(text) : std::nullopt,
+                         true, qm::trigger_one_time, std::nullopt, "2031/04/05", "9", "7", std::nullopt);
+        EXPECT_FALSE(boxes.shown.empty() || boxes.shown.back().text != "設定しました。") << text;
+        const std::string xml = stored_xml(L"Open");
+        return std::pair{element(xml, "Actions/Exec/Command").value_or(""),
+                         element(xml, "Actions/Exec/Arguments").value_or("")};
+    };
+
+    // Had a command interpreter read the text, this would close the quoted
+    // text and start the recording program (found in the current folder) a
+    // second time, with "second". Names of environment variables are left
+    // out: Wine's own shell expands them in any text it opens, which Windows
+    // does only when asked (SEE_MASK_DOENVSUBST).
+    const std::string second = "&qm_record_open second&rem ";
+    const std::string urls[] = {
+        "https://例え.jp/%E6%97%A5%E6%9C%AC%E8%AA%9E/%E3%83%86%E3%82%B9%E3%83%88?q=%E6%97%A5",
+        "https://x/%CD%80",
+        "https://x/%CMDCMDLINE:~-1%" + second,
+        "https://x/!CD!/%%CD%%/100%",
+        "https://x/a^b&c|d<e>f",
+        "https://x/a b?c=d e",
+        "https://x/a,b;c=(d)&e='f'",
+    };
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        const auto [command, arguments] = register_easy(qm::task_open_web_site, url);
+        EXPECT_EQ(run_action(command, arguments, log), Lines{recorder_name + "\t" + url});
+    }
+
+    // Files: with their program found at registration, and through the
+    // shell when the extension had none then.
+    const std::wstring folder = test_folder() + L"\\qm_open_files";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::string names[] = {
+        "日本語 ファイル %CD%.qmopen", "a&b^c,d.qmopen", "100%.qmopen", "%E6%97%A5 %%CD%%.qmopen",
+        "(1) [2] !CD! ;=.qmopen",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = qm::narrow(folder) + "\\" + name;
+        write_file(qm::widen(path), "x");
+        std::pair<std::string, std::string> through_shell;
+        {
+            through_shell = register_easy(qm::task_open_file, path);
+            ClassesValue extension(L".qmopen", L"QuillmereTest.Open");
+            ClassesValue program(L"QuillmereTest.Open\\shell\\open\\command", handler);
+            const auto [command, arguments] = register_easy(qm::task_open_file, path);
+            EXPECT_EQ(run_action(command, arguments, log), Lines{recorder_name + "\t" + path});
+            EXPECT_EQ(run_action(through_shell.first, through_shell.second, log), Lines{recorder_name + "\t" + path});
+        }
+        DeleteFileW(qm::widen(path).c_str());
+    }
+    RemoveDirectoryW(folder.c_str());
+    SetEnvironmentVariableW(L"QM_RECORD_OPEN_LOG", nullptr);
+}
+
 // ---- the existence query ----
 
 qm::TaskRegistration simple_task(const std::string& name) {
