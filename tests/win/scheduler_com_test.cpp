@@ -679,7 +679,12 @@ Lines run_action(const std::string& command, const std::string& arguments, const
         ADD_FAILURE() << "cannot start " << qm::narrow(line);
         return {};
     }
-    WaitForSingleObject(process.hProcess, 30000);
+    // A shell that could not open the text shows its error and waits: it
+    // must not outlive the test.
+    if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "still running: " << qm::narrow(line);
+        TerminateProcess(process.hProcess, 1);
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     // The shell may hand the text on after the started program has ended.
