@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/process_launcher_win.h"
 #include "defaults/settings_frame_win.h"
 #include "base/error.h"
 #include "toolkit/dpi_win.h"
@@ -16,7 +17,7 @@ constexpr UINT kDeletePages = WM_APP + 1;
 // Command lines and addresses, apart from the texts of the screens.
 namespace NonLocalizable {
 constexpr char kTaskSchedulerCommand[] = "C:\\Windows\\System32\\mmc.exe C:\\WINDOWS\\system32\\taskschd.msc";
-constexpr char kComputerDefaultsCommand[] = "computerdefaults.exe";
+constexpr char kComputerDefaultsProgram[] = "computerdefaults.exe";  // in the system folder
 constexpr char kHelpPath[] = "/quillmere/";
 }  // namespace NonLocalizable
 }  // namespace
@@ -172,7 +173,7 @@ void Application::start_task_scheduler(Services& services) {
 
 void Application::start_computer_defaults(Services& services) {
     try {
-        services.launcher->start(NonLocalizable::kComputerDefaultsCommand);
+        services.launcher->start(system_program_command(NonLocalizable::kComputerDefaultsProgram));
     } catch (const Error& error) {
         services.messages->show(MessageKind::error, "エラー", error.what());
     }

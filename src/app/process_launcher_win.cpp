@@ -5,11 +5,25 @@
 
 #include <vector>
 
+#include "base/error.h"
 #include "base/handles_win.h"
 #include "base/text_win.h"
 #include "base/win_error_win.h"
 
 namespace qm {
+
+std::string system_program_command(std::string_view file_name) {
+    wchar_t folder[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    check_win32(n != 0);
+    if (n >= MAX_PATH) throw Error(system_error_text(ERROR_BUFFER_OVERFLOW));
+    std::string command = "\"";
+    command += narrow(std::wstring_view(folder, n));
+    command += '\\';
+    command += file_name;
+    command += '"';
+    return command;
+}
 
 void CreateProcessLauncher::start(const std::string& command_line) {
     std::wstring command = widen(command_line);

@@ -11,7 +11,7 @@ namespace qm {
 
 namespace {
 
-constexpr const char* cmd_exe = "C:\\Windows\\System32\\cmd.exe";
+constexpr const char* shell_exe = "C:\\Windows\\explorer.exe";
 constexpr const char* shutdown_exe = "C:\\Windows\\System32\\shutdown.exe";
 constexpr const char* warning_title = "警告";
 constexpr const char* error_title = "エラー";
@@ -24,10 +24,13 @@ struct Program {
     bool forces_privileges = false;
 };
 
-// `cmd /c start "" "<target>"`: the shell opens the target (file or URL).
-std::string start_command_arguments(const std::string& target) {
-    return "/c start \"\" \"" + target + "\"";
-}
+// One argument in double quotes. Started with this argument, the shell
+// opens a file or URL as a double click would: with the file's associated
+// program, or in the default browser. No command interpreter reads the
+// text, so nothing in it is expanded (%NAME%) or run as a further command
+// (&, |, <, >, ^). A double quote, which would end the argument, cannot occur
+// in a file name and is refused in a URL.
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string summary_action_line(int task_type, const std::optional<std::string>& filename,
                                  const std::optional<std::string>& exe, const std::optional<std::string>& url) {
@@ -72,8 +75,8 @@ std::optional<Program> choose_program(RequestDependencies& deps, int task_type,
             deps.boxes.show(MessageKind::error, error_title, failure.what());
             return std::nullopt;
         }
-        if (associated.empty()) return Program{cmd_exe, start_command_arguments(unquoted)};
-        return Program{associated, "\"" + unquoted + "\""};
+        if (associated.empty()) return Program{shell_exe, quoted(unquoted)};
+        return Program{associated, quoted(unquoted)};
     }
     case task_open_application:
         return Program{exe.value_or(""), std::nullopt};
@@ -83,13 +86,12 @@ std::optional<Program> choose_program(RequestDependencies& deps, int task_type,
             deps.boxes.show(MessageKind::warning, warning_title, "URLを入力してください。");
             return std::nullopt;
         }
-        // A double quote would end the quoted URL of the command line and
-        // let the rest of the text run as commands.
+        // A double quote would end the quoted URL of the command line.
         if (!contains_url(typed) || typed.find('"') != std::string::npos) {
             deps.boxes.show(MessageKind::warning, warning_title, "URLを正しく入力してください。");
             return std::nullopt;
         }
-        return Program{cmd_exe, start_command_arguments(typed)};
+        return Program{shell_exe, quoted(typed)};
     }
     case task_shut_down:
         return Program{shutdown_exe, std::string("-s -f"), true};

@@ -10,6 +10,8 @@ namespace {
 
 constexpr const char* warning_title = "警告";
 constexpr const char* error_title = "エラー";
+// The upper bound of a trigger's repetition interval (P31D).
+constexpr int longest_repetition_interval_days = 31;
 
 }  // namespace
 
@@ -77,8 +79,13 @@ void append_schedule(std::vector<PropertyWrite>& writes, int trigger_type,
     if (trigger_type == trigger_daily && interval) {
         if (const std::optional<int> days = find_day_interval(*interval)) {
             writes.push_back({TaskObject::trigger, "DaysInterval", static_cast<long>(*days)});
+            // The service takes a repetition interval of one minute to 31
+            // days only. A longer day interval stays the trigger's own
+            // DaysInterval, which alone already starts the task every n days.
+            if (*days >= 1 && *days <= longest_repetition_interval_days) {
+                writes.push_back({TaskObject::repetition, "Interval", *interval});
+            }
         }
-        writes.push_back({TaskObject::repetition, "Interval", *interval});
     } else if (trigger_type == trigger_logon && delay) {
         writes.push_back({TaskObject::trigger, "Delay", *delay});
     }

@@ -21,7 +21,7 @@ using fakes::FakeServices;
 using fakes::moment;
 using fakes::written;
 
-const std::string cmd_exe = "C:\\Windows\\System32\\cmd.exe";
+const std::string shell_exe = "C:\\Windows\\explorer.exe";
 const std::string shutdown_exe = "C:\\Windows\\System32\\shutdown.exe";
 
 // The twelve values a form hands to set_task; by default a valid daily
@@ -51,7 +51,7 @@ void run(FakeServices& world, const EasyInput& in) {
 // start, the programs present.
 void prepare(FakeServices& world) {
     world.clock.time = moment(2021, 3, 1, 12, 0, 0, 0);
-    world.files.files = {"C:\\Tools\\backup.exe", cmd_exe, shutdown_exe, "C:\\data\\report.txt",
+    world.files.files = {"C:\\Tools\\backup.exe", shell_exe, shutdown_exe, "C:\\data\\report.txt",
                          "C:\\data\\README"};
     world.associations.programs = {{".txt", "C:\\Windows\\notepad.exe"}};
 }
@@ -247,17 +247,17 @@ TEST(EasyRequest, ProgramAndArgumentsByKind) {
              open_file("C:\\data\\report.txt")(in, w);
              w.associations.programs.clear();
          },
-         head + "ファイル: C:\\data\\report.txt", cmd_exe, "/c start \"\" \"C:\\data\\report.txt\"", false,
+         head + "ファイル: C:\\data\\report.txt", shell_exe, "\"C:\\data\\report.txt\"", false,
          {"C:\\data\\report.txt"}, {".txt"}, false},
         {"kind 1 typed in quotes without an associated program",
          [open_file](EasyInput& in, FakeServices& w) {
              open_file("\"C:\\data\\report.txt\"")(in, w);
              w.associations.programs.clear();
          },
-         head + "ファイル: \"C:\\data\\report.txt\"", cmd_exe, "/c start \"\" \"C:\\data\\report.txt\"", false,
+         head + "ファイル: \"C:\\data\\report.txt\"", shell_exe, "\"C:\\data\\report.txt\"", false,
          {"C:\\data\\report.txt"}, {".txt"}, false},
         {"kind 1 without an extension", open_file("C:\\data\\README"), head + "ファイル: C:\\data\\README",
-         cmd_exe, "/c start \"\" \"C:\\data\\README\"", false, {"C:\\data\\README"}, {""}, false},
+         shell_exe, "\"C:\\data\\README\"", false, {"C:\\data\\README"}, {""}, false},
         {"kind 1 with an associated program path in quotes",
          [open_file](EasyInput& in, FakeServices& w) {
              open_file("C:\\data\\report.txt")(in, w);
@@ -272,14 +272,14 @@ TEST(EasyRequest, ProgramAndArgumentsByKind) {
         {"kind 2 empty", [](EasyInput& in, FakeServices&) { in.exe = ""; }, head + "アプリ: ", "", "", false, {""}, {},
          true},
         {"kind 3 with words around the URL", open_url("毎朝 https://example.com/news を見る"),
-         head + "URL: 毎朝 https://example.com/news を見る", cmd_exe,
-         "/c start \"\" \"毎朝 https://example.com/news を見る\"", false, {cmd_exe}, {}, false},
-        {"kind 3 without cmd.exe",
+         head + "URL: 毎朝 https://example.com/news を見る", shell_exe,
+         "\"毎朝 https://example.com/news を見る\"", false, {shell_exe}, {}, false},
+        {"kind 3 without the shell's program",
          [open_url](EasyInput& in, FakeServices& w) {
              open_url("https://example.com")(in, w);
-             w.files.files.erase(cmd_exe);
+             w.files.files.erase(shell_exe);
          },
-         head + "URL: https://example.com", cmd_exe, "/c start \"\" \"https://example.com\"", false, {cmd_exe}, {},
+         head + "URL: https://example.com", shell_exe, "\"https://example.com\"", false, {shell_exe}, {},
          true},
         {"kind 4 forces privileges",
          [](EasyInput& in, FakeServices& w) {
@@ -516,10 +516,16 @@ TEST(EasyDefinition, ScheduleWritesByTriggerType) {
         std::vector<PropertyWrite> schedule;  // the writes before StartBoundary
     } cases[] = {
         {"logon", trigger_logon, std::nullopt, std::string("PT15M"), {{TaskObject::trigger, "Delay", std::string("PT15M")}}},
+        {"daily every day", trigger_daily, std::string("P1D"), std::nullopt,
+         {{TaskObject::trigger, "DaysInterval", 1L}, {TaskObject::repetition, "Interval", std::string("P1D")}}},
+        // A repetition interval ends at P31D; beyond it the day interval alone.
+        {"daily every 31 days", trigger_daily, std::string("P31D"), std::nullopt,
+         {{TaskObject::trigger, "DaysInterval", 31L}, {TaskObject::repetition, "Interval", std::string("P31D")}}},
+        {"daily every 32 days", trigger_daily, std::string("P32D"), std::nullopt,
+         {{TaskObject::trigger, "DaysInterval", 32L}}},
         {"daily every 60 days", trigger_daily, std::string("P60D"), std::nullopt,
-         {{TaskObject::trigger, "DaysInterval", 60L}, {TaskObject::repetition, "Interval", std::string("P60D")}}},
-        {"daily, interval without the pattern", trigger_daily, std::string("P123D"), std::nullopt,
-         {{TaskObject::repetition, "Interval", std::string("P123D")}}},
+         {{TaskObject::trigger, "DaysInterval", 60L}}},
+        {"daily, interval without the pattern", trigger_daily, std::string("P123D"), std::nullopt, {}},
         {"one time ignores an interval", trigger_one_time, std::string("P3D"), std::string("PT5M"), {}},
     };
     for (const auto& c : cases) {

@@ -439,5 +439,41 @@ TEST(ExpertDefinition, LogonWithoutExpirationOrDuration) {
     EXPECT_EQ(d.writes, expected);
 }
 
+// Past 31 days the day interval stands alone: no repetition interval, and
+// the rest of the definition unchanged.
+TEST(ExpertDefinition, LongDayIntervalsKeepOnlyTheDayInterval) {
+    const struct {
+        const char* interval;
+        long days;
+        bool repetition_interval;
+    } cases[] = {{"P30D", 30, true}, {"P31D", 31, true}, {"P32D", 32, false}, {"P60D", 60, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        const TaskDefinition d = build_expert_definition("C:\\Tools\\sync.exe", "-q", trigger_daily, false,
+                                                         moment(2021, 3, 5, 9, 7), moment(2021, 12, 31, 9, 7),
+                                                         std::string(c.interval), std::nullopt, std::string("P365D"));
+        std::vector<PropertyWrite> expected = {
+            {TaskObject::trigger, "DaysInterval", c.days},
+            {TaskObject::repetition, "Interval", std::string(c.interval)},
+            {TaskObject::trigger, "StartBoundary", std::string("2021-03-05T09:07:00")},
+            {TaskObject::trigger, "EndBoundary", std::string("2021-12-31T09:07:00")},
+            {TaskObject::action, "ID", std::string("")},
+            {TaskObject::action, "Path", std::string("C:\\Tools\\sync.exe")},
+            {TaskObject::action, "Arguments", std::string("-q")},
+            {TaskObject::registration_info, "Description", std::string("")},
+            {TaskObject::registration_info, "Author", std::string("Quillmere")},
+            {TaskObject::repetition, "Duration", std::string("P365D")},
+            {TaskObject::settings, "DisallowStartIfOnBatteries", false},
+            {TaskObject::settings, "Enabled", true},
+            {TaskObject::idle_settings, "StopOnIdleEnd", false},
+            {TaskObject::settings, "StopIfGoingOnBatteries", false},
+            {TaskObject::settings, "MultipleInstances", 2L},
+            {TaskObject::settings, "ExecutionTimeLimit", std::string("PT0S")},
+        };
+        if (!c.repetition_interval) expected.erase(expected.begin() + 1);
+        EXPECT_EQ(d.writes, expected);
+    }
+}
+
 }  // namespace
 }  // namespace qm

@@ -380,13 +380,66 @@ TEST_F(ShellTest, LaunchersStartTheirCommandLines) {
     choose(app, 2, 0);
     choose(app, 2, 1);
     choose(app, 3, 0);
+    wchar_t system_folder[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(system_folder, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    std::string tool = "\"";
+    tool += narrow(std::wstring_view(system_folder, n));
+    tool += "\\computerdefaults.exe\"";
     EXPECT_EQ(launcher.started, (std::vector<std::string>{
-                                    "C:\\Windows\\System32\\mmc.exe C:\\WINDOWS\\system32\\taskschd.msc",
-                                    "computerdefaults.exe"}));
+                                    "C:\\Windows\\System32\\mmc.exe C:\\WINDOWS\\system32\\taskschd.msc", tool}));
     ASSERT_EQ(launcher.opened.size(), 1u);
     EXPECT_EQ(launcher.opened[0].rfind("https://", 0), 0u);
     EXPECT_EQ(launcher.opened[0].substr(launcher.opened[0].size() - 11), "/quillmere/");
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A program of the tool's name in the current folder is not what starts:
+// the tool comes from the system folder only.
+TEST_F(ShellTest, DefaultAppsToolIsNeverTakenFromTheCurrentFolder) {
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    const std::wstring build = std::wstring(exe).substr(0, std::wstring(exe).find_last_of(L'\\'));
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"qm_planted_tool";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring planted = folder + L"\\computerdefaults.exe";
+    const std::wstring log = folder + L"\\started.log";
+    DeleteFileW(log.c_str());
+    ASSERT_TRUE(CopyFileW((build + L"\\qm_record_open.exe").c_str(), planted.c_str(), FALSE));
+    SetEnvironmentVariableW(L"QM_RECORD_OPEN_LOG", log.c_str());
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+
+    CreateProcessLauncher real;
+    services.launcher = &real;
+    {
+        Application app(services);
+        choose(app, 2, 1);  // 既定のアプリの選択を起動(D)
+    }
+    SetCurrentDirectoryW(previous);
+    // A planted program that had been started would have written its line
+    // by now.
+    Sleep(1500);
+    SetEnvironmentVariableW(L"QM_RECORD_OPEN_LOG", nullptr);
+    EXPECT_EQ(GetFileAttributesW(log.c_str()), INVALID_FILE_ATTRIBUTES) << "the planted program ran";
+    // Where the system folder has no such tool, as here, the start fails in
+    // the system's words instead.
+    wchar_t system_folder[MAX_PATH] = {};
+    GetSystemDirectoryW(system_folder, MAX_PATH);
+    const bool tool_exists =
+        GetFileAttributesW((std::wstring(system_folder) + L"\\computerdefaults.exe").c_str()) !=
+        INVALID_FILE_ATTRIBUTES;
+    if (tool_exists) {
+        EXPECT_TRUE(boxes.shown.empty());
+    } else {
+        EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", system_error_text(ERROR_FILE_NOT_FOUND)}}));
+    }
+    DeleteFileW(log.c_str());
+    DeleteFileW(planted.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 TEST_F(ShellTest, VersionBoxShowsNameAndVersionWithALineBreak) {

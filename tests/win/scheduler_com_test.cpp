@@ -10,18 +10,24 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/system_services_win.h"
 #include "base/error.h"
 #include "base/file_io.h"
 #include "base/win_error_win.h"
+#include "core/fakes.h"
 #include "scheduling/com_scheduler_win.h"
 #include "scheduling/easy_request.h"
 #include "scheduling/expert_request.h"
 #include "scheduling/logon_trigger_win.h"
 #include "base/text_win.h"
+#include "winhelpers/associations_win.h"
 
 namespace {
 
@@ -483,6 +489,349 @@ TEST_F(StandinScheduler, RegistrationUnderAnExistingNameReplacesItKeepingTheNewC
     const std::string xml = stored_xml(L"ONCE");
     EXPECT_EQ(element(xml, "RegistrationInfo/URI"), "\\ONCE");
     EXPECT_EQ(element(xml, "Actions/Exec/Command"), "C:\\Windows\\regedit.exe");
+}
+
+// ---- values the service refuses ----
+
+constexpr HRESULT sched_e_invalid_value = static_cast<HRESULT>(0x80041318);
+
+// The registration with one property written anew (or added at the end).
+qm::TaskRegistration with(qm::TaskRegistration r, qm::TaskObject object, const std::string& property,
+                          qm::PropertyValue value) {
+    for (qm::PropertyWrite& w : r.definition.writes) {
+        if (w.object == object && w.property == property) {
+            w.value = value;
+            return r;
+        }
+    }
+    r.definition.writes.push_back({object, property, std::move(value)});
+    return r;
+}
+
+std::string failure_of_registration(qm::ComScheduler& scheduler, const qm::TaskRegistration& r) {
+    try {
+        scheduler.register_task(r);
+    } catch (const qm::Error& failure) {
+        return failure.what();
+    }
+    return {};
+}
+
+TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
+    using qm::TaskObject;
+    const qm::TaskRegistration daily =
+        expert("Values", "C:\\Windows\\notepad.exe", "", 2, false, end_moment, "P2D", std::nullopt, "P1D");
+    // A repetition duration without an interval: the easy variant's one-time
+    // and logon triggers.
+    const qm::TaskRegistration logon =
+        easy("Values", "C:\\Windows\\notepad.exe", std::nullopt, 9, false, std::nullopt, "PT5M");
+    const qm::TaskRegistration late_start =
+        with(daily, TaskObject::trigger, "StartBoundary", std::string("2031-04-05"));
+    using Value = qm::PropertyValue;
+    const auto t = [](const char* text) { return Value(std::string(text)); };
+    struct Case {
+        const char* label;
+        const qm::TaskRegistration& base;
+        TaskObject object;
+        const char* property;
+        Value value;
+        const char* element;  // refused: the element named; accepted: nullptr
+        std::string named;    // the refused value as the description names it
+        std::optional<Value> twin;  // an accepted value of the same length, for the place
+    };
+    const TaskObject rep = TaskObject::repetition, trig = TaskObject::trigger, set = TaskObject::settings;
+    const Case cases[] = {
+        {"interval P31D", daily, rep, "Interval", t("P31D"), nullptr, "", {}},
+        {"interval P32D", daily, rep, "Interval", t("P32D"), "Interval", "P32D", t("P31D")},
+        {"interval PT1M", daily, rep, "Interval", t("PT1M"), nullptr, "", {}},
+        {"interval PT59S", daily, rep, "Interval", t("PT59S"), "Interval", "PT59S", t("PT60S")},
+        {"interval of a month", daily, rep, "Interval", t("P1M"), nullptr, "", {}},
+        {"interval of 744 hours (31 days)", daily, rep, "Interval", t("PT744H"), nullptr, "", {}},
+        {"interval of 745 hours", daily, rep, "Interval", t("PT745H"), "Interval", "PT745H", t("PT744H")},
+        {"interval negative", daily, rep, "Interval", t("-P1D"), "Interval", "-P1D", t("PT1H")},
+        {"interval without a number", daily, rep, "Interval", t("PD"), "Interval", "PD", {}},
+        {"duration PT1M", daily, rep, "Duration", t("PT1M"), nullptr, "", {}},
+        {"duration PT59S", daily, rep, "Duration", t("PT59S"), "Duration", "PT59S", t("PT60S")},
+        {"duration P3650D", daily, rep, "Duration", t("P3650D"), nullptr, "", {}},
+        {"duration with a T and no time", daily, rep, "Duration", t("P1DT"), "Duration", "P1DT", t("P12D")},
+        {"duration with a fraction of a day", daily, rep, "Duration", t("P1.5D"), "Duration", "P1.5D", t("PT90M")},
+        {"duration with its parts out of order", daily, rep, "Duration", t("PT1M1H"), "Duration", "PT1M1H",
+         t("PT1H1M")},
+        {"days interval 365", daily, trig, "DaysInterval", Value(365L), nullptr, "", {}},
+        {"days interval 366", daily, trig, "DaysInterval", Value(366L), "DaysInterval", "366", Value(365L)},
+        {"days interval 0", daily, trig, "DaysInterval", Value(0L), "DaysInterval", "0", Value(1L)},
+        {"start with a zone", daily, trig, "StartBoundary", t("2031-04-05T09:07:00+09:00"), nullptr, "", {}},
+        {"start on 29 February of a leap year", daily, trig, "StartBoundary", t("2032-02-29T09:07:00"), nullptr, "",
+         {}},
+        {"start on 29 February of another year", daily, trig, "StartBoundary", t("2031-02-29T09:07:00"),
+         "StartBoundary", "2031-02-29T09:07:00", t("2031-02-28T09:07:00")},
+        {"start with a blank for the T", daily, trig, "StartBoundary", t("2031-04-05 09:07:00"), "StartBoundary",
+         "2031-04-05 09:07:00", t("2031-04-05T09:07:00")},
+        {"start without seconds", daily, trig, "StartBoundary", t("2031-04-05T09:07"), "StartBoundary",
+         "2031-04-05T09:07", {}},
+        {"start at 24:01", daily, trig, "StartBoundary", t("2031-04-05T24:01:00"), "StartBoundary",
+         "2031-04-05T24:01:00", t("2031-04-05T23:01:00")},
+        {"end in month 13", daily, trig, "EndBoundary", t("2032-13-05T09:07:00"), "EndBoundary",
+         "2032-13-05T09:07:00", t("2032-12-05T09:07:00")},
+        {"no execution time limit (PT0S)", daily, set, "ExecutionTimeLimit", t("PT0S"), nullptr, "", {}},
+        {"execution time limit without P", daily, set, "ExecutionTimeLimit", t("T72H"), "ExecutionTimeLimit", "T72H",
+         t("PT3H")},
+        {"logon delay PT5M, repetition duration without an interval", logon, trig, "Delay", t("PT5M"), nullptr, "",
+         {}},
+        {"logon delay without its unit", logon, trig, "Delay", t("PT5"), "Delay", "PT5", t("P1D")},
+        {"logon delay as a bare number", logon, trig, "Delay", t("5"), "Delay", "5", {}},
+        // Two refused values: the first in the document is named.
+        {"interval and start both refused", late_start, rep, "Interval", t("P32D"), "Interval", "P32D", {}},
+    };
+    const std::string message = qm::hresult_message(sched_e_invalid_value);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        clear_folder(tasks_folder());
+        const qm::TaskRegistration registration = with(c.base, c.object, c.property, c.value);
+        const std::string failure = failure_of_registration(scheduler, registration);
+        if (!c.element) {
+            EXPECT_EQ(failure, "");
+            EXPECT_EQ(task_files(), std::vector<std::wstring>{L"Values"});
+            continue;
+        }
+        EXPECT_TRUE(task_files().empty()) << "a refused definition was stored";
+        // "(line,column):element:value", after the words for the code.
+        const std::regex form("^" + std::string(message.empty() ? "" : "[\\s\\S]+\\n") +
+                              "\\((\\d+),(\\d+)\\):([A-Za-z]+):([\\s\\S]*) \\(0x80041318\\)$");
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(failure, parts, form)) << failure;
+        if (!message.empty()) {
+            EXPECT_EQ(failure.substr(0, message.size() + 1), message + "\n");
+        }
+        EXPECT_EQ(parts[3].str(), c.element);
+        EXPECT_EQ(parts[4].str(), c.named);
+        const std::string where = "(" + parts[1].str() + "," + parts[2].str() + "):" + c.element + ":" + c.named;
+        const Lines calls = journal();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), "ITaskFolder::RegisterTaskDefinition name='Values' flags=6 user='' password='' logon=" +
+                                    std::to_string(registration.logon_type) + " sddl=empty => 0x80041318 " + where);
+        EXPECT_EQ(live_standin_objects(), 0);
+        if (!c.twin) continue;
+        // The place names the value itself: the same definition with an
+        // accepted value of the same length holds it there.
+        ASSERT_EQ(failure_of_registration(scheduler, with(c.base, c.object, c.property, *c.twin)), "");
+        const std::string xml = stored_xml(L"Values");
+        size_t at = 0;
+        for (int line = 1; line < std::stoi(parts[1].str()); ++line) at = xml.find('\n', at) + 1;
+        // Columns count UTF-16 units; what stands before these values is ASCII.
+        const std::string before = xml.substr(at, std::stoul(parts[2].str()) - 1);
+        EXPECT_EQ(before.substr(before.rfind('<')), "<" + std::string(c.element) + ">");
+        const std::string twin_text =
+            std::holds_alternative<long>(*c.twin) ? std::to_string(std::get<long>(*c.twin)) : std::get<std::string>(*c.twin);
+        ASSERT_EQ(twin_text.size(), c.named.size());
+        EXPECT_EQ(xml.substr(at + before.size(), twin_text.size()), twin_text);
+    }
+}
+
+// The requests of both modes, for every day interval the forms offer.
+TEST_F(StandinScheduler, EveryDayIntervalOfTheFormsRegistersInBothModes) {
+    qm::fakes::FakeMessageBoxes boxes;
+    qm::fakes::FakeFileSystem files;
+    files.files = {"C:\\Tools\\backup.exe"};
+    qm::fakes::FakeAssociations associations;
+    qm::fakes::FakeClock clock;
+    clock.time = qm::fakes::moment(2021, 3, 1, 12, 0);
+    for (int days = 1; days <= 60; ++days) {
+        SCOPED_TRACE(days);
+        const std::string interval = "P" + std::to_string(days) + "D";
+        for (const bool expert_mode : {false, true}) {
+            clear_folder(tasks_folder());
+            boxes.shown.clear();
+            boxes.answers = {true};
+            int cancels = 0;
+            qm::RequestDependencies deps{boxes, scheduler, files, associations, clock, [&] { ++cancels; }};
+            if (expert_mode) {
+                qm::ExpertTaskRequest request(deps);
+                request.set_task("Every", "C:\\Tools\\backup.exe", "-q", true, qm::trigger_daily, interval,
+                                 "2031/04/05", "9", "7", true, "2032/04/05", "9", "7", std::nullopt, "3650日間");
+            } else {
+                qm::EasyTaskRequest request(deps);
+                request.set_task(qm::task_open_application, "Every", std::nullopt, "C:\\Tools\\backup.exe",
+                                 std::nullopt, false, qm::trigger_daily, interval, "2031/04/05", "9", "7",
+                                 std::nullopt);
+            }
+            ASSERT_FALSE(boxes.shown.empty());
+            EXPECT_EQ(boxes.shown.back().text, "設定しました。") << (expert_mode ? "expert" : "easy");
+            EXPECT_EQ(cancels, 1);
+            ASSERT_EQ(task_files(), std::vector<std::wstring>{L"Every"});
+            const std::string xml = stored_xml(L"Every");
+            EXPECT_EQ(element(xml, "Triggers/CalendarTrigger/ScheduleByDay/DaysInterval"), std::to_string(days));
+            EXPECT_EQ(element(xml, "Triggers/CalendarTrigger/Repetition/Interval"),
+                      days <= 31 ? std::optional<std::string>(interval) : std::nullopt);
+            EXPECT_EQ(element(xml, "Triggers/CalendarTrigger/Repetition/Duration"), "P3650D");
+        }
+    }
+}
+
+// ---- what a stored task hands its program ----
+
+// Sets a key's default value, and puts back what it held before.
+class ClassesValue {
+public:
+    ClassesValue(const std::wstring& path, const std::wstring& value) : path_(path) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            wchar_t old[1024] = {};
+            DWORD size = sizeof old;
+            if (RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS)
+                old_ = old;
+            RegCloseKey(key);
+        }
+        set(value);
+    }
+    ~ClassesValue() {
+        if (old_)
+            set(*old_);
+        else
+            RegDeleteTreeW(HKEY_CLASSES_ROOT, path_.c_str());
+    }
+    ClassesValue(const ClassesValue&) = delete;
+    ClassesValue& operator=(const ClassesValue&) = delete;
+
+private:
+    void set(const std::wstring& value) {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path_.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS) {
+            ADD_FAILURE() << "cannot write " << qm::narrow(path_);
+            return;
+        }
+        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    }
+    std::wstring path_;
+    std::optional<std::wstring> old_;
+};
+
+std::wstring test_folder() {
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    const std::wstring path = exe;
+    return path.substr(0, path.find_last_of(L'\\'));
+}
+
+// Runs a stored task's action as the service starts it, waits for it to
+// end, and gives every start the recording program logged by then.
+Lines run_action(const std::string& command, const std::string& arguments, const std::wstring& log) {
+    DeleteFileW(log.c_str());
+    std::wstring line = L"\"" + qm::widen(command) + L"\" " + qm::widen(arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, test_folder().c_str(), &startup,
+                        &process)) {
+        ADD_FAILURE() << "cannot start " << qm::narrow(line);
+        return {};
+    }
+    // A shell that could not open the text shows its error and waits: it
+    // must not outlive the test.
+    if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "still running: " << qm::narrow(line);
+        TerminateProcess(process.hProcess, 1);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // The shell may hand the text on after the started program has ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (GetFileAttributesW(log.c_str()) == INVALID_FILE_ATTRIBUTES && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Time for a second program, had the text started one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Lines starts;
+    const std::string text = read_file(log);
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        starts.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    DeleteFileW(log.c_str());
+    return starts;
+}
+
+// Web sites and files reach their program exactly as typed, through the
+// command line the stored task holds, and nothing else starts.
+TEST_F(StandinScheduler, StoredTasksHandTheirProgramTheTextAsTyped) {
+    const std::wstring recorder = test_folder() + L"\\qm_record_open.exe";
+    const std::string recorder_name = "qm_record_open.exe";
+    const std::wstring log = test_folder() + L"\\qm_record_open.log";
+    SetEnvironmentVariableW(L"QM_RECORD_OPEN_LOG", log.c_str());
+    const std::wstring handler = L"\"" + recorder + L"\" \"%1\"";
+    ClassesValue https(L"https\\shell\\open\\command", handler);
+
+    qm::fakes::FakeMessageBoxes boxes;
+    qm::WinFileSystem files;
+    qm::ShellAssociations associations;
+    qm::fakes::FakeClock clock;
+    clock.time = qm::fakes::moment(2021, 3, 1, 12, 0);
+    int cancels = 0;
+    qm::RequestDependencies deps{boxes, scheduler, files, associations, clock, [&] { ++cancels; }};
+    qm::EasyTaskRequest request(deps);
+    const auto register_easy = [&](int kind, const std::string& text) {
+        clear_folder(tasks_folder());
+        boxes.shown.clear();
+        boxes.answers = {true};
+        request.set_task(kind, "Open", kind == qm::task_open_file ? std::optional<std::string>(text) : std::nullopt,
+                         std::nullopt, kind == qm::task_open_web_site ? std::optional<std::string>(text) : std::nullopt,
+                         true, qm::trigger_one_time, std::nullopt, "2031/04/05", "9", "7", std::nullopt);
+        EXPECT_FALSE(boxes.shown.empty() || boxes.shown.back().text != "設定しました。") << text;
+        const std::string xml = stored_xml(L"Open");
+        return std::pair{element(xml, "Actions/Exec/Command").value_or(""),
+                         element(xml, "Actions/Exec/Arguments").value_or("")};
+    };
+
+    // Had a command interpreter read the text, this would close the quoted
+    // text and start the recording program (found in the current folder) a
+    // second time, with "second". Names of environment variables are left
+    // out: Wine's own shell expands them in any text it opens, which Windows
+    // does only when asked (SEE_MASK_DOENVSUBST).
+    const std::string second = "&qm_record_open second&rem ";
+    const std::string urls[] = {
+        "https://例え.jp/%E6%97%A5%E6%9C%AC%E8%AA%9E/%E3%83%86%E3%82%B9%E3%83%88?q=%E6%97%A5",
+        "https://x/%CD%80",
+        "https://x/%CMDCMDLINE:~-1%" + second,
+        "https://x/!CD!/%%CD%%/100%",
+        "https://x/a^b&c|d<e>f",
+        "https://x/a b?c=d e",
+        "https://x/a,b;c=(d)&e='f'",
+    };
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        const auto [command, arguments] = register_easy(qm::task_open_web_site, url);
+        EXPECT_EQ(run_action(command, arguments, log), Lines{recorder_name + "\t" + url});
+    }
+
+    // Files: with their program found at registration, and through the
+    // shell when the extension had none then.
+    const std::wstring folder = test_folder() + L"\\qm_open_files";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::string names[] = {
+        "日本語 ファイル %CD%.qmopen", "a&b^c,d.qmopen", "100%.qmopen", "%E6%97%A5 %%CD%%.qmopen",
+        "(1) [2] !CD! ;=.qmopen",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = qm::narrow(folder) + "\\" + name;
+        write_file(qm::widen(path), "x");
+        std::pair<std::string, std::string> through_shell;
+        {
+            through_shell = register_easy(qm::task_open_file, path);
+            ClassesValue extension(L".qmopen", L"QuillmereTest.Open");
+            ClassesValue program(L"QuillmereTest.Open\\shell\\open\\command", handler);
+            const auto [command, arguments] = register_easy(qm::task_open_file, path);
+            EXPECT_EQ(run_action(command, arguments, log), Lines{recorder_name + "\t" + path});
+            EXPECT_EQ(run_action(through_shell.first, through_shell.second, log), Lines{recorder_name + "\t" + path});
+        }
+        DeleteFileW(qm::widen(path).c_str());
+    }
+    RemoveDirectoryW(folder.c_str());
+    SetEnvironmentVariableW(L"QM_RECORD_OPEN_LOG", nullptr);
 }
 
 // ---- the existence query ----

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "scheduling/logon_trigger_win.h"
+#include "schema_rules.h"
 #include "task_store.h"
 
 namespace standin {
@@ -71,6 +72,10 @@ protected:
 
     HRESULT enter(const wchar_t* method, const std::wstring& arguments = {}) {
         return journal_call(name_ + L"::" + method, arguments);
+    }
+    HRESULT enter_refusable(const wchar_t* method, const std::wstring& arguments,
+                            const std::optional<Refusal>& refusal) {
+        return journal_call(name_ + L"::" + method, arguments, refusal);
     }
     HRESULT not_implemented(const wchar_t* method) {
         HRESULT hr = enter(method, L"(not implemented)");
@@ -608,6 +613,23 @@ private:
 
 // ---- the root folder ----
 
+// SCHED_E_INVALIDVALUE: the task document holds a value that is badly
+// formed or out of range.
+constexpr HRESULT sched_e_invalid_value = static_cast<HRESULT>(0x80041318);
+
+// The service checks the document a definition becomes against the schema
+// before it stores anything. A refused value is described as the service
+// does, "(line,column):element:value", after its words for the code.
+std::optional<Refusal> value_refusal(const std::wstring& xml) {
+    if (xml.empty()) return std::nullopt;
+    const std::optional<RefusedValue> refused = first_refused_value(xml);
+    if (!refused) return std::nullopt;
+    const std::wstring where = L"(" + std::to_wstring(refused->line) + L"," + std::to_wstring(refused->column) +
+                               L"):" + refused->element + L":" + refused->value;
+    const std::wstring message = message_for(sched_e_invalid_value);
+    return Refusal{sched_e_invalid_value, message.empty() ? where : message + L"\n" + where, where};
+}
+
 class Folder : public Object<ITaskFolder> {
 public:
     Folder() : Object(L"ITaskFolder") {}
@@ -660,20 +682,32 @@ public:
     HRESULT STDMETHODCALLTYPE RegisterTaskDefinition(BSTR path, ITaskDefinition* definition, LONG flags,
                                                      VARIANT user, VARIANT password, TASK_LOGON_TYPE logon,
                                                      VARIANT sddl, IRegisteredTask** out) override {
-        HRESULT hr = enter(L"RegisterTaskDefinition",
-                           L"name=" + quoted(path) + L" flags=" + std::to_wstring(flags) +
-                               L" user=" + variant_text(user) + L" password=" + variant_text(password) +
-                               L" logon=" + std::to_wstring(logon) + L" sddl=" + variant_text(sddl));
+        const std::wstring name = task_name(path);
+        std::shared_ptr<TaskData> task;
+        if (definition) {
+            Definition* own = nullptr;
+            if (SUCCEEDED(definition->QueryInterface(iid_own_definition, reinterpret_cast<void**>(&own)))) {
+                task = own->data();
+                own->Release();
+            }
+        }
+        // The logon type given at registration is the one the task keeps.
+        TaskData stored;
+        if (task) {
+            stored = *task;
+            if (logon != TASK_LOGON_NONE) stored.logon_type.put(logon);
+        }
+        const std::wstring xml = task ? task_xml(stored, name) : std::wstring();
+        HRESULT hr = enter_refusable(L"RegisterTaskDefinition",
+                                     L"name=" + quoted(path) + L" flags=" + std::to_wstring(flags) +
+                                         L" user=" + variant_text(user) + L" password=" + variant_text(password) +
+                                         L" logon=" + std::to_wstring(logon) + L" sddl=" + variant_text(sddl),
+                                     value_refusal(xml));
         if (FAILED(hr)) return hr;
         if (out) *out = nullptr;
         if (!definition) return E_POINTER;
-        Definition* own = nullptr;
-        if (FAILED(definition->QueryInterface(iid_own_definition, reinterpret_cast<void**>(&own))))
-            return E_INVALIDARG;
-        std::shared_ptr<TaskData> task = own->data();
-        own->Release();
+        if (!task) return E_INVALIDARG;
 
-        const std::wstring name = task_name(path);
         if (!valid_task_name(name)) return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
         const bool may_create = flags & TASK_CREATE, may_update = flags & TASK_UPDATE;
         if (!may_create && !may_update) return E_INVALIDARG;
@@ -681,10 +715,6 @@ public:
         if (exists && !may_update) return HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
         if (!exists && !may_create) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 
-        // The logon type given at registration is the one the task keeps.
-        TaskData stored = *task;
-        if (logon != TASK_LOGON_NONE) stored.logon_type.put(logon);
-        const std::wstring xml = task_xml(stored, name);
         if (HRESULT stored_hr = store_task(name, xml); FAILED(stored_hr)) return stored_hr;
         if (out) *out = new RegisteredTask(StoredTask{name, {}, xml, stored.hidden.value});
         return S_OK;

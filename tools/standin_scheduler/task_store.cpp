@@ -394,14 +394,22 @@ HRESULT store_task(const std::wstring& name, const std::wstring& xml) {
 }
 
 HRESULT journal_call(const std::wstring& call, const std::wstring& arguments) {
+    return journal_call(call, arguments, std::nullopt);
+}
+
+HRESULT journal_call(const std::wstring& call, const std::wstring& arguments,
+                     const std::optional<Refusal>& refusal) {
     std::lock_guard<std::mutex> lock(journal_lock);
     std::wstring line = call;
     if (!arguments.empty()) line += L" " + arguments;
     std::optional<InjectedFailure> failure = injected_failure(call);
+    const bool refused = !failure && refusal;
+    if (refused) failure = InjectedFailure{refusal->hr, refusal->description};
     if (failure) {
         wchar_t code[32];
         std::swprintf(code, 32, L" => 0x%08lX", static_cast<unsigned long>(failure->hr));
         line += code;
+        if (refused && !refusal->detail.empty()) line += L" " + refusal->detail;
     }
     std::string bytes = utf8(line) + "\n";
     write_bytes(journal_path(), bytes.data(), static_cast<DWORD>(bytes.size()), true);
@@ -411,6 +419,31 @@ HRESULT journal_call(const std::wstring& call, const std::wstring& arguments) {
     // earlier call left there is not this failure's.
     if (!failure->description.empty()) set_error_description(failure->description);
     return failure->hr;
+}
+
+std::wstring message_for(HRESULT hr) {
+    const auto format = [hr](DWORD source, HMODULE module) {
+        wchar_t* buffer = nullptr;
+        DWORD n = FormatMessageW(source | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS, module,
+                                 static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        std::wstring text;
+        if (n && buffer) text.assign(buffer, n);
+        if (buffer) LocalFree(buffer);
+        while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+            text.pop_back();
+        return text;
+    };
+    std::wstring text = format(FORMAT_MESSAGE_FROM_SYSTEM, nullptr);
+    if (!text.empty()) return text;
+    wchar_t directory[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(directory, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
+    HMODULE module = LoadLibraryExW((std::wstring(directory, n) + L"\\taskschd.dll").c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return {};
+    text = format(FORMAT_MESSAGE_FROM_HMODULE, module);
+    FreeLibrary(module);
+    return text;
 }
 
 std::wstring quoted(const std::wstring& text) { return L"'" + text + L"'"; }

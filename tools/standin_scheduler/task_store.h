@@ -92,6 +92,22 @@ HRESULT store_task(const std::wstring& name, const std::wstring& xml);
 // the thread's error object.
 HRESULT journal_call(const std::wstring& call, const std::wstring& arguments = {});
 
+// A call the service itself refuses: its code, the description of the
+// thread's error object, and the detail the journal line records.
+struct Refusal {
+    HRESULT hr = S_OK;
+    std::wstring description;
+    std::wstring detail;
+};
+// As journal_call; without an injected failure, a refusal ends the line
+// with its code and detail, sets its description and gives its code.
+HRESULT journal_call(const std::wstring& call, const std::wstring& arguments,
+                     const std::optional<Refusal>& refusal);
+
+// The system's words for a code, else those of the system folder's
+// taskschd.dll, without the trailing line break; empty when neither has any.
+std::wstring message_for(HRESULT hr);
+
 std::wstring quoted(const std::wstring& text);  // 'text', or null for a null BSTR
 std::wstring quoted(BSTR text);
 std::wstring variant_text(const VARIANT& v);    // empty, 'text' or vt=N

@@ -1,0 +1,280 @@
+#include "schema_rules.h"
+
+#include <cwctype>
+#include <vector>
+
+namespace standin {
+namespace {
+
+bool is_digit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// Reads one or more digits at `at`; their value, which saturates far above
+// every bound the schema sets.
+std::optional<double> read_number(const std::wstring& text, size_t& at) {
+    const size_t start = at;
+    double value = 0;
+    while (at < text.size() && is_digit(text[at])) value = value * 10 + (text[at++] - L'0');
+    if (at == start) return std::nullopt;
+    return value;
+}
+
+// Exactly `count` digits at `at`.
+std::optional<int> read_fixed(const std::wstring& text, size_t& at, size_t count) {
+    if (at + count > text.size()) return std::nullopt;
+    int value = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (!is_digit(text[at + i])) return std::nullopt;
+        value = value * 10 + (text[at + i] - L'0');
+    }
+    at += count;
+    return value;
+}
+
+bool leap_year(long long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int days_in_month(long long year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leap_year(year) ? 29 : days[month - 1];
+}
+
+constexpr double minute = 60, day = 86400;
+
+// What the schema allows for one element, by its name and its parent's.
+enum class Kind { none, duration, repetition_interval, repetition_duration, days_interval, date_time };
+
+Kind kind_of(const std::wstring& parent, const std::wstring& element) {
+    const bool trigger = parent.size() > 7 && parent.compare(parent.size() - 7, 7, L"Trigger") == 0;
+    if (parent == L"Repetition") {
+        // repetitionType: Interval PT1M..P31D, Duration at least PT1M.
+        if (element == L"Interval") return Kind::repetition_interval;
+        if (element == L"Duration") return Kind::repetition_duration;
+    }
+    if (trigger) {
+        // triggerBaseType: StartBoundary and EndBoundary are xs:dateTime,
+        // ExecutionTimeLimit an xs:duration; the RandomDelay of time and
+        // calendar triggers and the Delay of logon triggers xs:duration.
+        if (element == L"StartBoundary" || element == L"EndBoundary") return Kind::date_time;
+        if (element == L"ExecutionTimeLimit" || element == L"RandomDelay" || element == L"Delay")
+            return Kind::duration;
+    }
+    // dailyScheduleType: DaysInterval an unsignedInt 1..365.
+    if (parent == L"ScheduleByDay" && element == L"DaysInterval") return Kind::days_interval;
+    // settingsType: ExecutionTimeLimit (PT0S: no limit) and
+    // DeleteExpiredTaskAfter are xs:duration; so are the Duration and the
+    // WaitTimeout of idleSettingsType.
+    if (parent == L"Settings" && (element == L"ExecutionTimeLimit" || element == L"DeleteExpiredTaskAfter"))
+        return Kind::duration;
+    if (parent == L"IdleSettings" && (element == L"Duration" || element == L"WaitTimeout")) return Kind::duration;
+    return Kind::none;
+}
+
+bool within(const std::wstring& value, std::optional<double> lowest, std::optional<double> highest) {
+    const std::optional<DurationLength> length = duration_length(value);
+    if (!length) return false;
+    if (lowest && length->shortest < *lowest) return false;
+    if (highest && length->longest > *highest) return false;
+    return true;
+}
+
+bool allowed(Kind kind, const std::wstring& value) {
+    switch (kind) {
+    case Kind::none: return true;
+    case Kind::duration: return duration_length(value).has_value();
+    case Kind::repetition_interval: return within(value, minute, 31 * day);
+    case Kind::repetition_duration: return within(value, minute, std::nullopt);
+    case Kind::date_time: return valid_date_time(value);
+    case Kind::days_interval: {
+        size_t at = value.size() > 0 && value[0] == L'+' ? 1 : 0;
+        const std::optional<double> n = read_number(value, at);
+        return n && at == value.size() && *n >= 1 && *n <= 365;
+    }
+    }
+    return true;
+}
+
+std::wstring unescaped(const std::wstring& text) {
+    static const std::pair<const wchar_t*, wchar_t> entities[] = {
+        {L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}, {L"&apos;", L'\''}};
+    std::wstring out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool replaced = false;
+        if (text[i] == L'&') {
+            for (const auto& [entity, c] : entities) {
+                const std::wstring e = entity;
+                if (text.compare(i, e.size(), e) == 0) {
+                    out += c;
+                    i += e.size() - 1;
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced) out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<DurationLength> duration_length(const std::wstring& text) {
+    size_t at = 0;
+    const bool negative = at < text.size() && text[at] == L'-';
+    if (negative) ++at;
+    if (at >= text.size() || text[at] != L'P') return std::nullopt;
+    ++at;
+    DurationLength length;
+    bool any = false, in_time = false;
+    // The designators in the order the form requires them.
+    const wchar_t date_units[] = {L'Y', L'M', L'D'};
+    const wchar_t time_units[] = {L'H', L'M', L'S'};
+    size_t next_date = 0, next_time = 0;
+    while (at < text.size()) {
+        if (text[at] == L'T') {
+            if (in_time) return std::nullopt;
+            in_time = true;
+            ++at;
+            if (at == text.size()) return std::nullopt;  // a T without a time part
+            continue;
+        }
+        std::optional<double> n = read_number(text, at);
+        if (!n || at >= text.size()) return std::nullopt;
+        double fraction = 0;
+        if (text[at] == L'.') {
+            // Only seconds may have a fraction.
+            size_t digits = ++at;
+            double scale = 0.1;
+            while (at < text.size() && is_digit(text[at])) {
+                fraction += (text[at++] - L'0') * scale;
+                scale /= 10;
+            }
+            if (at == digits || at >= text.size() || !in_time || text[at] != L'S') return std::nullopt;
+        }
+        const wchar_t unit = text[at++];
+        if (!in_time) {
+            while (next_date < 3 && date_units[next_date] != unit) ++next_date;
+            if (next_date == 3) return std::nullopt;
+            ++next_date;
+            if (unit == L'Y') {
+                length.shortest += *n * 365 * day;
+                length.longest += *n * 366 * day;
+            } else if (unit == L'M') {
+                length.shortest += *n * 28 * day;
+                length.longest += *n * 31 * day;
+            } else {
+                length.shortest += *n * day;
+                length.longest += *n * day;
+            }
+        } else {
+            while (next_time < 3 && time_units[next_time] != unit) ++next_time;
+            if (next_time == 3) return std::nullopt;
+            ++next_time;
+            const double seconds = unit == L'H' ? *n * 3600 : unit == L'M' ? *n * 60 : *n + fraction;
+            length.shortest += seconds;
+            length.longest += seconds;
+        }
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    if (in_time && next_time == 0) return std::nullopt;
+    if (negative) length = {-length.longest, -length.shortest};
+    return length;
+}
+
+bool valid_date_time(const std::wstring& text) {
+    size_t at = 0;
+    if (at < text.size() && text[at] == L'-') ++at;
+    const size_t year_start = at;
+    long long year = 0;
+    while (at < text.size() && is_digit(text[at])) {
+        if (at - year_start > 12) return false;
+        year = year * 10 + (text[at++] - L'0');
+    }
+    const size_t year_digits = at - year_start;
+    if (year_digits < 4 || (year_digits > 4 && text[year_start] == L'0') || year == 0) return false;
+    if (at >= text.size() || text[at++] != L'-') return false;
+    const std::optional<int> month = read_fixed(text, at, 2);
+    if (!month || *month < 1 || *month > 12 || at >= text.size() || text[at++] != L'-') return false;
+    const std::optional<int> day_of_month = read_fixed(text, at, 2);
+    if (!day_of_month || *day_of_month < 1 || *day_of_month > days_in_month(year, *month)) return false;
+    if (at >= text.size() || text[at++] != L'T') return false;
+    const std::optional<int> hour = read_fixed(text, at, 2);
+    if (!hour || at >= text.size() || text[at++] != L':') return false;
+    const std::optional<int> minutes = read_fixed(text, at, 2);
+    if (!minutes || at >= text.size() || text[at++] != L':') return false;
+    const std::optional<int> seconds = read_fixed(text, at, 2);
+    if (!seconds || *minutes > 59 || *seconds > 59) return false;
+    bool zero_fraction = true;
+    if (at < text.size() && text[at] == L'.') {
+        const size_t digits = ++at;
+        while (at < text.size() && is_digit(text[at])) zero_fraction = zero_fraction && text[at++] == L'0';
+        if (at == digits) return false;
+    }
+    // 24:00:00 is the end of the day, nothing after it.
+    if (*hour > 24 || (*hour == 24 && (*minutes != 0 || *seconds != 0 || !zero_fraction))) return false;
+    if (at == text.size()) return true;
+    if (text[at] == L'Z') return at + 1 == text.size();
+    if (text[at] != L'+' && text[at] != L'-') return false;
+    ++at;
+    const std::optional<int> zone_hours = read_fixed(text, at, 2);
+    if (!zone_hours || at >= text.size() || text[at++] != L':') return false;
+    const std::optional<int> zone_minutes = read_fixed(text, at, 2);
+    if (!zone_minutes || at != text.size()) return false;
+    return *zone_minutes <= 59 && (*zone_hours < 14 || (*zone_hours == 14 && *zone_minutes == 0));
+}
+
+std::optional<RefusedValue> first_refused_value(const std::wstring& document) {
+    // The stand-in writes one element per line: <Tag ...>, </Tag> or
+    // <Tag>value</Tag>.
+    std::vector<std::wstring> open;
+    int line = 1;
+    size_t line_start = 0;
+    for (size_t at = 0; at < document.size(); ++at) {
+        if (document[at] == L'\n') {
+            ++line;
+            line_start = at + 1;
+            continue;
+        }
+        if (document[at] != L'<') continue;
+        if (document.compare(at, 2, L"<?") == 0 || document.compare(at, 2, L"<!") == 0) continue;
+        const size_t tag_end = document.find(L'>', at);
+        if (tag_end == std::wstring::npos) break;
+        if (document[at + 1] == L'/') {
+            if (!open.empty()) open.pop_back();
+            at = tag_end;
+            continue;
+        }
+        std::wstring tag = document.substr(at + 1, tag_end - at - 1);
+        const bool empty_element = !tag.empty() && tag.back() == L'/';
+        tag = tag.substr(0, tag.find_first_of(L" /"));
+        if (empty_element) {
+            at = tag_end;
+            continue;
+        }
+        const std::wstring close = L"</" + tag + L">";
+        const size_t value_start = tag_end + 1;
+        const size_t close_at = document.find(close, value_start);
+        const size_t next_open = document.find(L'<', value_start);
+        if (close_at != std::wstring::npos && close_at == next_open) {
+            const std::wstring value = unescaped(document.substr(value_start, close_at - value_start));
+            const std::wstring parent = open.empty() ? std::wstring() : open.back();
+            // An empty value is a property that was cleared: not given.
+            if (!value.empty() && !allowed(kind_of(parent, tag), value)) {
+                return RefusedValue{tag, value, line, static_cast<int>(value_start - line_start) + 1};
+            }
+            // An element without children may still span lines.
+            for (size_t i = value_start; i < close_at; ++i) {
+                if (document[i] == L'\n') {
+                    ++line;
+                    line_start = i + 1;
+                }
+            }
+            at = close_at + close.size() - 1;
+            continue;
+        }
+        open.push_back(tag);
+        at = tag_end;
+    }
+    return std::nullopt;
+}
+
+}  // namespace standin
