@@ -5,7 +5,7 @@
 #include "resources/icon_gif.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/image_win.h"
-#include "toolkit/widget_win.h"
+#include "toolkit/top_level_win.h"
 
 namespace qm {
 

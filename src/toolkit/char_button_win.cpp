@@ -1,5 +1,7 @@
 #include "toolkit/char_button_win.h"
 
+#include "toolkit/dpi_win.h"
+
 namespace qm {
 
 int char_width(const FontSpec& font, int chars, int dpi) {
@@ -9,7 +11,7 @@ int char_width(const FontSpec& font, int chars, int dpi) {
     GetTextExtentPoint32W(dc, L"0", 1, &zero);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    return MulDiv(zero.cx * chars, 96, dpi);
+    return unscale(zero.cx * chars, dpi);
 }
 
 CharButton::CharButton(Container& parent, Args args)

@@ -15,11 +15,6 @@ struct Color {
     std::optional<COLORREF> value;
     Color() = default;
     Color(const char* name);  // NOLINT: pages write colours as names
-    static Color rgb(COLORREF c) {
-        Color out;
-        out.value = c;
-        return out;
-    }
     COLORREF or_else(COLORREF fallback) const { return value.value_or(fallback); }
     explicit operator bool() const { return value.has_value(); }
 };

@@ -29,4 +29,13 @@ int dpi_of(HWND hwnd) {
     return system_dpi();
 }
 
+int unscale(int px, int dpi) {
+    if (px < 0) return -unscale(-px, dpi);
+    if (px == 0 || dpi <= 0) return px;
+    // scale(u) = floor((u * dpi + 48) / 96), as MulDiv rounds halves up; the
+    // smallest u with scale(u) >= px is ceil((96 * px - 48) / dpi).
+    const long long need = 96LL * px - 48;
+    return static_cast<int>((need + dpi - 1) / dpi);
+}
+
 }  // namespace qm

@@ -3,6 +3,8 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include <cstdio>
+
 #include "base/error.h"
 #include "toolkit/dpi_win.h"
 #include "base/text_win.h"
@@ -19,6 +21,16 @@ ComPtr<IWICImagingFactory> wic_factory() {
                                   IID_PPV_ARGS(&factory));
     if (FAILED(hr)) throw Error("WIC を初期化できません。 " + system_error_text(static_cast<unsigned long>(hr)));
     return factory;
+}
+
+// Why a picture could not be read: in words when the decoder found no picture
+// in the bytes (WIC's own codes have no text of the system's), with the code.
+std::string decode_failure_text(HRESULT hr) {
+    constexpr int kFacilityWincodec = 0x898;
+    if (HRESULT_FACILITY(hr) != kFacilityWincodec) return system_error_text(static_cast<unsigned long>(hr));
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+    return std::string("読み取れる画像ではありません。 (") + code + ")";
 }
 
 // Converts a source to 32-bit BGRA with straight alpha, optionally scaled.
@@ -100,8 +112,7 @@ std::shared_ptr<Image> Image::load_file(const std::string& path) {
     Decoded picture;
     if (SUCCEEDED(hr)) hr = decode_first_frame(factory.Get(), decoder.Get(), picture);
     if (FAILED(hr))
-        throw Error("画像ファイルを読み込めません: " + path + "\n" +
-                    system_error_text(static_cast<unsigned long>(hr)));
+        throw Error("画像ファイルを読み込めません: " + path + "\n" + decode_failure_text(hr));
     return std::shared_ptr<Image>(new Image(static_cast<int>(picture.width), static_cast<int>(picture.height),
                                             std::move(picture.pixels)));
 }
@@ -117,7 +128,7 @@ std::shared_ptr<Image> Image::load_memory(const std::vector<unsigned char>& byte
         hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnLoad, &decoder);
     Decoded picture;
     if (SUCCEEDED(hr)) hr = decode_first_frame(factory.Get(), decoder.Get(), picture);
-    if (FAILED(hr)) throw Error("画像を読み込めません。 " + system_error_text(static_cast<unsigned long>(hr)));
+    if (FAILED(hr)) throw Error("画像を読み込めません。\n" + decode_failure_text(hr));
     return std::shared_ptr<Image>(new Image(static_cast<int>(picture.width), static_cast<int>(picture.height),
                                             std::move(picture.pixels)));
 }

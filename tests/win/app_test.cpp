@@ -15,6 +15,7 @@
 #include "app/startup_win.h"
 #include "resources/program_icon_win.h"
 #include "core/fakes.h"
+#include "toolkit/event_loop_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/image_win.h"

@@ -10,6 +10,7 @@
 
 #include "app/application_win.h"
 #include "base/error.h"
+#include "toolkit/event_loop_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/image_win.h"

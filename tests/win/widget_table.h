@@ -12,7 +12,7 @@
 #include "base/text_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/fonts_win.h"
-#include "toolkit/widget_win.h"
+#include "toolkit/top_level_win.h"
 
 namespace qm {
 
