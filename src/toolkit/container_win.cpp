@@ -17,6 +17,8 @@ bool has(const char* sticky, char c) { return sticky && std::strchr(sticky, c); 
 struct Batches {
     int depth = 0;
     std::vector<Container*> pending;
+    std::vector<Container*> undrawn;  // rebuilt without drawing; drawn once at the end
+    std::vector<Container*> to_show;  // shown once built
 };
 
 Batches& batches() {
@@ -40,13 +42,53 @@ LayoutBatch::~LayoutBatch() {
         container->layout_pending_ = false;
         container->layout();
     }
+    while (!state.to_show.empty()) {
+        Container* container = state.to_show.front();
+        state.to_show.erase(state.to_show.begin());
+        if (container->hwnd_) ShowWindow(container->hwnd_, SW_SHOWNA);
+    }
+    while (!state.undrawn.empty()) {
+        Container* container = state.undrawn.back();
+        state.undrawn.pop_back();
+        container->resume_drawing();
+    }
 }
 
 // ---------------------------------------------------------------- Container
 
 Container::~Container() {
     if (layout_pending_) std::erase(batches().pending, this);
+    if (drawing_suspended_) std::erase(batches().undrawn, this);
+    std::erase(batches().to_show, this);
+    drawing_suspended_ = false;
     clear();
+}
+
+void Container::suspend_drawing() {
+    // A rebuild inside a batch: the windows that go and come are neither
+    // drawn nor make their parent draw; the whole is drawn once at the end.
+    if (drawing_suspended_ || batches().depth == 0 || !hwnd_ || !IsWindowVisible(hwnd_)) return;
+    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    drawing_suspended_ = true;
+    batches().undrawn.push_back(this);
+}
+
+bool Container::defer_show(bool visible) {
+    Batches& state = batches();
+    std::erase(state.to_show, this);
+    // A container shown while it is built is shown with its new children:
+    // the old ones go while it is hidden.
+    if (!visible || state.depth == 0 || !hwnd_ || IsWindowVisible(hwnd_)) return false;
+    state.to_show.push_back(this);
+    return true;
+}
+
+void Container::resume_drawing() {
+    if (!drawing_suspended_) return;
+    drawing_suspended_ = false;
+    if (!hwnd_) return;
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void Container::create(Container* parent, DWORD style, DWORD ex_style, const std::wstring& title, HWND owner) {
@@ -109,6 +151,7 @@ LRESULT Container::handle(UINT msg, WPARAM wp, LPARAM lp) {
 void Container::paint(HDC, const RECT&) {}
 
 void Container::clear() {
+    if (!children_.empty()) suspend_drawing();
     grid_.clear();
     // Destroy the newest first, as the windows were stacked.
     while (!children_.empty()) children_.pop_back();

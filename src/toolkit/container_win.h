@@ -21,9 +21,11 @@ struct GridCell {
     int pady = 0;
 };
 
-// While one lives, grid changes only mark their container; when the
-// outermost ends, each marked container lays itself out once. A page's build
-// runs inside one.
+// While one lives, grid changes only mark their container, a hidden
+// container that is shown waits, and a container that is cleared is not
+// drawn; when the outermost ends, each marked container lays itself out
+// once, the waiting ones are shown and each cleared one is drawn once. A
+// page's build runs inside one.
 class LayoutBatch {
 public:
     LayoutBatch();
@@ -44,7 +46,8 @@ public:
         children_.push_back(std::move(widget));
         return ref;
     }
-    // Destroys every child widget (and its window).
+    // Destroys every child widget (and its window). Inside a LayoutBatch the
+    // container is not drawn again until the batch ends.
     void clear();
     // Destroys one child widget.
     void remove(Widget& child);
@@ -85,6 +88,7 @@ protected:
 
 private:
     friend class LayoutBatch;
+    friend class Widget;
     struct GridEntry {
         Widget* widget;
         GridCell cell;
@@ -96,11 +100,16 @@ private:
     // Lays out now, or at the end of the batch under way.
     void request_layout();
     SIZE grid_request() const;
+    void suspend_drawing();
+    // Inside a batch a hidden container is shown at its end; true when so.
+    bool defer_show(bool visible);
+    void resume_drawing();
     std::vector<std::unique_ptr<Widget>> children_;
     std::vector<GridEntry> grid_;
     std::vector<LineConfig> rows_, columns_;
     int requested_width_ = -1, requested_height_ = -1;
     bool layout_pending_ = false;
+    bool drawing_suspended_ = false;
 };
 
 }  // namespace qm

@@ -295,6 +295,10 @@ void Widget::set_font(const FontSpec& font) {
 void Widget::show(bool visible) {
     wants_visible_ = visible;
     if (!hwnd_) return;
+    if (auto* container = dynamic_cast<Container*>(this); container && container->defer_show(visible)) {
+        shown_once_ = true;
+        return;
+    }
     if (visible) shown_once_ = true;
     ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
 }
