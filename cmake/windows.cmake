@@ -12,7 +12,8 @@ target_link_libraries(quillmere_win PUBLIC quillmere_core ${QM_WIN_LIBS})
 target_compile_definitions(quillmere_win PUBLIC ${QM_WIN_DEFINITIONS})
 target_compile_options(quillmere_win PRIVATE ${QM_WARNINGS})
 target_compile_definitions(quillmere_core PUBLIC ${QM_WIN_DEFINITIONS})
-target_link_libraries(quillmere_core PUBLIC kernel32)
+# The error path of the base reads COM error objects and frees BSTRs.
+target_link_libraries(quillmere_core PUBLIC kernel32 ole32 oleaut32)
 
 if(MINGW)
   # One standalone executable: no MinGW runtime DLLs beside it.

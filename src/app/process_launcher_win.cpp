@@ -5,8 +5,9 @@
 
 #include <vector>
 
-#include "base/error.h"
+#include "base/handles_win.h"
 #include "base/text_win.h"
+#include "base/win_error_win.h"
 
 namespace qm {
 
@@ -17,10 +18,11 @@ void CreateProcessLauncher::start(const std::string& command_line) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        throw Error(system_error_text(GetLastError()));
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    check_win32(CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    // Started, not waited for: the handles are not needed.
+    UniqueHandle thread(process.hThread);
+    UniqueHandle started(process.hProcess);
 }
 
 void CreateProcessLauncher::open_url(const std::string& url) {

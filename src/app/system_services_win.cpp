@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/handles_win.h"
 #include "base/text_win.h"
 
 namespace qm {
@@ -13,13 +14,11 @@ namespace qm {
 bool ShellElevation::is_admin() {
     // Looked up at run time: where the function is missing, the process
     // counts as not elevated.
-    HMODULE shell = LoadLibraryW(L"shell32.dll");
+    const UniqueModule shell(LoadLibraryW(L"shell32.dll"));
     if (!shell) return false;
     using IsUserAnAdminFn = BOOL(WINAPI*)();
-    auto fn = reinterpret_cast<IsUserAnAdminFn>(reinterpret_cast<void*>(GetProcAddress(shell, "IsUserAnAdmin")));
-    bool admin = fn && fn();
-    FreeLibrary(shell);
-    return admin;
+    auto fn = reinterpret_cast<IsUserAnAdminFn>(reinterpret_cast<void*>(GetProcAddress(shell.get(), "IsUserAnAdmin")));
+    return fn && fn();
 }
 
 void ShellElevation::shell_execute(const std::string& verb, const std::string& file, const std::string& parameters,

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "base/handles_win.h"
 #include "base/text_win.h"
 
 namespace qm {
@@ -13,27 +14,14 @@ std::string failure_text(const std::string& what, const std::string& path, DWORD
     return what + "\n" + path + "\n" + system_error_text(error);
 }
 
-// Closes a handle on every path out of a read.
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle() { if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
 }  // namespace
 
 std::string read_file_bytes(const std::string& path) {
     // Others may hold the file open, an editor even for writing: reading
     // shares it as the C runtime's fopen does.
-    Handle file(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
+    const UniqueFile file(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             throw FileMissing(failure_text("ファイルがありません。", path, error));

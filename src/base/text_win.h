@@ -9,7 +9,8 @@ std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
 
 // The system's text for a Win32 error code, without the trailing line break.
-// Never empty: a code without text gives its number.
+// Never empty: a code without text gives its number. Part of the error
+// path, win_error_win.h, and defined there.
 std::string system_error_text(unsigned long code);
 
 }  // namespace qm

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "base/error.h"
-#include "scheduling/com_error_win.h"
-#include "scheduling/com_util_win.h"
+#include "base/handles_win.h"
+#include "base/win_error_win.h"
 #include "scheduling/logon_trigger_win.h"
 #include "base/text_win.h"
 
@@ -24,18 +24,18 @@ constexpr DWORD new_task_flags = 0;                        // reserved
 ComPtr<ITaskService> connect(const TaskServiceFactory& factory) {
     // A description left over from an earlier call must not be taken for
     // the words of this one.
-    SetErrorInfo(0, nullptr);
+    forget_error_object();
     ComPtr<ITaskService> service;
     check(factory(service.GetAddressOf()));
     if (!service) throw_hresult(E_POINTER);
-    Variant server, user, domain, password;
+    UniqueVariant server, user, domain, password;
     check(service->Connect(server.get(), user.get(), domain.get(), password.get()));
     return service;
 }
 
 ComPtr<ITaskFolder> folder(ITaskService& service, std::wstring_view path) {
     ComPtr<ITaskFolder> result;
-    Bstr bstr_path(path);
+    const UniqueBstr bstr_path = make_bstr(path);
     check(service.GetFolder(bstr_path.get(), &result));
     return result;
 }
@@ -59,11 +59,11 @@ VARIANT_BOOL flag_of(const PropertyWrite& write) {
     bad_write(write);
 }
 
-// A text property: put(Bstr) on the object.
+// A text property: put(BSTR) on the object.
 template <class Object, class Interface>
 void put_text(Object& object, HRESULT (STDMETHODCALLTYPE Interface::*put)(BSTR),
               const PropertyWrite& write) {
-    Bstr value(widen(text_of(write)));
+    const UniqueBstr value = make_bstr(widen(text_of(write)));
     check((object.*put)(value.get()));
 }
 
@@ -243,11 +243,11 @@ bool ComScheduler::task_exists(const std::string& name) {
     bool found = false;
     for (LONG i = 1; i <= count; ++i) {  // the collection counts from 1
         ComPtr<IRegisteredTask> task;
-        Variant index = Variant::integer(i);
+        const UniqueVariant index = UniqueVariant::integer(i);
         check(tasks->get_Item(index.get(), &task));
-        Bstr task_name;
+        UniqueBstr task_name;
         check(task->get_Name(task_name.put()));
-        if (same_task_name(std::wstring(task_name.view()), wanted)) found = true;
+        if (same_task_name(std::wstring(bstr_view(task_name.get())), wanted)) found = true;
     }
     return found;
 }
@@ -262,10 +262,10 @@ void ComScheduler::register_task(const TaskRegistration& registration) {
     writer.create_trigger();
     for (const PropertyWrite& w : registration.definition.writes) writer.write(w);
 
-    Bstr name(widen(registration.name));
-    Variant user = Variant::text(L"");
-    Variant password = Variant::text(L"");
-    Variant no_security_descriptor;
+    const UniqueBstr name = make_bstr(widen(registration.name));
+    const UniqueVariant user = UniqueVariant::text(L"");
+    const UniqueVariant password = UniqueVariant::text(L"");
+    const UniqueVariant no_security_descriptor;
     ComPtr<IRegisteredTask> registered;
     check(root->RegisterTaskDefinition(name.get(), definition.Get(), create_or_update, user.get(),
                                        password.get(),

@@ -3,30 +3,16 @@
 #include <shobjidl.h>
 #include <wrl/client.h>
 
-#include "base/error.h"
+#include "base/handles_win.h"
 #include "base/text_win.h"
+#include "base/win_error_win.h"
 
 namespace qm {
 
-namespace {
-
 using Microsoft::WRL::ComPtr;
 
-void check(HRESULT hr, const char* what) {
-    if (FAILED(hr)) {
-        throw Error(std::string(what) + ": " +
-                    system_error_text(static_cast<unsigned long>(hr)));
-    }
-}
-
-struct CoTaskText {
-    PWSTR text = nullptr;
-    ~CoTaskText() { CoTaskMemFree(text); }
-};
-
-}  // namespace
-
 std::optional<std::string> SystemFileDialogs::open_file(FileFilter filter) {
+    forget_error_object();
     ComPtr<IFileOpenDialog> dialog;
     check(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                            IID_PPV_ARGS(&dialog)),
@@ -50,9 +36,9 @@ std::optional<std::string> SystemFileDialogs::open_file(FileFilter filter) {
 
     ComPtr<IShellItem> item;
     check(dialog->GetResult(&item), "IFileOpenDialog::GetResult");
-    CoTaskText path;
-    check(item->GetDisplayName(SIGDN_FILESYSPATH, &path.text), "IShellItem::GetDisplayName");
-    return narrow(path.text);
+    UniqueCoTaskString path;
+    check(item->GetDisplayName(SIGDN_FILESYSPATH, path.put()), "IShellItem::GetDisplayName");
+    return narrow(path.get());
 }
 
 }  // namespace qm

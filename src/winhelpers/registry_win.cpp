@@ -2,15 +2,14 @@
 
 #include <vector>
 
-#include "base/error.h"
-#include "base/text_win.h"
+#include "base/win_error_win.h"
 
 namespace qm {
 
 namespace {
 
 // The user sees the system's own words for the failure.
-[[noreturn]] void fail(LSTATUS status) { throw Error(system_error_text(static_cast<unsigned long>(status))); }
+[[noreturn]] void fail(LSTATUS status) { throw_win32(static_cast<DWORD>(status)); }
 
 bool is_text_type(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
 
@@ -26,28 +25,12 @@ std::wstring text_of(const std::vector<BYTE>& data, DWORD size) {
 
 }  // namespace
 
-RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-}
-
-HKEY RegistryKey::release() {
-    HKEY key = key_;
-    key_ = nullptr;
-    return key;
-}
-
-void RegistryKey::reset(HKEY key) {
-    if (key_ != nullptr) RegCloseKey(key_);
-    key_ = key;
-}
-
-RegistryKey get_registry_key(HKEY root, const std::wstring& path) {
+UniqueKey get_registry_key(HKEY root, const std::wstring& path) {
     HKEY key = nullptr;
     const LSTATUS status = RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key);
     if (status == ERROR_FILE_NOT_FOUND) return {};
     if (status != ERROR_SUCCESS) fail(status);
-    return RegistryKey(key);
+    return UniqueKey(key);
 }
 
 std::optional<std::wstring> read_text_value(HKEY key, const std::wstring& name) {

@@ -81,6 +81,33 @@ TEST(DateAndTime, SchedulerAndDateLabelTexts) {
     EXPECT_EQ(date_text(moment(2022, 11, 30, 0, 0)), "2022/11/30");
 }
 
+// The date label always shows four digits of the year, so that a request
+// reads back the date it shows, also below the year 1000.
+TEST(DateAndTime, DateTextOfEarlyYearsHasFourDigitsAndReadsBack) {
+    const struct {
+        int year, month, day;
+        const char* text;
+    } cases[] = {
+        {1, 1, 1, "0001/01/01"},
+        {9, 12, 31, "0009/12/31"},
+        {10, 2, 3, "0010/02/03"},
+        {99, 7, 4, "0099/07/04"},
+        {100, 3, 1, "0100/03/01"},
+        {999, 12, 31, "0999/12/31"},
+        {1000, 1, 1, "1000/01/01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const LocalDateTime m = moment(c.year, c.month, c.day, 8, 30);
+        EXPECT_EQ(date_text(m), c.text);
+        const auto back = parse_date_and_time(date_text(m), "8", "30");
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->year, c.year);
+        EXPECT_EQ(back->month, c.month);
+        EXPECT_EQ(back->day, c.day);
+    }
+}
+
 TEST(Calendar, LeapYearsMonthLengthsAndWeekdays) {
     EXPECT_TRUE(is_leap_year(2020));
     EXPECT_TRUE(is_leap_year(2000));

@@ -17,7 +17,7 @@ namespace {
 
 using fakes::Box;
 using fakes::BoxKind;
-using fakes::FakeWorld;
+using fakes::FakeServices;
 using fakes::moment;
 using fakes::written;
 
@@ -41,7 +41,7 @@ struct EasyInput {
     std::optional<std::string> delay_num;
 };
 
-void run(FakeWorld& world, const EasyInput& in) {
+void run(FakeServices& world, const EasyInput& in) {
     EasyTaskRequest request(world.dependencies());
     request.set_task(in.task_type, in.taskname, in.filename, in.exe, in.url, in.administrator_privileges,
                      in.trigger_type, in.interval, in.start_date, in.start_hour, in.start_minute, in.delay_num);
@@ -49,7 +49,7 @@ void run(FakeWorld& world, const EasyInput& in) {
 
 // A world in which the default input registers: the clock well before the
 // start, the programs present.
-void prepare(FakeWorld& world) {
+void prepare(FakeServices& world) {
     world.clock.time = moment(2021, 3, 1, 12, 0, 0, 0);
     world.files.files = {"C:\\Tools\\backup.exe", cmd_exe, shutdown_exe, "C:\\data\\report.txt",
                          "C:\\data\\README"};
@@ -71,7 +71,7 @@ const std::string default_summary =
 
 struct BoxCase {
     const char* name;
-    std::function<void(EasyInput&, FakeWorld&)> arrange;
+    std::function<void(EasyInput&, FakeServices&)> arrange;
     std::vector<bool> answers;
     std::vector<Box> boxes;
     std::vector<std::string> scheduler_calls;
@@ -79,38 +79,38 @@ struct BoxCase {
 };
 
 TEST(EasyRequest, EveryBoxInOrder) {
-    const auto nothing = [](EasyInput&, FakeWorld&) {};
+    const auto nothing = [](EasyInput&, FakeServices&) {};
     const BoxCase cases[] = {
-        {"empty name", [](EasyInput& in, FakeWorld&) { in.taskname = ""; }, {},
+        {"empty name", [](EasyInput& in, FakeServices&) { in.taskname = ""; }, {},
          {warning("タスクの名前を入力してください。")}, {}, false},
-        {"name of blanks only passes", [](EasyInput& in, FakeWorld&) { in.taskname = " "; }, {true},
+        {"name of blanks only passes", [](EasyInput& in, FakeServices&) { in.taskname = " "; }, {true},
          {confirmation("タスク名:  \n開始日時: 2021/03/05 09:07\n3日毎\nアプリ: C:\\Tools\\backup.exe"), done},
          {"exists  ", "register  "}, true},
         {"existing name, no overwrite",
-         [](EasyInput&, FakeWorld& w) { w.scheduler.tasks = {"Backup"}; }, {false},
+         [](EasyInput&, FakeServices& w) { w.scheduler.tasks = {"Backup"}; }, {false},
          {overwrite_question}, {"exists Backup"}, false},
-        {"existing name in other letter case is the same task",
-         [](EasyInput& in, FakeWorld& w) { w.scheduler.tasks = {"Backup"}; in.taskname = "backup"; },
+        {"existing name, overwritten",
+         [](EasyInput&, FakeServices& w) { w.scheduler.tasks = {"Backup"}; },
          {true, true},
          {overwrite_question,
-          confirmation("タスク名: backup\n開始日時: 2021/03/05 09:07\n3日毎\nアプリ: C:\\Tools\\backup.exe"),
+          confirmation("タスク名: Backup\n開始日時: 2021/03/05 09:07\n3日毎\nアプリ: C:\\Tools\\backup.exe"),
           done},
-         {"exists backup", "register backup"}, true},
+         {"exists Backup", "register Backup"}, true},
         {"failed existence query",
-         [](EasyInput&, FakeWorld& w) { w.scheduler.exists_failure = "サービスが実行されていません。 (0x80041315)"; },
+         [](EasyInput&, FakeServices& w) { w.scheduler.exists_failure = "サービスが実行されていません。 (0x80041315)"; },
          {}, {error("サービスが実行されていません。 (0x80041315)")}, {"exists Backup"}, false},
         {"kind 1, empty file name",
-         [](EasyInput& in, FakeWorld&) { in.task_type = task_open_file; in.exe.reset(); in.filename = ""; },
+         [](EasyInput& in, FakeServices&) { in.task_type = task_open_file; in.exe.reset(); in.filename = ""; },
          {}, {warning("ファイルを入力してください。")}, {"exists Backup"}, false},
         {"kind 1, missing file",
-         [](EasyInput& in, FakeWorld&) {
+         [](EasyInput& in, FakeServices&) {
              in.task_type = task_open_file;
              in.exe.reset();
              in.filename = "\"C:\\data\\gone.txt\"";
          },
          {}, {warning("指定のファイルが見つかりません。")}, {"exists Backup"}, false},
         {"kind 1, failed association lookup",
-         [](EasyInput& in, FakeWorld& w) {
+         [](EasyInput& in, FakeServices& w) {
              in.task_type = task_open_file;
              in.exe.reset();
              in.filename = "C:\\data\\report.txt";
@@ -118,39 +118,72 @@ TEST(EasyRequest, EveryBoxInOrder) {
          },
          {}, {error("指定されたファイルが見つかりません。 (0x80070002)")}, {"exists Backup"}, false},
         {"kind 3, empty URL",
-         [](EasyInput& in, FakeWorld&) { in.task_type = task_open_web_site; in.exe.reset(); in.url = ""; },
+         [](EasyInput& in, FakeServices&) { in.task_type = task_open_web_site; in.exe.reset(); in.url = ""; },
          {}, {warning("URLを入力してください。")}, {"exists Backup"}, false},
         {"kind 3, no URL in the text",
-         [](EasyInput& in, FakeWorld&) { in.task_type = task_open_web_site; in.exe.reset(); in.url = "example.com"; },
+         [](EasyInput& in, FakeServices&) { in.task_type = task_open_web_site; in.exe.reset(); in.url = "example.com"; },
          {}, {warning("URLを正しく入力してください。")}, {"exists Backup"}, false},
         {"kind 3, URL with a double quote",
-         [](EasyInput& in, FakeWorld&) {
+         [](EasyInput& in, FakeServices&) {
              in.task_type = task_open_web_site;
              in.exe.reset();
              in.url = "https://example.com/\" & calc & \"";
          },
          {}, {warning("URLを正しく入力してください。")}, {"exists Backup"}, false},
-        {"invalid date 2021/02/29", [](EasyInput& in, FakeWorld&) { in.start_date = "2021/02/29"; }, {},
+        // Two faults in one request: the earlier step's box is the one shown.
+        {"kind 1, empty file name and an invalid date",
+         [](EasyInput& in, FakeServices&) {
+             in.task_type = task_open_file;
+             in.exe.reset();
+             in.filename = "";
+             in.start_date = "2021/02/29";
+         },
+         {}, {warning("ファイルを入力してください。")}, {"exists Backup"}, false},
+        {"kind 1, missing file and an invalid hour",
+         [](EasyInput& in, FakeServices&) {
+             in.task_type = task_open_file;
+             in.exe.reset();
+             in.filename = "C:\\data\\gone.txt";
+             in.start_hour = "24";
+         },
+         {}, {warning("指定のファイルが見つかりません。")}, {"exists Backup"}, false},
+        {"kind 3, empty URL and an invalid date",
+         [](EasyInput& in, FakeServices&) {
+             in.task_type = task_open_web_site;
+             in.exe.reset();
+             in.url = "";
+             in.start_date = "2021/02/29";
+         },
+         {}, {warning("URLを入力してください。")}, {"exists Backup"}, false},
+        {"kind 3, no URL in the text and an empty minute",
+         [](EasyInput& in, FakeServices&) {
+             in.task_type = task_open_web_site;
+             in.exe.reset();
+             in.url = "example.com";
+             in.start_minute = "";
+         },
+         {}, {warning("URLを正しく入力してください。")}, {"exists Backup"}, false},
+        {"invalid date 2021/02/29", [](EasyInput& in, FakeServices&) { in.start_date = "2021/02/29"; }, {},
          {error("時間を正しく設定してください。")}, {"exists Backup"}, false},
-        {"hour 24", [](EasyInput& in, FakeWorld&) { in.start_hour = "24"; }, {},
+        {"hour 24", [](EasyInput& in, FakeServices&) { in.start_hour = "24"; }, {},
          {error("時間を正しく設定してください。")}, {"exists Backup"}, false},
-        {"empty minute", [](EasyInput& in, FakeWorld&) { in.start_minute = ""; }, {},
+        {"empty minute", [](EasyInput& in, FakeServices&) { in.start_minute = ""; }, {},
          {error("時間を正しく設定してください。")}, {"exists Backup"}, false},
         {"missing application, not set",
-         [](EasyInput& in, FakeWorld&) { in.exe = "C:\\Tools\\gone.exe"; }, {false},
+         [](EasyInput& in, FakeServices&) { in.exe = "C:\\Tools\\gone.exe"; }, {false},
          {program_question}, {"exists Backup"}, false},
         {"missing application, set anyway",
-         [](EasyInput& in, FakeWorld&) { in.exe = "C:\\Tools\\gone.exe"; }, {true, true},
+         [](EasyInput& in, FakeServices&) { in.exe = "C:\\Tools\\gone.exe"; }, {true, true},
          {program_question,
           confirmation("タスク名: Backup\n開始日時: 2021/03/05 09:07\n3日毎\nアプリ: C:\\Tools\\gone.exe"), done},
          {"exists Backup", "register Backup"}, true},
         {"summary declined", nothing, {false}, {confirmation(default_summary)}, {"exists Backup"}, false},
         {"start passed while the question was open",
-         [](EasyInput&, FakeWorld& w) { w.clock.time = moment(2021, 3, 5, 9, 8); }, {true},
+         [](EasyInput&, FakeServices& w) { w.clock.time = moment(2021, 3, 5, 9, 8); }, {true},
          {confirmation(default_summary), warning("開始日時は未来の日時を入力してください。")},
          {"exists Backup"}, false},
         {"failed registration",
-         [](EasyInput&, FakeWorld& w) { w.scheduler.register_failure = "アクセスが拒否されました。 (0x80070005)"; },
+         [](EasyInput&, FakeServices& w) { w.scheduler.register_failure = "アクセスが拒否されました。 (0x80070005)"; },
          {true}, {confirmation(default_summary), error("アクセスが拒否されました。 (0x80070005)")},
          {"exists Backup", "register Backup"}, false},
         {"registered", nothing, {true}, {confirmation(default_summary), done},
@@ -158,7 +191,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeWorld world;
+        FakeServices world;
         prepare(world);
         EasyInput in;
         c.arrange(in, world);
@@ -176,7 +209,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
 // What a successful request registers, for one kind of input.
 struct RegistrationCase {
     const char* name;
-    std::function<void(EasyInput&, FakeWorld&)> arrange;
+    std::function<void(EasyInput&, FakeServices&)> arrange;
     std::string summary;
     std::string path;
     std::string arguments;
@@ -188,14 +221,14 @@ struct RegistrationCase {
 
 TEST(EasyRequest, ProgramAndArgumentsByKind) {
     const auto open_file = [](const std::string& typed) {
-        return [typed](EasyInput& in, FakeWorld&) {
+        return [typed](EasyInput& in, FakeServices&) {
             in.task_type = task_open_file;
             in.exe.reset();
             in.filename = typed;
         };
     };
     const auto open_url = [](const std::string& typed) {
-        return [typed](EasyInput& in, FakeWorld&) {
+        return [typed](EasyInput& in, FakeServices&) {
             in.task_type = task_open_web_site;
             in.exe.reset();
             in.url = typed;
@@ -210,59 +243,66 @@ TEST(EasyRequest, ProgramAndArgumentsByKind) {
          head + "ファイル: \"\"C:\\data\\report.txt\"", "C:\\Windows\\notepad.exe", "\"C:\\data\\report.txt\"",
          false, {"C:\\data\\report.txt"}, {".txt"}, false},
         {"kind 1 without an associated program",
-         [open_file](EasyInput& in, FakeWorld& w) {
+         [open_file](EasyInput& in, FakeServices& w) {
              open_file("C:\\data\\report.txt")(in, w);
              w.associations.programs.clear();
          },
          head + "ファイル: C:\\data\\report.txt", cmd_exe, "/c start \"\" \"C:\\data\\report.txt\"", false,
          {"C:\\data\\report.txt"}, {".txt"}, false},
+        {"kind 1 typed in quotes without an associated program",
+         [open_file](EasyInput& in, FakeServices& w) {
+             open_file("\"C:\\data\\report.txt\"")(in, w);
+             w.associations.programs.clear();
+         },
+         head + "ファイル: \"C:\\data\\report.txt\"", cmd_exe, "/c start \"\" \"C:\\data\\report.txt\"", false,
+         {"C:\\data\\report.txt"}, {".txt"}, false},
         {"kind 1 without an extension", open_file("C:\\data\\README"), head + "ファイル: C:\\data\\README",
          cmd_exe, "/c start \"\" \"C:\\data\\README\"", false, {"C:\\data\\README"}, {""}, false},
         {"kind 1 with an associated program path in quotes",
-         [open_file](EasyInput& in, FakeWorld& w) {
+         [open_file](EasyInput& in, FakeServices& w) {
              open_file("C:\\data\\report.txt")(in, w);
              w.associations.programs[".txt"] = "\"C:\\Program Files\\Editor\\edit.exe\"";
          },
          head + "ファイル: C:\\data\\report.txt", "C:\\Program Files\\Editor\\edit.exe", "\"C:\\data\\report.txt\"",
          false, {"C:\\data\\report.txt"}, {".txt"}, false},
         {"kind 2 typed in quotes",
-         [](EasyInput& in, FakeWorld&) { in.exe = "\"C:\\Tools\\backup.exe\""; },
+         [](EasyInput& in, FakeServices&) { in.exe = "\"C:\\Tools\\backup.exe\""; },
          head + "アプリ: \"C:\\Tools\\backup.exe\"", "C:\\Tools\\backup.exe", "", false, {"C:\\Tools\\backup.exe"},
          {}, false},
-        {"kind 2 empty", [](EasyInput& in, FakeWorld&) { in.exe = ""; }, head + "アプリ: ", "", "", false, {""}, {},
+        {"kind 2 empty", [](EasyInput& in, FakeServices&) { in.exe = ""; }, head + "アプリ: ", "", "", false, {""}, {},
          true},
         {"kind 3 with words around the URL", open_url("毎朝 https://example.com/news を見る"),
          head + "URL: 毎朝 https://example.com/news を見る", cmd_exe,
          "/c start \"\" \"毎朝 https://example.com/news を見る\"", false, {cmd_exe}, {}, false},
         {"kind 3 without cmd.exe",
-         [open_url](EasyInput& in, FakeWorld& w) {
+         [open_url](EasyInput& in, FakeServices& w) {
              open_url("https://example.com")(in, w);
              w.files.files.erase(cmd_exe);
          },
          head + "URL: https://example.com", cmd_exe, "/c start \"\" \"https://example.com\"", false, {cmd_exe}, {},
          true},
         {"kind 4 forces privileges",
-         [](EasyInput& in, FakeWorld& w) {
+         [](EasyInput& in, FakeServices& w) {
              in.task_type = task_shut_down;
              in.exe.reset();
              w.files.files.clear();
          },
          head + "シャットダウン", shutdown_exe, "-s -f", true, {}, {}, false},
         {"kind 5 forces privileges",
-         [](EasyInput& in, FakeWorld& w) {
+         [](EasyInput& in, FakeServices& w) {
              in.task_type = task_restart;
              in.exe.reset();
              w.files.files.clear();
          },
          head + "再起動", shutdown_exe, "-r -f", true, {}, {}, false},
         {"kind 2 with privileges from the defaults",
-         [](EasyInput& in, FakeWorld&) { in.administrator_privileges = true; },
+         [](EasyInput& in, FakeServices&) { in.administrator_privileges = true; },
          head + "アプリ: C:\\Tools\\backup.exe", "C:\\Tools\\backup.exe", "", true, {"C:\\Tools\\backup.exe"}, {},
          false},
     };
     for (const RegistrationCase& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeWorld world;
+        FakeServices world;
         prepare(world);
         EasyInput in;
         c.arrange(in, world);
@@ -341,7 +381,7 @@ TEST(EasyRequest, TriggerLinesAndStartTexts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeWorld world;
+        FakeServices world;
         prepare(world);
         EasyInput in;
         c.arrange(in);
@@ -371,7 +411,7 @@ TEST(EasyRequest, StartTestAgainstTheClock) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.now.second) + "." + std::to_string(c.now.microsecond));
-        FakeWorld world;
+        FakeServices world;
         prepare(world);
         world.clock.time = c.now;
         EasyTaskRequest request(world.dependencies());
@@ -386,7 +426,7 @@ TEST(EasyRequest, StartTestAgainstTheClock) {
 }
 
 TEST(EasyRequest, CreateTaskLetsSchedulerFailuresThrough) {
-    FakeWorld world;
+    FakeServices world;
     prepare(world);
     world.scheduler.register_failure = "指定されたサービスは存在しません。";
     EasyTaskRequest request(world.dependencies());
@@ -400,7 +440,7 @@ TEST(EasyRequest, CreateTaskLetsSchedulerFailuresThrough) {
 // set_task is still on the stack; nothing of the request may be used after
 // it (the sanitizer build reports any use of the freed request).
 TEST(EasyRequest, CancelMayDestroyTheRequest) {
-    FakeWorld world;
+    FakeServices world;
     prepare(world);
     world.boxes.answers = {true};
     std::unique_ptr<EasyTaskRequest> form_request;

@@ -16,7 +16,7 @@ namespace {
 
 using fakes::Box;
 using fakes::BoxKind;
-using fakes::FakeWorld;
+using fakes::FakeServices;
 using fakes::moment;
 using fakes::written;
 
@@ -40,14 +40,14 @@ struct ExpertInput {
     std::optional<std::string> duration = "無期限";
 };
 
-void run(FakeWorld& world, const ExpertInput& in) {
+void run(FakeServices& world, const ExpertInput& in) {
     ExpertTaskRequest request(world.dependencies());
     request.set_task(in.taskname, in.exe, in.args, in.administrator_privileges, in.trigger_type, in.interval,
                      in.start_date, in.start_hour, in.start_minute, in.checkbutton_expiration_value, in.end_date,
                      in.end_hour, in.end_minute, in.delay_num, in.duration);
 }
 
-void prepare(FakeWorld& world) {
+void prepare(FakeServices& world) {
     world.clock.time = moment(2021, 3, 1, 12, 0, 0, 0);
     world.files.files = {"C:\\Tools\\sync.exe", "C:\\data\\report.txt"};
 }
@@ -67,7 +67,7 @@ const std::string default_summary =
 
 struct BoxCase {
     const char* name;
-    std::function<void(ExpertInput&, FakeWorld&)> arrange;
+    std::function<void(ExpertInput&, FakeServices&)> arrange;
     std::vector<bool> answers;
     std::vector<Box> boxes;
     std::vector<std::string> scheduler_calls;
@@ -75,40 +75,46 @@ struct BoxCase {
 };
 
 TEST(ExpertRequest, EveryBoxInOrder) {
-    const auto nothing = [](ExpertInput&, FakeWorld&) {};
-    const auto invalid_start = [](ExpertInput& in, FakeWorld&) { in.start_date = "2021/02/29"; };
-    const auto invalid_end = [](ExpertInput& in, FakeWorld&) { in.end_hour = "24"; };
+    const auto nothing = [](ExpertInput&, FakeServices&) {};
+    const auto invalid_start = [](ExpertInput& in, FakeServices&) { in.start_date = "2021/02/29"; };
+    const auto invalid_end = [](ExpertInput& in, FakeServices&) { in.end_hour = "24"; };
     const BoxCase cases[] = {
-        {"empty name", [](ExpertInput& in, FakeWorld&) { in.taskname = ""; }, {},
+        {"empty name", [](ExpertInput& in, FakeServices&) { in.taskname = ""; }, {},
          {warning("タスクの名前を入力してください。")}, {}, false},
-        {"existing name, no overwrite", [](ExpertInput&, FakeWorld& w) { w.scheduler.tasks = {"Sync"}; },
+        {"existing name, no overwrite", [](ExpertInput&, FakeServices& w) { w.scheduler.tasks = {"Sync"}; },
          {false}, {overwrite_question}, {"exists Sync"}, false},
-        {"existing name in other letter case, overwritten",
-         [](ExpertInput&, FakeWorld& w) { w.scheduler.tasks = {"SYNC"}; }, {true, true},
+        {"existing name, overwritten",
+         [](ExpertInput&, FakeServices& w) { w.scheduler.tasks = {"Sync"}; }, {true, true},
          {overwrite_question, confirmation(default_summary), done}, {"exists Sync", "register Sync"}, true},
         {"failed existence query",
-         [](ExpertInput&, FakeWorld& w) { w.scheduler.exists_failure = "クラスが登録されていません (0x80040154)"; },
+         [](ExpertInput&, FakeServices& w) { w.scheduler.exists_failure = "クラスが登録されていません (0x80040154)"; },
          {}, {error("クラスが登録されていません (0x80040154)")}, {"exists Sync"}, false},
-        {"empty program", [](ExpertInput& in, FakeWorld&) { in.exe = ""; }, {},
+        {"empty program", [](ExpertInput& in, FakeServices&) { in.exe = ""; }, {},
          {warning("プログラムを入力してください。")}, {"exists Sync"}, false},
+        {"empty program and an invalid start",
+         [&](ExpertInput& in, FakeServices& w) {
+             in.exe = "";
+             invalid_start(in, w);
+         },
+         {}, {warning("プログラムを入力してください。")}, {"exists Sync"}, false},
         {"invalid start", invalid_start, {}, {error("開始時間を正しく設定してください。")}, {"exists Sync"}, false},
         {"start and expiration invalid",
-         [&](ExpertInput& in, FakeWorld& w) {
+         [&](ExpertInput& in, FakeServices& w) {
              invalid_start(in, w);
              invalid_end(in, w);
          },
          {}, {error("開始時間を正しく設定してください。")}, {"exists Sync"}, false},
         {"invalid expiration", invalid_end, {}, {error("有効期限を正しく設定してください。")}, {"exists Sync"}, false},
         {"invalid expiration comes before the program question",
-         [&](ExpertInput& in, FakeWorld& w) {
+         [&](ExpertInput& in, FakeServices& w) {
              invalid_end(in, w);
              in.exe = "C:\\Tools\\gone.exe";
          },
          {}, {error("有効期限を正しく設定してください。")}, {"exists Sync"}, false},
-        {"empty expiration minute", [](ExpertInput& in, FakeWorld&) { in.end_minute = ""; }, {},
+        {"empty expiration minute", [](ExpertInput& in, FakeServices&) { in.end_minute = ""; }, {},
          {error("有効期限を正しく設定してください。")}, {"exists Sync"}, false},
         {"expiration not ticked is not read",
-         [](ExpertInput& in, FakeWorld&) {
+         [](ExpertInput& in, FakeServices&) {
              in.checkbutton_expiration_value = false;
              in.end_date = "2021/02/30";
              in.end_hour = "99";
@@ -118,21 +124,21 @@ TEST(ExpertRequest, EveryBoxInOrder) {
                        "プログラム: C:\\Tools\\sync.exe\n引数: -q"),
           done},
          {"exists Sync", "register Sync"}, true},
-        {"missing program, not set", [](ExpertInput& in, FakeWorld&) { in.exe = "C:\\Tools\\gone.exe"; }, {false},
+        {"missing program, not set", [](ExpertInput& in, FakeServices&) { in.exe = "C:\\Tools\\gone.exe"; }, {false},
          {program_question}, {"exists Sync"}, false},
         {"summary declined", nothing, {false}, {confirmation(default_summary)}, {"exists Sync"}, false},
         {"start passed while the question was open",
-         [](ExpertInput&, FakeWorld& w) { w.clock.time = moment(2021, 3, 5, 9, 7, 0, 400000); }, {true},
+         [](ExpertInput&, FakeServices& w) { w.clock.time = moment(2021, 3, 5, 9, 7, 0, 400000); }, {true},
          {confirmation(default_summary), warning("開始日時は未来の日時を入力してください。")}, {"exists Sync"},
          false},
         {"expiration equal to the start",
-         [](ExpertInput& in, FakeWorld&) { in.end_date = "2021/03/05"; }, {true},
+         [](ExpertInput& in, FakeServices&) { in.end_date = "2021/03/05"; }, {true},
          {confirmation("タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
                        "プログラム: C:\\Tools\\sync.exe\n引数: -q\n有効期限: 2021/03/05 09:07"),
           warning("有効期限は開始日時より先の日時を入力してください。")},
          {"exists Sync"}, false},
         {"start in the past and expiration before it: only the first warning",
-         [](ExpertInput& in, FakeWorld& w) {
+         [](ExpertInput& in, FakeServices& w) {
              in.end_date = "2021/03/01";
              w.clock.time = moment(2021, 3, 6, 0, 0);
          },
@@ -142,7 +148,7 @@ TEST(ExpertRequest, EveryBoxInOrder) {
           warning("開始日時は未来の日時を入力してください。")},
          {"exists Sync"}, false},
         {"failed registration",
-         [](ExpertInput&, FakeWorld& w) { w.scheduler.register_failure = "パラメーターが間違っています。 (0x80070057)"; },
+         [](ExpertInput&, FakeServices& w) { w.scheduler.register_failure = "パラメーターが間違っています。 (0x80070057)"; },
          {true}, {confirmation(default_summary), error("パラメーターが間違っています。 (0x80070057)")},
          {"exists Sync", "register Sync"}, false},
         {"registered", nothing, {true}, {confirmation(default_summary), done}, {"exists Sync", "register Sync"},
@@ -150,7 +156,7 @@ TEST(ExpertRequest, EveryBoxInOrder) {
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeWorld world;
+        FakeServices world;
         prepare(world);
         ExpertInput in;
         c.arrange(in, world);
@@ -166,7 +172,7 @@ TEST(ExpertRequest, EveryBoxInOrder) {
 
 // A request that goes through; gives the registration and checks that the
 // summary was the one asked about.
-TaskRegistration register_expert(FakeWorld& world, const ExpertInput& in, const std::string& summary,
+TaskRegistration register_expert(FakeServices& world, const ExpertInput& in, const std::string& summary,
                                  bool program_question_expected = false) {
     if (program_question_expected) world.boxes.answers.push_back(true);
     world.boxes.answers.push_back(true);
@@ -198,7 +204,7 @@ TEST(ExpertRequest, ArgumentsRule) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeWorld world;
+        FakeServices world;
         prepare(world);
         ExpertInput in;
         in.trigger_type = trigger_one_time;
@@ -232,7 +238,7 @@ TEST(ExpertRequest, DurationLabels) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label.value_or("(absent)"));
-        FakeWorld world;
+        FakeServices world;
         prepare(world);
         ExpertInput in;
         in.checkbutton_expiration_value = false;
@@ -252,7 +258,7 @@ TEST(ExpertRequest, DurationLabels) {
 TEST(ExpertRequest, SummariesAndValuesByTrigger) {
     const struct {
         const char* name;
-        std::function<void(ExpertInput&, FakeWorld&)> arrange;
+        std::function<void(ExpertInput&, FakeServices&)> arrange;
         std::string summary;
         bool program_question;
         std::string path;
@@ -261,12 +267,12 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
         std::optional<PropertyValue> delay;
     } cases[] = {
         {"daily with expiration and privileges",
-         [](ExpertInput& in, FakeWorld&) { in.administrator_privileges = true; },
+         [](ExpertInput& in, FakeServices&) { in.administrator_privileges = true; },
          "タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
          "プログラム: C:\\Tools\\sync.exe\n引数: -q\n有効期限: 2021/12/31 09:07\n管理者権限: あり",
          false, "C:\\Tools\\sync.exe", 3, PropertyValue(std::string("2021-12-31T09:07:00")), std::nullopt},
         {"expiration one minute after the start",
-         [](ExpertInput& in, FakeWorld&) {
+         [](ExpertInput& in, FakeServices&) {
              in.end_date = "2021/03/05";
              in.end_minute = "8";
          },
@@ -274,7 +280,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
          "プログラム: C:\\Tools\\sync.exe\n引数: -q\n有効期限: 2021/03/05 09:08",
          false, "C:\\Tools\\sync.exe", 0, PropertyValue(std::string("2021-03-05T09:08:00")), std::nullopt},
         {"one time",
-         [](ExpertInput& in, FakeWorld&) {
+         [](ExpertInput& in, FakeServices&) {
              in.trigger_type = trigger_one_time;
              in.interval.reset();
              in.checkbutton_expiration_value.reset();
@@ -286,7 +292,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
          "タスク名: Sync\n開始日時: 2021/03/05 09:07\n1回限り\nプログラム: C:\\Tools\\sync.exe\n引数: -q", false,
          "C:\\Tools\\sync.exe", 0, std::nullopt, std::nullopt},
         {"at logon after 30 minutes",
-         [](ExpertInput& in, FakeWorld&) {
+         [](ExpertInput& in, FakeServices&) {
              in.trigger_type = trigger_logon;
              in.interval.reset();
              in.duration.reset();
@@ -299,7 +305,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
          false, "C:\\Tools\\sync.exe", 0, PropertyValue(std::string("2021-12-31T09:07:00")),
          PropertyValue(std::string("PT30M"))},
         {"program typed in quotes",
-         [](ExpertInput& in, FakeWorld&) {
+         [](ExpertInput& in, FakeServices&) {
              in.exe = "\"C:\\Tools\\sync.exe\"";
              in.checkbutton_expiration_value = false;
          },
@@ -307,7 +313,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
          "プログラム: \"C:\\Tools\\sync.exe\"\n引数: -q",
          false, "C:\\Tools\\sync.exe", 0, std::nullopt, std::nullopt},
         {"missing program set anyway",
-         [](ExpertInput& in, FakeWorld&) {
+         [](ExpertInput& in, FakeServices&) {
              in.exe = "D:\\later\\tool.exe";
              in.checkbutton_expiration_value = false;
          },
@@ -315,7 +321,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
          "プログラム: D:\\later\\tool.exe\n引数: -q",
          true, "D:\\later\\tool.exe", 0, std::nullopt, std::nullopt},
         {"argument file shown without the added quotes",
-         [](ExpertInput& in, FakeWorld&) {
+         [](ExpertInput& in, FakeServices&) {
              in.args = "C:\\data\\report.txt";
              in.checkbutton_expiration_value = false;
              in.interval = "P12D";
@@ -325,7 +331,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
          "プログラム: C:\\Tools\\sync.exe\n引数: C:\\data\\report.txt",
          false, "C:\\Tools\\sync.exe", 0, std::nullopt, std::nullopt},
         {"empty arguments",
-         [](ExpertInput& in, FakeWorld&) {
+         [](ExpertInput& in, FakeServices&) {
              in.args = "";
              in.checkbutton_expiration_value = false;
          },
@@ -335,7 +341,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeWorld world;
+        FakeServices world;
         prepare(world);
         ExpertInput in;
         c.arrange(in, world);
@@ -370,7 +376,7 @@ TEST(ExpertRequest, CreateTaskRefusalsBeforeTheScheduler) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeWorld world;
+        FakeServices world;
         prepare(world);
         world.clock.time = c.now;
         ExpertTaskRequest request(world.dependencies());

@@ -1,11 +1,11 @@
 #pragma once
-// Scripted stand-ins for the effects the portable core reaches through
-// interfaces. Each records what it was asked, in order, so that a test can
-// compare the whole conversation.
+// Scripted stand-ins for the effects the program reaches through its ports,
+// one per port, for the core's tests and the Windows tests alike. Each
+// records what it was asked, in order, so that a test can compare the whole
+// conversation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <deque>
 #include <map>
 #include <optional>
@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "base/associations.h"
 #include "base/error.h"
-#include "base/services.h"
+#include "base/file_dialogs.h"
 #include "base/scheduler.h"
+#include "base/services.h"
 #include "scheduling/task_definition.h"
 #include "scheduling/task_request.h"
-#include "base/associations.h"
 
 namespace qm::fakes {
 
@@ -64,17 +65,10 @@ public:
     }
 };
 
-// Case folding of ASCII letters, enough to model the service's comparison
-// of task names (ordinal, ignoring letter case) for the names tests use.
-inline std::string fold_case(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// The scheduler service: a root folder of task names that compares names
-// without regard to letter case, as the real service does, and keeps the
-// case a task was last registered with. Either call can be made to fail.
+// The scheduler service: a root folder of task names, compared exactly. How
+// the real service compares names is its own rule, tested against the
+// stand-in service (tests/win/scheduler_com_test.cpp), not modelled here.
+// Either call can be made to fail.
 class FakeScheduler : public Scheduler {
 public:
     std::vector<std::string> tasks;                // names in the root folder
@@ -86,24 +80,15 @@ public:
     bool task_exists(const std::string& name) override {
         calls.push_back("exists " + name);
         if (exists_failure) throw Error(*exists_failure);
-        return find(name) != tasks.end();
+        return std::find(tasks.begin(), tasks.end(), name) != tasks.end();
     }
 
     void register_task(const TaskRegistration& registration) override {
         calls.push_back("register " + registration.name);
         if (register_failure) throw Error(*register_failure);
         registrations.push_back(registration);
-        if (auto it = find(registration.name); it != tasks.end()) {
-            *it = registration.name;
-        } else {
+        if (std::find(tasks.begin(), tasks.end(), registration.name) == tasks.end())
             tasks.push_back(registration.name);
-        }
-    }
-
-private:
-    std::vector<std::string>::iterator find(const std::string& name) {
-        return std::find_if(tasks.begin(), tasks.end(),
-                            [&](const std::string& task) { return fold_case(task) == fold_case(name); });
     }
 };
 
@@ -145,14 +130,83 @@ public:
     }
 };
 
-// All fakes of one request, and the form's cancel counted.
-struct FakeWorld {
+// Records the command lines started and the addresses opened, in order. A
+// start can be made to fail with a text, after it is recorded.
+class FakeLauncher : public ProcessLauncher {
+public:
+    std::vector<std::string> started;
+    std::vector<std::string> opened;
+    std::optional<std::string> fail_with;
+
+    void start(const std::string& command_line) override {
+        started.push_back(command_line);
+        if (fail_with) throw Error(*fail_with);
+    }
+    void open_url(const std::string& url) override { opened.push_back(url); }
+};
+
+// Whether the process counts as elevated, and the shell calls it was asked for.
+class FakeElevation : public Elevation {
+public:
+    struct Call {
+        std::string verb, file, parameters, directory;
+    };
+    bool admin = true;
+    std::vector<Call> calls;
+
+    bool is_admin() override { return admin; }
+    void shell_execute(const std::string& verb, const std::string& file, const std::string& parameters,
+                       const std::string& directory) override {
+        calls.push_back({verb, file, parameters, directory});
+    }
+};
+
+// Answers each file dialog with the next scripted choice (none: cancelled)
+// and records the filters asked for. A dialog beyond the script fails the
+// test and is cancelled.
+class FakeFileDialogs : public FileDialogs {
+public:
+    std::deque<std::optional<std::string>> choices;
+    std::vector<FileFilter> asked;
+
+    std::optional<std::string> open_file(FileFilter filter) override {
+        asked.push_back(filter);
+        if (choices.empty()) {
+            ADD_FAILURE() << "file dialog without a scripted choice";
+            return std::nullopt;
+        }
+        std::optional<std::string> choice = choices.front();
+        choices.pop_front();
+        return choice;
+    }
+};
+
+// One fake of every port, wired as the program wires the real ones. A test
+// may rewire a port (a real file system, say) before it takes services().
+// The form's cancel of a request is counted.
+struct FakeServices {
     FakeMessageBoxes boxes;
-    FakeScheduler scheduler;
-    FakeFileSystem files;
-    FakeAssociations associations;
     FakeClock clock;
+    FakeFileSystem files;
+    FakeLauncher launcher;
+    FakeElevation elevation;
+    FakeScheduler scheduler;
+    FakeAssociations associations;
+    FakeFileDialogs dialogs;
     int cancels = 0;
+
+    Services services() {
+        Services s;
+        s.messages = &boxes;
+        s.clock = &clock;
+        s.files = &files;
+        s.launcher = &launcher;
+        s.elevation = &elevation;
+        s.scheduler = &scheduler;
+        s.associations = &associations;
+        s.dialogs = &dialogs;
+        return s;
+    }
 
     RequestDependencies dependencies() {
         return RequestDependencies{boxes, scheduler, files, associations, clock, [this] { ++cancels; }};

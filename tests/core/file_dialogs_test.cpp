@@ -6,21 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/fakes.h"
+
 namespace {
 
-// A dialog that answers with a scripted choice and records the filters asked for.
-class ScriptedDialogs : public qm::FileDialogs {
-public:
-    explicit ScriptedDialogs(std::optional<std::string> answer) : answer_(std::move(answer)) {}
-    std::optional<std::string> open_file(qm::FileFilter filter) override {
-        asked.push_back(filter);
-        return answer_;
-    }
-    std::vector<qm::FileFilter> asked;
-
-private:
-    std::optional<std::string> answer_;
-};
+using qm::fakes::FakeFileDialogs;
 
 using Handler = void (*)(qm::FileDialogs&, const qm::FieldSetter&);
 
@@ -49,7 +39,8 @@ TEST(FileDialogs, ChoiceReplacesTheFieldWithBackslashes) {
     for (const auto& h : handlers) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(h.name) + " " + c.chosen);
-            ScriptedDialogs dialogs{std::string(c.chosen)};
+            FakeFileDialogs dialogs;
+            dialogs.choices = {std::string(c.chosen)};
             std::string field = c.before;
             int writes = 0;
             h.handler(dialogs, [&](const std::string& text) {
@@ -68,7 +59,8 @@ TEST(FileDialogs, CancelLeavesTheFieldAlone) {
     for (const auto& h : handlers) {
         for (const char* before : {"C:\\keep.exe", ""}) {
             SCOPED_TRACE(std::string(h.name) + " [" + before + "]");
-            ScriptedDialogs dialogs{std::nullopt};
+            FakeFileDialogs dialogs;
+            dialogs.choices = {std::nullopt};
             bool written = false;
             h.handler(dialogs, [&](const std::string&) { written = true; });
             EXPECT_FALSE(written);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "scheduling/text_rules.h"
 
@@ -179,6 +180,26 @@ TEST(UrlPattern, FoundAnywhereWithUnicodeWordCharacters) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(contains_url(c.text), c.url) << "text: " << c.text;
+    }
+}
+
+// The character right after "://" decides: each character of the class
+// [\w!?/+\-_~;.,*&@#$%()'[\]] makes a URL on its own, for both schemes, and
+// the ASCII characters outside it do not.
+TEST(UrlPattern, EveryCharacterOfTheClassRightAfterTheScheme) {
+    for (const char* scheme : {"http://", "https://"}) {
+        for (const char c : std::string_view("!?/+-_~;.,*&@#$%()'[]aZ09")) {
+            const std::string text = std::string(scheme) + c;
+            EXPECT_TRUE(contains_url(text)) << "text: " << text;
+            EXPECT_TRUE(contains_url("見る " + text + " 毎朝")) << "text: " << text;
+        }
+        for (const char c : std::string_view("\"<>\\^`{|}=: \t")) {
+            const std::string text = std::string(scheme) + c;
+            EXPECT_FALSE(contains_url(text)) << "text: " << text;
+            // A class character after the outsider does not help: only the
+            // first character after "://" counts.
+            EXPECT_FALSE(contains_url(text + "example.com")) << "text: " << text;
+        }
     }
 }
 

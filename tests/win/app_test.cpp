@@ -26,28 +26,9 @@ namespace {
 
 using fakes::Box;
 using fakes::BoxKind;
+using fakes::FakeElevation;
+using fakes::FakeLauncher;
 using fakes::FakeMessageBoxes;
-
-class RecordingLauncher : public ProcessLauncher {
-public:
-    std::vector<std::string> started, opened;
-    void start(const std::string& command_line) override { started.push_back(command_line); }
-    void open_url(const std::string& url) override { opened.push_back(url); }
-};
-
-class FakeElevation : public Elevation {
-public:
-    bool admin = true;
-    struct Call {
-        std::string verb, file, parameters, directory;
-    };
-    std::vector<Call> calls;
-    bool is_admin() override { return admin; }
-    void shell_execute(const std::string& verb, const std::string& file, const std::string& parameters,
-                       const std::string& directory) override {
-        calls.push_back({verb, file, parameters, directory});
-    }
-};
 
 // A page that counts its builds and tells when it goes.
 class ProbePage : public Page {
@@ -71,7 +52,7 @@ protected:
         services.elevation = &elevation;
     }
     FakeMessageBoxes boxes;
-    RecordingLauncher launcher;
+    FakeLauncher launcher;
     FakeElevation elevation;
     Services services;
 };

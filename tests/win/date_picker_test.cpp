@@ -337,6 +337,33 @@ TEST_F(DatePickerTest, YearButtonsStopAtTheRange) {
     EXPECT_TRUE(picker.right_yr->enabled());
 }
 
+// Reaching the first year disables the year-back button; leaving it again
+// gives the button back, and it steps back again.
+TEST_F(DatePickerTest, YearBackReturnsAfterTheFirstYearIsLeft) {
+    auto& picker = open(2, 6);
+    ASSERT_TRUE(picker.left_yr->enabled());
+    picker.left_yr->click();
+    settle();
+    EXPECT_EQ(picker.year_lbl->text(), "1");
+    EXPECT_FALSE(picker.left_yr->enabled());
+    EXPECT_NE(picker.day_button(30), nullptr) << "June of the year 1 has 30 days";
+
+    picker.right_yr->click();
+    settle();
+    EXPECT_EQ(picker.year_lbl->text(), "2");
+    EXPECT_EQ(picker.month_lbl->text(), "06");
+    EXPECT_TRUE(picker.left_yr->enabled());
+    picker.left_yr->click();
+    settle();
+    EXPECT_EQ(picker.year_lbl->text(), "1");
+
+    // Leaving the first year by the month buttons changes nothing: the year stays.
+    picker.right_mon->click();
+    settle();
+    EXPECT_EQ(picker.year_lbl->text(), "1");
+    EXPECT_FALSE(picker.left_yr->enabled());
+}
+
 TEST_F(DatePickerTest, PressingADayWritesItsDateAndCloses) {
     struct Case {
         int day;

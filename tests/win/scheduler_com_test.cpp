@@ -16,7 +16,7 @@
 
 #include "base/error.h"
 #include "base/file_io.h"
-#include "scheduling/com_error_win.h"
+#include "base/win_error_win.h"
 #include "scheduling/com_scheduler_win.h"
 #include "scheduling/easy_request.h"
 #include "scheduling/expert_request.h"
@@ -417,6 +417,56 @@ TEST_F(StandinScheduler, FailureWithoutDescriptionGivesTheSystemTextAndCode) {
         EXPECT_NE(std::string(failure.what()), "0x80070005") << "the system has a text for this code";
     }
     EXPECT_TRUE(task_files().empty());
+}
+
+// A description that some earlier call left on the thread is not the words
+// of a later failure that brings none of its own, at whichever step it comes.
+TEST_F(StandinScheduler, StaleDescriptionIsNotTakenForABareFailure) {
+    const std::string denied = qm::hresult_message(E_ACCESSDENIED) + " (0x80070005)";
+    ASSERT_NE(denied, " (0x80070005)");
+    auto leave_stale_description = [] {
+        ComPtr<ICreateErrorInfo> create;
+        ASSERT_HRESULT_SUCCEEDED(CreateErrorInfo(&create));
+        create->SetDescription(const_cast<LPOLESTR>(L"前の操作の説明"));
+        ComPtr<IErrorInfo> info;
+        ASSERT_HRESULT_SUCCEEDED(create.As(&info));
+        SetErrorInfo(0, info.Get());
+    };
+    const RegistrationCase c = registration_cases()[1];
+    const char* steps[] = {"IClassFactory::CreateInstance", "ITaskService::Connect", "ITaskService::NewTask",
+                           "IDailyTrigger::put_DaysInterval", "ITaskFolder::RegisterTaskDefinition"};
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        fail_call(std::string(step) + " 0x80070005");
+        leave_stale_description();
+        try {
+            scheduler.register_task(c.registration);
+            ADD_FAILURE() << "no failure reached the caller";
+        } catch (const qm::Error& failure) {
+            EXPECT_EQ(std::string(failure.what()), denied);
+        }
+    }
+    for (const char* step : {"IClassFactory::CreateInstance", "ITaskFolder::GetTasks"}) {
+        SCOPED_TRACE(step);
+        fail_call(std::string(step) + " 0x80070005");
+        leave_stale_description();
+        try {
+            scheduler.task_exists("Backup");
+            ADD_FAILURE() << "no failure reached the caller";
+        } catch (const qm::Error& failure) {
+            EXPECT_EQ(std::string(failure.what()), denied);
+        }
+    }
+    // A factory that fails before any service object answers.
+    qm::ComScheduler refused([](ITaskService**) { return E_ACCESSDENIED; });
+    leave_stale_description();
+    try {
+        refused.task_exists("Backup");
+        ADD_FAILURE() << "no failure reached the caller";
+    } catch (const qm::Error& failure) {
+        EXPECT_EQ(std::string(failure.what()), denied);
+    }
+    qm::forget_error_object();
 }
 
 TEST_F(StandinScheduler, RegistrationUnderAnExistingNameReplacesItKeepingTheNewCase) {

@@ -43,30 +43,6 @@ fs::path build_dir() {
     return fs::path(exe).parent_path();
 }
 
-class RecordingLauncher : public ProcessLauncher {
-public:
-    void start(const std::string& command_line) override { started.push_back(command_line); }
-    void open_url(const std::string& url) override { ADD_FAILURE() << "no address is opened: " << url; }
-    std::vector<std::string> started;
-};
-
-// Answers every file dialog with the next scripted choice.
-class ScriptedDialogs : public FileDialogs {
-public:
-    std::optional<std::string> open_file(FileFilter filter) override {
-        asked.push_back(filter);
-        if (choices.empty()) {
-            ADD_FAILURE() << "unexpected file dialog";
-            return std::nullopt;
-        }
-        auto choice = choices.front();
-        choices.erase(choices.begin());
-        return choice;
-    }
-    std::vector<std::optional<std::string>> choices;
-    std::vector<FileFilter> asked;
-};
-
 // The first two rows, all that a page without a record shows.
 const std::vector<Shown> first_two_rows = {
     {"label", " 環境設定", 10, 10, -1, -1},
@@ -120,6 +96,7 @@ protected:
         // changes nothing the tests look at.
     }
     ~SettingsPage() override {
+        EXPECT_TRUE(launcher.opened.empty()) << "the page opens no address";
         page_ = nullptr;
         app_.reset();
     }
@@ -149,8 +126,8 @@ protected:
 
     testing::ScratchFolder folder{"設定 テスト"};
     fakes::FakeMessageBoxes boxes;
-    RecordingLauncher launcher;
-    ScriptedDialogs dialogs;
+    fakes::FakeLauncher launcher;
+    fakes::FakeFileDialogs dialogs;
     Page* page_ = nullptr;
 
 private:

@@ -19,6 +19,7 @@
 #include "app/process_launcher_win.h"
 #include "base/services.h"
 #include "base/text_win.h"
+#include "core/fakes.h"
 #include "winhelpers/associations_win.h"
 #include "winhelpers/browser_command.h"
 #include "winhelpers/default_browser_win.h"
@@ -62,35 +63,9 @@ void create_key(HKEY root, const std::wstring& path) {
 
 void delete_tree(HKEY root, const std::wstring& path) { RegDeleteTreeW(root, path.c_str()); }
 
-// What a start would have done: the command lines, in order.
-class RecordingLauncher : public qm::ProcessLauncher {
-public:
-    void start(const std::string& command_line) override {
-        started.push_back(command_line);
-        if (fail_with) throw qm::Error(*fail_with);
-    }
-    void open_url(const std::string& url) override { ADD_FAILURE() << "no address is opened: " << url; }
-    std::vector<std::string> started;
-    std::optional<std::string> fail_with;
-};
-
-struct ShownBox {
-    qm::MessageKind kind;
-    std::string title;
-    std::string text;
-};
-
-class RecordingBoxes : public qm::MessageBoxes {
-public:
-    void show(qm::MessageKind kind, const std::string& title, const std::string& text) override {
-        shown.push_back({kind, title, text});
-    }
-    bool ask(const std::string&, const std::string&) override {
-        ADD_FAILURE() << "no question is expected";
-        return false;
-    }
-    std::vector<ShownBox> shown;
-};
+using qm::fakes::BoxKind;
+using qm::fakes::FakeLauncher;
+using qm::fakes::FakeMessageBoxes;
 
 // Each test starts without a default browser and leaves none behind.
 class DefaultBrowser : public testing::Test {
@@ -171,9 +146,10 @@ TEST_F(DefaultBrowser, WithoutARegisteredBrowserTheFallbackStarts) {
         SCOPED_TRACE("arrangement " + std::to_string(i));
         clean();
         arrangements[i]();
-        RecordingLauncher launcher;
-        RecordingBoxes boxes;
+        FakeLauncher launcher;
+        FakeMessageBoxes boxes;
         qm::start_default_browser(launcher, boxes);
+        EXPECT_TRUE(launcher.opened.empty());
         EXPECT_EQ(launcher.started,
                   std::vector<std::string>{
                       R"("C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe")"});
@@ -183,22 +159,24 @@ TEST_F(DefaultBrowser, WithoutARegisteredBrowserTheFallbackStarts) {
 
 TEST_F(DefaultBrowser, RegisteredBrowserStartsWithoutItsArguments) {
     register_command(L"\"C:\\B\\browser.exe\" --single-argument %1");
-    RecordingLauncher launcher;
-    RecordingBoxes boxes;
+    FakeLauncher launcher;
+    FakeMessageBoxes boxes;
     qm::start_default_browser(launcher, boxes);
+    EXPECT_TRUE(launcher.opened.empty());
     EXPECT_EQ(launcher.started, std::vector<std::string>{"\"C:\\B\\browser.exe\""});
     EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(DefaultBrowser, FailedStartShowsTheTextAndTriesNoFallback) {
     register_command(L"\"C:\\B\\browser.exe\"");
-    RecordingLauncher launcher;
+    FakeLauncher launcher;
     launcher.fail_with = "could not start";
-    RecordingBoxes boxes;
+    FakeMessageBoxes boxes;
     qm::start_default_browser(launcher, boxes);
+    EXPECT_TRUE(launcher.opened.empty());
     EXPECT_EQ(launcher.started, std::vector<std::string>{"\"C:\\B\\browser.exe\""});
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, qm::MessageKind::error);
+    EXPECT_EQ(boxes.shown[0].kind, BoxKind::error);
     EXPECT_EQ(boxes.shown[0].title, "エラー");
     EXPECT_EQ(boxes.shown[0].text, "could not start");
 }
@@ -221,10 +199,10 @@ TEST_F(DefaultBrowser, RealStartOfAMissingProgramShowsTheSystemText) {
         c.arrange();
         ASSERT_FALSE(fs::exists(qm::widen(qm::fallback_browser)));
         qm::CreateProcessLauncher launcher;
-        RecordingBoxes boxes;
+        FakeMessageBoxes boxes;
         qm::start_default_browser(launcher, boxes);
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].kind, qm::MessageKind::error);
+        EXPECT_EQ(boxes.shown[0].kind, BoxKind::error);
         EXPECT_EQ(boxes.shown[0].title, "エラー");
         EXPECT_NE(boxes.shown[0].text.find(not_found), std::string::npos) << boxes.shown[0].text;
     }
@@ -237,7 +215,7 @@ TEST_F(DefaultBrowser, RealStartRunsTheRegisteredProgramWithNoArguments) {
     register_command(L"\"" + fake_browser() + L"\" --must-not-pass \"%1\"");
 
     qm::CreateProcessLauncher launcher;
-    RecordingBoxes boxes;
+    FakeMessageBoxes boxes;
     qm::start_default_browser(launcher, boxes);
     EXPECT_TRUE(boxes.shown.empty());
 
@@ -272,22 +250,23 @@ TEST_F(DefaultBrowser, UnreadableUserChoiceShowsTheFailureAndStartsNothing) {
 
     EXPECT_THROW(qm::get_default_browser(), qm::Error);
 
-    RecordingLauncher launcher;
-    RecordingBoxes boxes;
+    FakeLauncher launcher;
+    FakeMessageBoxes boxes;
     qm::start_default_browser(launcher, boxes);
+    EXPECT_TRUE(launcher.opened.empty());
     EXPECT_TRUE(launcher.started.empty());
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].kind, qm::MessageKind::error);
+    EXPECT_EQ(boxes.shown[0].kind, BoxKind::error);
     EXPECT_EQ(boxes.shown[0].title, "エラー");
     EXPECT_EQ(boxes.shown[0].text, qm::system_error_text(ERROR_ACCESS_DENIED));
 }
 
-TEST(RegistryKey, ClosesOnEveryPath) {
+TEST(RegistryKeyOwner, ClosesOnEveryPath) {
     HKEY raw = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &raw), ERROR_SUCCESS);
     {
-        qm::RegistryKey owned(raw);
-        qm::RegistryKey moved = std::move(owned);
+        qm::UniqueKey owned(raw);
+        qm::UniqueKey moved = std::move(owned);
         EXPECT_FALSE(owned);
         EXPECT_EQ(moved.get(), raw);
     }

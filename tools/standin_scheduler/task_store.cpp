@@ -406,10 +406,10 @@ HRESULT journal_call(const std::wstring& call, const std::wstring& arguments) {
     std::string bytes = utf8(line) + "\n";
     write_bytes(journal_path(), bytes.data(), static_cast<DWORD>(bytes.size()), true);
     if (!failure) return S_OK;
-    if (failure->description.empty())
-        SetErrorInfo(0, nullptr);
-    else
-        set_error_description(failure->description);
+    // A failure without words of its own leaves the thread's error object
+    // alone, as a server that reports no error information does: whatever an
+    // earlier call left there is not this failure's.
+    if (!failure->description.empty()) set_error_description(failure->description);
     return failure->hr;
 }
 
