@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/handles_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/menu_win.h"
 
@@ -49,7 +50,7 @@ bool Button::on_draw_item(DRAWITEMSTRUCT* item) {
         text.resize(static_cast<size_t>(n) + 1);
         text.resize(static_cast<size_t>(GetWindowTextW(hwnd_, text.data(), n + 1)));
     }
-    HGDIOBJ old = SelectObject(dc, font_for(font_, d));
+    SelectedObject font(dc, font_for(font_, d));
     RECT measure{0, 0, 0, 0};
     UINT prefix = args_.underline >= 0 ? ((item->itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0) : DT_NOPREFIX;
     if (!text.empty()) DrawTextW(dc, text.c_str(), -1, &measure, DT_CALCRECT | prefix);
@@ -67,7 +68,6 @@ bool Button::on_draw_item(DRAWITEMSTRUCT* item) {
         SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : args_.fg.or_else(GetSysColor(COLOR_BTNTEXT)));
         DrawTextW(dc, text.c_str(), -1, &text_rect, DT_LEFT | prefix);
     }
-    SelectObject(dc, old);
     if ((item->itemState & ODS_FOCUS) && !(item->itemState & ODS_NOFOCUSRECT)) {
         RECT focus = rect;
         InflateRect(&focus, -qm::scale(3, d), -qm::scale(3, d));

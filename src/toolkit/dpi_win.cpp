@@ -1,5 +1,7 @@
 #include "toolkit/dpi_win.h"
 
+#include "base/handles_win.h"
+
 namespace qm {
 
 namespace {
@@ -13,9 +15,8 @@ GetDpiForWindowFn get_dpi_for_window() {
 }  // namespace
 
 int system_dpi() {
-    HDC dc = GetDC(nullptr);
-    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) ReleaseDC(nullptr, dc);
+    WindowDc screen(nullptr);
+    int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
     return dpi > 0 ? dpi : 96;
 }
 

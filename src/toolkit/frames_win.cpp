@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/handles_win.h"
 #include "base/text_win.h"
 #include "toolkit/dpi_win.h"
 
@@ -33,7 +34,7 @@ SIZE GroupFrame::natural_size() const {
 
 void GroupFrame::paint(HDC dc, const RECT& client) {
     std::wstring caption = widen(text());
-    HGDIOBJ old = SelectObject(dc, font_for(font_, dpi()));
+    SelectedObject font(dc, font_for(font_, dpi()));
     SIZE extent{0, 0};
     GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
     RECT border = client;
@@ -46,7 +47,6 @@ void GroupFrame::paint(HDC dc, const RECT& client) {
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         TextOutW(dc, scale(10), 0, caption.c_str(), static_cast<int>(caption.size()));
     }
-    SelectObject(dc, old);
 }
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/handles_win.h"
 #include "base/text_win.h"
 #include "toolkit/dpi_win.h"
 
@@ -51,14 +52,13 @@ void Label::paint(HDC dc) {
     }
     std::wstring text = widen(this->text());
     if (text.empty()) return;
-    HGDIOBJ old = SelectObject(dc, font_for(font_, d));
+    SelectedObject font(dc, font_for(font_, d));
     RECT measure{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), -1, &measure, DT_CALCRECT | DT_NOPREFIX);
     RECT rect{x, (client.bottom - measure.bottom) / 2, client.right, client.bottom};
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, IsWindowEnabled(hwnd_) ? args_.fg.or_else(GetSysColor(COLOR_BTNTEXT)) : GetSysColor(COLOR_GRAYTEXT));
     DrawTextW(dc, text.c_str(), -1, &rect, DT_LEFT | DT_NOPREFIX);
-    SelectObject(dc, old);
 }
 
 SIZE Label::natural_size() const {

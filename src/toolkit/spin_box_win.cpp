@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "base/error.h"
-#include "base/text_win.h"
 #include "toolkit/dpi_win.h"
 
 namespace qm {
@@ -34,9 +32,8 @@ SpinBox::SpinBox(Container& parent, Args args) : Widget(&parent), args_(std::mov
     updown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0, 0, 0,
                               parent.hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!updown_ || !IsWindow(updown_)) {
-        const DWORD code = GetLastError();
         updown_ = nullptr;
-        throw Error("ウィンドウを作成できません (" UPDOWN_CLASSA ")。\n" + system_error_text(code));
+        check_window(nullptr, UPDOWN_CLASSW);
     }
     bind_companion(updown_);
     SendMessageW(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);

@@ -37,8 +37,6 @@ TopLevel::~TopLevel() {
         Widget::detach();
         DestroyWindow(hwnd);
     }
-    if (big_icon_) DestroyIcon(big_icon_);
-    if (small_icon_) DestroyIcon(small_icon_);
 }
 
 void TopLevel::set_client_size(int width, int height) {
@@ -65,12 +63,11 @@ SIZE TopLevel::client_size() const {
 }
 
 void TopLevel::set_icons(HICON big, HICON small_icon) {
-    if (big_icon_) DestroyIcon(big_icon_);
-    if (small_icon_) DestroyIcon(small_icon_);
-    big_icon_ = big;
-    small_icon_ = small_icon;
+    // The window lets go of the old icons before they are destroyed.
     SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+    big_icon_.reset(big);
+    small_icon_.reset(small_icon);
 }
 
 void TopLevel::set_menu(HMENU menu) {

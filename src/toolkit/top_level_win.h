@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "base/handles_win.h"
 #include "toolkit/container_win.h"
 
 namespace qm {
@@ -43,7 +44,7 @@ protected:
 
 private:
     bool quit_on_destroy_ = false;
-    HICON big_icon_ = nullptr, small_icon_ = nullptr;
+    UniqueIcon big_icon_, small_icon_;
     int client_width_ = 0, client_height_ = 0;
 };
 

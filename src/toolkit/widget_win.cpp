@@ -5,7 +5,9 @@
 #include <unordered_map>
 
 #include "base/error.h"
+#include "base/handles_win.h"
 #include "base/text_win.h"
+#include "base/win_error_win.h"
 #include "toolkit/command_ids_win.h"
 #include "toolkit/container_win.h"
 #include "toolkit/dpi_win.h"
@@ -48,14 +50,18 @@ LRESULT guarded(Handler&& handler) {
     return 0;
 }
 
-HWND checked_window(HWND hwnd, const wchar_t* cls) {
+}  // namespace
+
+void check_window(HWND hwnd, const wchar_t* cls) {
     // A failed creation may also come back as a handle that names no window.
-    if (hwnd && IsWindow(hwnd)) return hwnd;
+    if (hwnd && IsWindow(hwnd)) return;
     const DWORD code = GetLastError();
-    std::string text = "ウィンドウを作成できません (" + narrow(cls) + ")。";
-    if (code) text += "\n" + system_error_text(code);
-    throw Error(text);
+    const std::string what = "ウィンドウ (" + narrow(cls) + ") を作成できません";
+    if (code) throw_win32(code, what.c_str());
+    throw Error(what + "。");
 }
+
+namespace {
 
 }  // namespace
 
@@ -121,7 +127,7 @@ void Widget::create_control(const wchar_t* cls, const std::string& text, DWORD s
     if (!hwnd || !IsWindow(hwnd)) {
         release_command_id(id_);
         id_ = 0;
-        checked_window(hwnd, cls);
+        check_window(hwnd, cls);
     }
     hwnd_ = hwnd;
     // Buttons and static texts stand on their parent's background; entries
@@ -142,7 +148,7 @@ void Widget::create_own(const wchar_t* cls, const std::wstring& text, DWORD styl
                                 parent, nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd || !IsWindow(hwnd)) {
         if (hwnd_) detach();
-        checked_window(hwnd, cls);
+        check_window(hwnd, cls);
     }
     hwnd_ = hwnd;
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_for(font_, dpi())), FALSE);
@@ -213,31 +219,27 @@ void Widget::move_window(int x, int y, int width, int height) {
 }
 
 SIZE Widget::text_extent(const std::string& text) const {
-    HDC dc = GetDC(hwnd_);
-    HGDIOBJ old = SelectObject(dc, font_for(font_, dpi()));
+    WindowDc dc(hwnd_);
+    SelectedObject font(dc.get(), font_for(font_, dpi()));
     std::wstring wide = widen(text);
     SIZE size{0, 0};
     RECT rect{0, 0, 0, 0};
     if (!wide.empty()) {
-        DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &rect, DT_CALCRECT | DT_NOPREFIX);
+        DrawTextW(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &rect, DT_CALCRECT | DT_NOPREFIX);
         size = {rect.right - rect.left, rect.bottom - rect.top};
     } else {
         TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
+        GetTextMetricsW(dc.get(), &metrics);
         size.cy = metrics.tmHeight;
     }
-    SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
     return size;
 }
 
 int Widget::average_char_width() const {
-    HDC dc = GetDC(hwnd_);
-    HGDIOBJ old = SelectObject(dc, font_for(font_, dpi()));
+    WindowDc dc(hwnd_);
+    SelectedObject font(dc.get(), font_for(font_, dpi()));
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
+    GetTextMetricsW(dc.get(), &metrics);
     return metrics.tmAveCharWidth;
 }
 

@@ -114,6 +114,10 @@ private:
     friend class Container;
 };
 
+// Throws qm::Error naming the class when a window of `cls` was not created:
+// a null handle, or one that names no window.
+void check_window(HWND hwnd, const wchar_t* cls);
+
 // A brush of a colour, shared and kept until the program ends.
 HBRUSH brush_for(COLORREF color);
 

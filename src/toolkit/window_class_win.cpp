@@ -1,7 +1,7 @@
 #include "toolkit/window_class_win.h"
 
-#include "base/error.h"
 #include "base/text_win.h"
+#include "base/win_error_win.h"
 
 namespace qm {
 
@@ -19,7 +19,7 @@ void register_window_class(const wchar_t* name, WNDPROC proc) {
     info.lpszClassName = name;
     if (!RegisterClassExW(&info)) {
         const DWORD code = GetLastError();
-        throw Error("ウィンドウ クラス " + narrow(name) + " を登録できません。\n" + system_error_text(code));
+        throw_win32(code, ("ウィンドウ クラス " + narrow(name) + " を登録できません").c_str());
     }
 }
 
