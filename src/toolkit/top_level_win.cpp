@@ -30,6 +30,7 @@ TopLevel::TopLevel(Args args) : Container(nullptr) {
 TopLevel::~TopLevel() {
     if (hwnd_) {
         SetMenu(hwnd_, nullptr);
+        if (main_window() == hwnd_) main_window() = nullptr;
     }
     clear();
     if (hwnd_) {

@@ -53,9 +53,10 @@ LRESULT guarded(Handler&& handler) {
 }  // namespace
 
 void check_window(HWND hwnd, const wchar_t* cls) {
+    // The creation's own error code, before IsWindow sets another.
+    const DWORD code = hwnd ? 0 : GetLastError();
     // A failed creation may also come back as a handle that names no window.
     if (hwnd && IsWindow(hwnd)) return;
-    const DWORD code = GetLastError();
     const std::string what = "ウィンドウ (" + narrow(cls) + ") を作成できません";
     if (code) throw_win32(code, what.c_str());
     throw Error(what + "。");
@@ -120,6 +121,7 @@ LRESULT CALLBACK Widget::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
 
 void Widget::create_control(const wchar_t* cls, const std::string& text, DWORD style, DWORD ex_style) {
     id_ = acquire_command_id();
+    SetLastError(0);
     HWND hwnd = CreateWindowExW(ex_style, cls, widen(text).c_str(), WS_CHILD | (style & ~WS_VISIBLE), 0, 0, 0, 0,
                                 parent_ ? parent_->hwnd() : nullptr,
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id_)), GetModuleHandleW(nullptr),
@@ -127,6 +129,7 @@ void Widget::create_control(const wchar_t* cls, const std::string& text, DWORD s
     if (!hwnd || !IsWindow(hwnd)) {
         release_command_id(id_);
         id_ = 0;
+        hwnd_ = nullptr;
         check_window(hwnd, cls);
     }
     hwnd_ = hwnd;
@@ -143,6 +146,7 @@ void Widget::create_control(const wchar_t* cls, const std::string& text, DWORD s
 void Widget::create_own(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD ex_style, HWND parent) {
     register_window_class(cls, &Widget::window_proc);
     if (style & WS_CHILD) style &= ~WS_VISIBLE;
+    SetLastError(0);
     HWND hwnd = CreateWindowExW(ex_style, cls, text.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                                 (style & WS_CHILD) ? 0 : CW_USEDEFAULT, (style & WS_CHILD) ? 0 : CW_USEDEFAULT,
                                 parent, nullptr, GetModuleHandleW(nullptr), this);

@@ -115,7 +115,8 @@ private:
 };
 
 // Throws qm::Error naming the class when a window of `cls` was not created:
-// a null handle, or one that names no window.
+// a null handle (with the system's text of the creation's error), or a
+// handle that names no window.
 void check_window(HWND hwnd, const wchar_t* cls);
 
 // A brush of a colour, shared and kept until the program ends.
