@@ -71,7 +71,9 @@ void SpinBox::place_updown() {
     RECT rect;
     GetWindowRect(hwnd_, &rect);
     MapWindowPoints(nullptr, parent_->hwnd(), reinterpret_cast<POINT*>(&rect), 2);
-    const UINT show = IsWindowVisible(hwnd_) ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
+    // The field's own state, not whether its parent is seen yet: a page is
+    // built hidden, or without drawing, and shown afterwards.
+    const UINT show = (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
     SetWindowPos(updown_, hwnd_, rect.right, rect.top, scale(kUpDownWidth), rect.bottom - rect.top,
                  SWP_NOACTIVATE | show);
 }

@@ -218,6 +218,26 @@ TEST_F(ToolkitTest, SpinBoxStepsByOneAndWrapsRound) {
     EXPECT_EQ(arrows.right, 70);
 }
 
+// A page is built hidden (or without drawing) and shown afterwards: the
+// arrows come with their field.
+TEST_F(ToolkitTest, SpinBoxArrowsAreShownWithTheirFieldOnAFrameShownAfterItsBuild) {
+    auto& frame = window.add<Frame>();
+    frame.show(false);
+    frame.place(0, 0, 300, 200);
+    auto& spin = frame.add<SpinBox>(SpinBox::Args{.from = 0, .to = 59, .text = "30"});
+    {
+        LayoutBatch batch;
+        spin.place(10, 10, 60, 22);
+        frame.show(true);
+    }
+    EXPECT_TRUE(IsWindowVisible(spin.hwnd()));
+    EXPECT_TRUE(IsWindowVisible(spin.updown()));
+    spin.show(false);
+    EXPECT_FALSE(IsWindowVisible(spin.updown())) << "hidden with its field";
+    spin.show(true);
+    EXPECT_TRUE(IsWindowVisible(spin.updown()));
+}
+
 TEST_F(ToolkitTest, RadioButtonsShareOneInteger) {
     auto variable = std::make_shared<IntVar>(1);
     int selections = 0;
