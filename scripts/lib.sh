@@ -160,8 +160,26 @@ qm_cleanup() {
   exit $status
 }
 
-qm_configure_windows() {
-  local build="$1"
-  cmake -S "$QM_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$QM_ROOT/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; return 1; }
+# The folder that holds the builds: $QM_BUILD, else build/ in the clone;
+# exported as an absolute path for the presets.
+qm_build_folder() {
+  QM_BUILD=$(realpath -m "${QM_BUILD:-$QM_ROOT/build}")
+  export QM_BUILD
+}
+
+# Configures a build folder from a preset of CMakePresets.json, which holds
+# the toolchain and cache values. The scripts use the "-qm-build" presets,
+# whose folders lie under $QM_BUILD (exported by the caller).
+qm_configure_preset() {
+  local preset="$1" build="$QM_BUILD/$2"
+  mkdir -p "$QM_BUILD"
+  (cd "$QM_ROOT" && cmake --preset "$preset-qm-build") >"$build.configure.log" 2>&1 ||
+    { cat "$build.configure.log" >&2; return 1; }
+}
+
+qm_configure_windows() { qm_configure_preset windows-mingw windows; }
+
+# Runs the tests of a build folder under $QM_BUILD with its test preset.
+qm_test_preset() {
+  (cd "$QM_ROOT" && ctest --preset "$1-qm-build")
 }

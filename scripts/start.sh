@@ -6,9 +6,10 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 qm_install_deps
 
-build="${QM_BUILD:-$QM_ROOT/build}"
+qm_build_folder
+build="$QM_BUILD"
 mkdir -p "$build"
-qm_configure_windows "$build/windows"
+qm_configure_windows
 cmake --build "$build/windows" -j "$(nproc)" --target quillmere quillmere_standin_scheduler qm_wait_window
 
 prefix="$build/windows/run-prefix"

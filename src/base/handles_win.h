@@ -3,7 +3,7 @@
 // its owner goes, moved but never copied. get() lends it, put() hands out
 // the slot for a call that returns one through a pointer, release() gives
 // it up, reset() frees it (and takes another). Beside them, the guards of a
-// window's device context and of an object selected into a DC.
+// window's device context, of a paint, and of an object selected into a DC.
 #include <windows.h>
 #include <oleauto.h>
 
@@ -131,7 +131,8 @@ private:
     VARIANT value_;
 };
 
-// The DC of a window's client area from GetDC, released with ReleaseDC.
+// The DC of a window's client area from GetDC (of the screen for a null
+// window), released with ReleaseDC.
 class WindowDc {
 public:
     explicit WindowDc(HWND window) noexcept : window_(window), dc_(GetDC(window)) {}
@@ -146,6 +147,27 @@ public:
 
 private:
     HWND window_;
+    HDC dc_;
+};
+
+// The DC of a WM_PAINT from BeginPaint, ended with EndPaint.
+class PaintDc {
+public:
+    explicit PaintDc(HWND window) noexcept : window_(window), dc_(BeginPaint(window, &paint_)) {}
+    ~PaintDc() {
+        if (dc_) EndPaint(window_, &paint_);
+    }
+    PaintDc(const PaintDc&) = delete;
+    PaintDc& operator=(const PaintDc&) = delete;
+
+    HDC get() const noexcept { return dc_; }
+    explicit operator bool() const noexcept { return dc_ != nullptr; }
+    // The area to paint, and whether the background still needs erasing.
+    const PAINTSTRUCT& paint() const noexcept { return paint_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
     HDC dc_;
 };
 

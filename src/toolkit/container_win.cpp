@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/handles_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/menu_win.h"
 
@@ -131,12 +132,10 @@ LRESULT Container::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 1;
     }
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
+        PaintDc dc(hwnd_);
         RECT client;
         GetClientRect(hwnd_, &client);
-        paint(dc, client);
-        EndPaint(hwnd_, &ps);
+        if (dc) paint(dc.get(), client);
         return 0;
     }
     case WM_SIZE:

@@ -22,10 +22,8 @@ LRESULT Label::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        paint(dc);
-        EndPaint(hwnd_, &ps);
+        PaintDc dc(hwnd_);
+        if (dc) paint(dc.get());
         return 0;
     }
     case WM_SETTEXT: {

@@ -233,6 +233,23 @@ TEST(Owners, WindowDcIsReleasedToItsWindow) {
     DestroyWindow(window);
 }
 
+// A paint that is ended validates the window: no further WM_PAINT is due.
+TEST(Owners, PaintDcEndsThePaint) {
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    InvalidateRect(window, nullptr, TRUE);
+    ASSERT_TRUE(GetUpdateRect(window, nullptr, FALSE));
+    {
+        qm::PaintDc paint(window);
+        ASSERT_TRUE(paint);
+        EXPECT_EQ(WindowFromDC(paint.get()), window);
+        EXPECT_EQ(paint.paint().rcPaint.right, 40);
+    }
+    EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE));
+    DestroyWindow(window);
+}
+
 TEST(Owners, BstrAndVariantHoldTheirTextExactly) {
     const qm::UniqueBstr empty = qm::make_bstr(L"");
     ASSERT_TRUE(empty) << "an empty text is an empty BSTR, not a null one";
