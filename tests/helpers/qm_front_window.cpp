@@ -19,8 +19,8 @@ int wmain(int argc, wchar_t** argv) {
     cls.hInstance = GetModuleHandleW(nullptr);
     cls.lpszClassName = L"QmFrontWindow";
     RegisterClassW(&cls);
-    HWND window = CreateWindowExW(0, L"QmFrontWindow", argv[1], WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300,
-                                  200, nullptr, nullptr, cls.hInstance, nullptr);
+    HWND window = CreateWindowExW(0, L"QmFrontWindow", argv[1], WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                                  nullptr, nullptr, cls.hInstance, nullptr);
     if (!window) return 3;
     SetForegroundWindow(window);
     SetTimer(window, 1, 60000, nullptr);

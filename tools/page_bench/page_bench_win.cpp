@@ -2,8 +2,8 @@
 // against the same controls made with plain Win32 calls in the same window.
 // Builds alternate; each kind is built 40 times and the medians are compared.
 // Not a test: run it by hand (scripts/bench.sh) and read the ratio it prints.
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,8 +90,8 @@ const wchar_t kPlainFrameClass[] = L"QmBenchPlainFrame";
 HWND build_plain(HWND parent, HFONT font) {
     RECT client;
     GetClientRect(parent, &client);
-    HWND frame = CreateWindowExW(0, kPlainFrameClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                                 client.right, client.bottom, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND frame = CreateWindowExW(0, kPlainFrameClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, client.right,
+                                 client.bottom, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     HDC dc = GetDC(frame);
     HGDIOBJ old = SelectObject(dc, font);
     int id = 100;
@@ -103,9 +103,9 @@ HWND build_plain(HWND parent, HFONT font) {
             w = extent.cx + 14;
             h = extent.cy + 8;
         }
-        HWND control = CreateWindowExW(c.ex_style, c.cls, c.text, WS_CHILD | WS_VISIBLE | c.style, c.x, c.y, w, h,
-                                       frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(++id)),
-                                       GetModuleHandleW(nullptr), nullptr);
+        HWND control =
+            CreateWindowExW(c.ex_style, c.cls, c.text, WS_CHILD | WS_VISIBLE | c.style, c.x, c.y, w, h, frame,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(++id)), GetModuleHandleW(nullptr), nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     SelectObject(dc, old);
@@ -169,7 +169,7 @@ int main() {
         plain.push_back(plain_ms);
     }
     double t = median(toolkit), p = median(plain);
-    std::printf("settings page, median of %d builds: toolkit %.2f ms, plain Win32 %.2f ms, ratio %.2f\n", kRounds, t,
-                p, t / p);
+    std::printf("settings page, median of %d builds: toolkit %.2f ms, plain Win32 %.2f ms, ratio %.2f\n", kRounds, t, p,
+                t / p);
     return 0;
 }
