@@ -2,8 +2,9 @@
 // against the same controls made with plain Win32 calls in the same window.
 // Builds alternate; each kind is built 40 times and the medians are compared.
 // Not a test: run it by hand (scripts/bench.sh) and read the ratio it prints.
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
