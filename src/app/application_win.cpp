@@ -6,6 +6,7 @@
 #include "defaults/settings_frame_win.h"
 #include "base/error.h"
 #include "toolkit/dpi_win.h"
+#include "toolkit/event_loop_win.h"
 #include "toolkit/image_win.h"
 
 namespace qm {
@@ -84,6 +85,8 @@ void Application::create_widgets() {
 void Application::show_frame(Page& page) { page.host().show_page(page); }
 
 void Application::show_page(Page& page) {
+    // The page and the grids it builds are laid out once, when it is built.
+    LayoutBatch batch;
     raise(page);
     page.create_widgets();
 }

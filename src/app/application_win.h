@@ -5,7 +5,7 @@
 
 #include "base/services.h"
 #include "toolkit/menu_win.h"
-#include "toolkit/widget_win.h"
+#include "toolkit/top_level_win.h"
 #include "widgets/page_win.h"
 
 namespace qm {

@@ -11,14 +11,17 @@
 #include "winhelpers/associations_win.h"
 #include "winhelpers/file_dialogs_win.h"
 #include "toolkit/message_box_win.h"
+#include "toolkit/top_level_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     qm::ComApartment com;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 
-    // Boxes and dialogs belong to the window the user is working in.
-    auto owner = [] { return GetActiveWindow(); };
+    // Boxes and dialogs belong to the program's window the user is working
+    // in, else to the main window: they stay modal while another program is
+    // in front.
+    auto owner = [] { return qm::dialog_owner(); };
     qm::WinMessageBoxes messages(owner, "Quillmere 体験版");
     qm::SystemClock clock;
     qm::WinFileSystem files;

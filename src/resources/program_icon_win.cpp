@@ -8,7 +8,7 @@
 #include "resources/resource_ids.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/image_win.h"
-#include "toolkit/widget_win.h"
+#include "toolkit/top_level_win.h"
 
 namespace qm {
 

@@ -1,15 +1,16 @@
 #include "toolkit/char_button_win.h"
 
+#include "base/handles_win.h"
+#include "toolkit/dpi_win.h"
+
 namespace qm {
 
 int char_width(const FontSpec& font, int chars, int dpi) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font_for(font, dpi));
+    WindowDc dc(nullptr);
+    SelectedObject selected(dc.get(), font_for(font, dpi));
     SIZE zero{0, 0};
-    GetTextExtentPoint32W(dc, L"0", 1, &zero);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return MulDiv(zero.cx * chars, 96, dpi);
+    GetTextExtentPoint32W(dc.get(), L"0", 1, &zero);
+    return unscale(zero.cx * chars, dpi);
 }
 
 CharButton::CharButton(Container& parent, Args args)

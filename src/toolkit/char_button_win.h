@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "toolkit/controls_win.h"
+#include "toolkit/button_win.h"
 #include "toolkit/fonts_win.h"
 
 namespace qm {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
 
 #include "base/error.h"
 
@@ -26,8 +27,7 @@ constexpr NamedColor kColors[] = {
     {"lightblue", RGB(173, 216, 230)},   {"yellow", RGB(255, 255, 0)},
     {"orange", RGB(255, 165, 0)},        {"darkred", RGB(139, 0, 0)},
 };
-}  // namespace
-
+// The colour of an X11 name (case and blanks ignored), or none for an unknown name.
 std::optional<COLORREF> color_by_name(std::string_view name) {
     std::string key;
     for (char c : name)
@@ -36,6 +36,7 @@ std::optional<COLORREF> color_by_name(std::string_view name) {
         if (key == color.name) return color.value;
     return std::nullopt;
 }
+}  // namespace
 
 Color::Color(const char* name) {
     if (!name || !*name) return;

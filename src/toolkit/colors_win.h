@@ -3,23 +3,15 @@
 #include <windows.h>
 
 #include <optional>
-#include <string_view>
 
 namespace qm {
-
-// The colour of an X11 name (case and blanks ignored), or none for an unknown name.
-std::optional<COLORREF> color_by_name(std::string_view name);
 
 // A colour given by name, or the system default when the name is empty.
 struct Color {
     std::optional<COLORREF> value;
     Color() = default;
+    // An X11 name, case and blanks ignored; an unknown name throws qm::Error.
     Color(const char* name);  // NOLINT: pages write colours as names
-    static Color rgb(COLORREF c) {
-        Color out;
-        out.value = c;
-        return out;
-    }
     COLORREF or_else(COLORREF fallback) const { return value.value_or(fallback); }
     explicit operator bool() const { return value.has_value(); }
 };

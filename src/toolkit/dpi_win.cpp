@@ -1,5 +1,7 @@
 #include "toolkit/dpi_win.h"
 
+#include "base/handles_win.h"
+
 namespace qm {
 
 namespace {
@@ -13,9 +15,8 @@ GetDpiForWindowFn get_dpi_for_window() {
 }  // namespace
 
 int system_dpi() {
-    HDC dc = GetDC(nullptr);
-    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) ReleaseDC(nullptr, dc);
+    WindowDc screen(nullptr);
+    int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
     return dpi > 0 ? dpi : 96;
 }
 
@@ -27,6 +28,15 @@ int dpi_of(HWND hwnd) {
         }
     }
     return system_dpi();
+}
+
+int unscale(int px, int dpi) {
+    if (px < 0) return -unscale(-px, dpi);
+    if (px == 0 || dpi <= 0) return px;
+    // scale(u) = floor((u * dpi + 48) / 96), as MulDiv rounds halves up; the
+    // smallest u with scale(u) >= px is ceil((96 * px - 48) / dpi).
+    const long long need = 96LL * px - 48;
+    return static_cast<int>((need + dpi - 1) / dpi);
 }
 
 }  // namespace qm

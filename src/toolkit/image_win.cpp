@@ -3,7 +3,11 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include <cstdio>
+
 #include "base/error.h"
+#include "base/handles_win.h"
+#include "base/win_error_win.h"
 #include "toolkit/dpi_win.h"
 #include "base/text_win.h"
 
@@ -17,8 +21,18 @@ ComPtr<IWICImagingFactory> wic_factory() {
     ComPtr<IWICImagingFactory> factory;
     HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                   IID_PPV_ARGS(&factory));
-    if (FAILED(hr)) throw Error("WIC を初期化できません。 " + system_error_text(static_cast<unsigned long>(hr)));
+    if (FAILED(hr)) throw Error("WIC を初期化できません。 " + failure_text(hr));
     return factory;
+}
+
+// Why a picture could not be read: in words when the decoder found no picture
+// in the bytes (WIC's own codes have no text of the system's), with the code.
+std::string decode_failure_text(HRESULT hr) {
+    constexpr int kFacilityWincodec = 0x898;
+    if (HRESULT_FACILITY(hr) != kFacilityWincodec) return failure_text(hr);
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+    return std::string("読み取れる画像ではありません。 (") + code + ")";
 }
 
 // Converts a source to 32-bit BGRA with straight alpha, optionally scaled.
@@ -88,9 +102,7 @@ HRESULT decode_first_frame(IWICImagingFactory* factory, IWICBitmapDecoder* decod
 Image::Image(int width, int height, std::vector<unsigned char> bgra)
     : width_(width), height_(height), bgra_(std::move(bgra)) {}
 
-Image::~Image() {
-    for (auto& [dpi, bitmap] : bitmaps_) DeleteObject(bitmap);
-}
+Image::~Image() = default;
 
 std::shared_ptr<Image> Image::load_file(const std::string& path) {
     auto factory = wic_factory();
@@ -100,8 +112,7 @@ std::shared_ptr<Image> Image::load_file(const std::string& path) {
     Decoded picture;
     if (SUCCEEDED(hr)) hr = decode_first_frame(factory.Get(), decoder.Get(), picture);
     if (FAILED(hr))
-        throw Error("画像ファイルを読み込めません: " + path + "\n" +
-                    system_error_text(static_cast<unsigned long>(hr)));
+        throw Error("画像ファイルを読み込めません: " + path + "\n" + decode_failure_text(hr));
     return std::shared_ptr<Image>(new Image(static_cast<int>(picture.width), static_cast<int>(picture.height),
                                             std::move(picture.pixels)));
 }
@@ -117,13 +128,13 @@ std::shared_ptr<Image> Image::load_memory(const std::vector<unsigned char>& byte
         hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnLoad, &decoder);
     Decoded picture;
     if (SUCCEEDED(hr)) hr = decode_first_frame(factory.Get(), decoder.Get(), picture);
-    if (FAILED(hr)) throw Error("画像を読み込めません。 " + system_error_text(static_cast<unsigned long>(hr)));
+    if (FAILED(hr)) throw Error("画像を読み込めません。\n" + decode_failure_text(hr));
     return std::shared_ptr<Image>(new Image(static_cast<int>(picture.width), static_cast<int>(picture.height),
                                             std::move(picture.pixels)));
 }
 
 HBITMAP Image::bitmap_for(int dpi) const {
-    if (auto it = bitmaps_.find(dpi); it != bitmaps_.end()) return it->second;
+    if (auto it = bitmaps_.find(dpi); it != bitmaps_.end()) return it->second.get();
     int w = scale(width_, dpi), h = scale(height_, dpi);
     HBITMAP bitmap = nullptr;
     if (w == width_ && h == height_) {
@@ -139,20 +150,19 @@ HBITMAP Image::bitmap_for(int dpi) const {
         if (SUCCEEDED(hr)) scaled = to_bgra(factory.Get(), source.Get(), static_cast<UINT>(w), static_cast<UINT>(h), hr);
         if (SUCCEEDED(hr)) bitmap = make_dib(w, h, scaled.data(), true);
     }
-    bitmaps_.emplace(dpi, bitmap);
+    bitmaps_.emplace(dpi, UniqueBitmap(bitmap));
     return bitmap;
 }
 
 void Image::draw(HDC dc, int x, int y, int dpi) const {
     HBITMAP bitmap = bitmap_for(dpi);
     if (!bitmap) return;
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, bitmap);
+    UniqueDc source(CreateCompatibleDC(dc));
+    if (!source) return;
+    SelectedObject selected(source.get(), bitmap);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     int w = scale(width_, dpi), h = scale(height_, dpi);
-    AlphaBlend(dc, x, y, w, h, source, 0, 0, w, h, blend);
-    SelectObject(source, old);
-    DeleteDC(source);
+    AlphaBlend(dc, x, y, w, h, source.get(), 0, 0, w, h, blend);
 }
 
 HICON Image::make_icon(int size) const {
@@ -165,9 +175,7 @@ HICON Image::make_icon(int size) const {
     std::vector<unsigned char> scaled;
     if (SUCCEEDED(hr)) scaled = to_bgra(factory.Get(), source.Get(), static_cast<UINT>(size), static_cast<UINT>(size), hr);
     if (FAILED(hr)) return nullptr;
-    ICONINFO info{};
-    info.fIcon = TRUE;
-    info.hbmColor = make_dib(size, size, scaled.data(), false);
+    UniqueBitmap color(make_dib(size, size, scaled.data(), false));
     // The mask stands where the alpha channel is not used: set bits are the
     // transparent pixels. Rows of a monochrome bitmap are WORD-aligned.
     size_t stride = ((static_cast<size_t>(size) + 15) / 16) * 2;
@@ -176,11 +184,13 @@ HICON Image::make_icon(int size) const {
         for (int x = 0; x < size; ++x)
             if (scaled[(static_cast<size_t>(y) * size + x) * 4 + 3] == 0)
                 mask[static_cast<size_t>(y) * stride + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
-    info.hbmMask = CreateBitmap(size, size, 1, 1, mask.data());
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    return icon;
+    UniqueBitmap mask_bitmap(CreateBitmap(size, size, 1, 1, mask.data()));
+    if (!color || !mask_bitmap) return nullptr;
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmColor = color.get();
+    info.hbmMask = mask_bitmap.get();
+    return CreateIconIndirect(&info);
 }
 
 }  // namespace qm

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/handles_win.h"
+
 namespace qm {
 
 class Image {
@@ -35,7 +37,7 @@ private:
     int width_;
     int height_;
     std::vector<unsigned char> bgra_;  // straight alpha, top-down rows
-    mutable std::map<int, HBITMAP> bitmaps_;
+    mutable std::map<int, UniqueBitmap> bitmaps_;
 };
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "base/text_win.h"
+#include "toolkit/command_ids_win.h"
 
 namespace qm {
 
@@ -11,18 +12,16 @@ std::map<UINT, std::function<void()>>& actions() {
     static std::map<UINT, std::function<void()>> table;
     return table;
 }
-
-UINT next_id() {
-    static UINT id = 1000;
-    return ++id;
-}
 }  // namespace
 
 Menu::Menu(Kind kind) : menu_(kind == Kind::bar ? CreateMenu() : CreatePopupMenu()) {}
 
 Menu::~Menu() {
-    for (UINT id : ids_)
-        if (id) actions().erase(id);
+    for (UINT id : ids_) {
+        if (!id) continue;
+        actions().erase(id);
+        release_command_id(id);
+    }
     // Detach the cascades first: each Menu destroys its own handle.
     while (GetMenuItemCount(menu_) > 0) RemoveMenu(menu_, 0, MF_BYPOSITION);
     DestroyMenu(menu_);
@@ -55,7 +54,7 @@ Menu& Menu::add_cascade(const std::string& label, int underline) {
 
 void Menu::add_command(const std::string& label, int underline, std::function<void()> action,
                        const std::string& accelerator) {
-    UINT id = next_id();
+    UINT id = acquire_command_id();
     actions()[id] = std::move(action);
     AppendMenuW(menu_, MF_STRING, id, item_text(label, underline, accelerator).c_str());
     ids_.push_back(id);
@@ -64,10 +63,6 @@ void Menu::add_command(const std::string& label, int underline, std::function<vo
 void Menu::add_separator() {
     AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
     ids_.push_back(0);
-}
-
-void Menu::set_enabled(size_t index, bool enabled) {
-    EnableMenuItem(menu_, static_cast<UINT>(index), MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 UINT Menu::command_id(size_t index) const { return index < ids_.size() ? ids_[index] : 0; }

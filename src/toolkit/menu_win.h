@@ -24,7 +24,6 @@ public:
     void add_command(const std::string& label, int underline, std::function<void()> action,
                      const std::string& accelerator = "");
     void add_separator();
-    void set_enabled(size_t index, bool enabled);
 
     HMENU handle() const { return menu_; }
     // The command id of the item at `index` (0 for a separator or a cascade).

@@ -1,6 +1,7 @@
 #include "toolkit/message_box_win.h"
 
 #include "base/text_win.h"
+#include "toolkit/top_level_win.h"
 
 namespace qm {
 
@@ -12,12 +13,12 @@ void WinMessageBoxes::show(MessageKind kind, const std::string& title, const std
                 : kind == MessageKind::warning ? MB_ICONWARNING
                                                : MB_ICONINFORMATION;
     const std::string& shown_title = title.empty() ? default_title_ : title;
-    MessageBoxW(owner_ ? owner_() : nullptr, widen(text).c_str(), widen(shown_title).c_str(), MB_OK | icon);
+    MessageBoxW(owner_ ? owner_() : dialog_owner(), widen(text).c_str(), widen(shown_title).c_str(), MB_OK | icon);
 }
 
 bool WinMessageBoxes::ask(const std::string& title, const std::string& text) {
     const std::string& shown_title = title.empty() ? default_title_ : title;
-    return MessageBoxW(owner_ ? owner_() : nullptr, widen(text).c_str(), widen(shown_title).c_str(),
+    return MessageBoxW(owner_ ? owner_() : dialog_owner(), widen(text).c_str(), widen(shown_title).c_str(),
                        MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The toolkit's core: widgets bound to their windows, containers that own
-// their children, place and grid geometry in 96-DPI pixels.
+// The toolkit's core: a widget bound to its window. Every window of a widget
+// (a standard control or one of the project's own classes) runs the
+// toolkit's one window procedure, which finds the widget through from().
 //
 // A page is written like its widget table:
 //     auto& title = add<Label>(Label::Args{.text = " 環境設定", .image = img, .font = kTitleFont});
@@ -9,10 +10,7 @@
 //         .place(10, 400, 100, 30);
 #include <windows.h>
 
-#include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "toolkit/colors_win.h"
 #include "toolkit/fonts_win.h"
@@ -29,16 +27,21 @@ public:
 
     HWND hwnd() const { return hwnd_; }
     Container* parent() const { return parent_; }
+    // The widget a window belongs to, or null.
     static Widget* from(HWND hwnd);
 
     int dpi() const;
     int scale(int px) const;
 
     // Absolute placement at (x, y) in the parent's content area; a size of -1
-    // is the widget's natural size. Positions and sizes are at 96 DPI.
+    // is the widget's natural size. Positions and sizes are at 96 DPI. A
+    // child widget is shown once it has its place.
     void place(int x, int y, int width = -1, int height = -1);
     // The natural size at 96 DPI.
     virtual SIZE natural_size() const;
+    // The natural size, measured once and kept until the text, the font or
+    // the DPI changes.
+    SIZE measured_size() const;
 
     void set_enabled(bool enabled);
     bool enabled() const;
@@ -61,14 +64,30 @@ public:
 
 protected:
     explicit Widget(Container* parent) : parent_(parent) {}
-    // Takes ownership of a window created for this widget.
-    void attach(HWND hwnd);
-    // Lets a standard control's messages reach `control_proc`.
-    void subclass();
+    // Creates a standard control of `cls` as a child of the parent, hidden
+    // until it is placed, with an id of its own, and binds it.
+    void create_control(const wchar_t* cls, const std::string& text, DWORD style, DWORD ex_style = 0);
+    // Creates a window of one of the project's own classes, bound to this
+    // widget from its first message on. A child (WS_CHILD) is hidden until
+    // it is placed.
+    void create_own(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD ex_style, HWND parent);
+    // Binds a further window (a control's companion) to this widget: the
+    // parent's notifications from it reach this widget, its own messages go
+    // to its class.
+    void bind_companion(HWND hwnd);
+    // Every message of the widget's window.
     virtual LRESULT control_proc(UINT msg, WPARAM wp, LPARAM lp);
+    // The window's own handling: the standard control's, or DefWindowProc.
     LRESULT default_proc(UINT msg, WPARAM wp, LPARAM lp);
     void apply_geometry();
+    // Moves the window to a rectangle of the parent's client area in pixels,
+    // unless it is there already; shows it the first time.
+    void move_window(int x, int y, int width, int height);
     SIZE text_extent(const std::string& text) const;  // at the current DPI
+    // The average character width of the widget's font, at the current DPI.
+    int average_char_width() const;
+    // The natural size has changed (text, font, DPI).
+    void forget_measure() { measured_ = false; }
     // Forgets the window (it is being destroyed).
     void detach();
 
@@ -77,163 +96,28 @@ protected:
     FontSpec font_{};
     int x_ = 0, y_ = 0, width_ = -1, height_ = -1;
     bool placed_ = false;
-
-private:
-    static LRESULT CALLBACK subclass_proc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-    bool subclassed_ = false;
-    friend class Container;
-};
-
-// Grid placement of a child in its container's grid.
-struct GridCell {
-    int row = 0;
-    int column = 0;
-    const char* sticky = "";  // any of "nsew"
-    int padx = 0;
-    int pady = 0;
-};
-
-// A window that holds children: the frames, the group frames and the top-level windows.
-class Container : public Widget {
-public:
-    ~Container() override;
-
-    template <class W, class... Args>
-    W& add(Args&&... args) {
-        auto widget = std::make_unique<W>(*this, std::forward<Args>(args)...);
-        W& ref = *widget;
-        children_.push_back(std::move(widget));
-        return ref;
-    }
-    // Destroys every child widget (and its window).
-    void clear();
-    // Destroys one child widget.
-    void remove(Widget& child);
-    const std::vector<std::unique_ptr<Widget>>& children() const { return children_; }
-
-    void grid(Widget& child, const GridCell& cell);
-    // Takes a child out of the grid; a child that goes while it is in the
-    // grid of a container that does not own it must be taken out first.
-    void grid_forget(Widget& child);
-    // The widgets in the grid, in the order they were put there.
-    std::vector<Widget*> grid_slaves() const;
-    void row_configure(int row, int weight, int minsize = 0);
-    void column_configure(int column, int weight, int minsize = 0);
-
-    // The top-left corner of the content area at 96 DPI (below a caption).
-    virtual POINT content_origin() const { return {0, 0}; }
-    // The requested size at 96 DPI: the explicit size, else what the grid or the
-    // placed children need.
-    SIZE natural_size() const override;
-    void set_requested_size(int width, int height);
-
-    Color background;
-    COLORREF background_color() const;
-    HBRUSH background_brush() const;
-
-    void apply_dpi() override;
-    void layout();
-
-protected:
-    explicit Container(Container* parent) : Widget(parent) {}
-    // Creates the container's window of the project's own class.
-    void create(Container* parent, DWORD style, DWORD ex_style, const std::wstring& title, HWND owner);
-    virtual LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
-    virtual void paint(HDC dc, const RECT& client);
+    // Only widgets without children keep their natural size.
+    bool keeps_measure_ = true;
 
 private:
     static LRESULT CALLBACK window_proc(HWND, UINT, WPARAM, LPARAM);
-    struct GridEntry {
-        Widget* widget;
-        GridCell cell;
-    };
-    struct LineConfig {
-        int weight = 0;
-        int minsize = 0;
-    };
-    SIZE grid_request() const;
-    std::vector<std::unique_ptr<Widget>> children_;
-    std::vector<GridEntry> grid_;
-    std::vector<LineConfig> rows_, columns_;
-    int requested_width_ = -1, requested_height_ = -1;
+    void bind(HWND hwnd, WNDPROC original);
+    WNDPROC original_proc_ = nullptr;
+    UINT id_ = 0;
+    bool stands_on_parent_ = false;  // a button or static text: the parent's background
+    bool wants_visible_ = true;
+    bool shown_once_ = false;
+    RECT bounds_{};
+    bool bounds_known_ = false;
+    mutable SIZE measure_{};
+    mutable bool measured_ = false;
+    friend class Container;
 };
 
-// A plain child frame.
-class Frame : public Container {
-public:
-    explicit Frame(Container& parent);
-};
-
-// A frame with a caption on its border; children are placed below the caption.
-class GroupFrame : public Container {
-public:
-    struct Args {
-        std::string text;
-        FontSpec font = kCaptionFont;
-    };
-    GroupFrame(Container& parent, Args args);
-    POINT content_origin() const override;
-    SIZE natural_size() const override;
-
-protected:
-    void paint(HDC dc, const RECT& client) override;
-
-private:
-    int caption_height() const;  // at 96 DPI
-};
-
-// A top-level window: the main window, or one owned by it.
-class TopLevel : public Container {
-public:
-    struct Args {
-        std::string title;
-        int width = 0;   // client size at 96 DPI
-        int height = 0;
-        HWND owner = nullptr;
-        bool resizable = true;
-        bool topmost = false;
-        bool quit_on_destroy = false;  // the main window ends the event loop
-    };
-    explicit TopLevel(Args args);
-    ~TopLevel() override;
-
-    void set_title(const std::string& title);
-    // Sets the client area below the menu bar, at 96 DPI.
-    void set_client_size(int width, int height);
-    SIZE client_size() const;  // in pixels
-    void set_icons(HICON big, HICON small_icon);
-    void set_menu(HMENU menu);
-    void show_window();
-    void move_to(int x, int y);  // screen pixels
-    void destroy();
-
-    // The close button; destroys the window when unset.
-    std::function<void()> on_close;
-    // Moves and resizes.
-    std::function<void()> on_configure;
-    std::function<void()> on_destroy;
-
-protected:
-    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
-
-private:
-    bool quit_on_destroy_ = false;
-    bool resizable_ = true;
-    HICON big_icon_ = nullptr, small_icon_ = nullptr;
-    int client_width_ = 0, client_height_ = 0;
-};
-
-// A failure that escapes an action (a click, a menu command, any message of
-// the project's windows) ends at the window procedure, the edge of the event
-// loop: it is shown there in an error box "エラー" with its text. The program
-// routes it to its own message boxes.
-void set_failure_reporter(std::function<void(const std::string&)> reporter);
-void report_failure(const std::string& text);
-
-// Runs the event loop until the main window ends it; returns the exit code.
-int run_event_loop();
-// Handles the messages waiting now (tests use it to let windows react).
-void pump_messages();
+// Throws qm::Error naming the class when a window of `cls` was not created:
+// a null handle (with the system's text of the creation's error), or a
+// handle that names no window.
+void check_window(HWND hwnd, const wchar_t* cls);
 
 // A brush of a colour, shared and kept until the program ends.
 HBRUSH brush_for(COLORREF color);

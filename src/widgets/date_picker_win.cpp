@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "resources/program_icon_win.h"
+#include "toolkit/dpi_win.h"
 
 namespace qm {
 
@@ -42,12 +43,16 @@ DatePicker::DatePicker(Args args)
              std::clamp(args.datetime_value.month, 1, 12)} {
     on_close = [this] { close(); };
     on_destroy = [this] { release_grab(); };
-    init_frames();
-    init_month_year_labels();
-    init_buttons();
-    space_between_widgets();
-    fill_days();
-    make_calendar();
+    {
+        // The header's grid is laid out once, when it is complete.
+        LayoutBatch batch;
+        init_frames();
+        init_month_year_labels();
+        init_buttons();
+        space_between_widgets();
+        fill_days();
+        make_calendar();
+    }
     on_configure = [this] { sync_windows(); };
     sync_windows();
     show_window();
@@ -218,7 +223,7 @@ GridCell DatePicker::day_cell(int day) const {
 
 void DatePicker::pack_frames() {
     const SIZE client = client_size();
-    const int width = MulDiv(client.cx, 96, dpi());
+    const int width = unscale(client.cx, dpi());
     const SIZE header = header_->natural_size();
     const SIZE days = day_frame_->natural_size();
     header_->place((width - header.cx) / 2, 0);
@@ -241,8 +246,8 @@ void DatePicker::prev_month() { show_month(previous_month(shown_)); }
 void DatePicker::next_month() { show_month(qm::next_month(shown_)); }
 
 void DatePicker::get_date(int day) {
-    full_date_ = picked_date_text(shown_.year, shown_.month, day);
-    if (date_label_) date_label_->set_text(full_date_);
+    const std::string full_date = picked_date_text(shown_.year, shown_.month, day);
+    if (date_label_) date_label_->set_text(full_date);
     close();
 }
 

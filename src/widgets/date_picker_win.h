@@ -13,7 +13,7 @@
 #include "base/datetime.h"
 #include "toolkit/char_button_win.h"
 #include "toolkit/controls_win.h"
-#include "toolkit/widget_win.h"
+#include "toolkit/top_level_win.h"
 #include "widgets/month_grid.h"
 
 namespace qm {
@@ -42,9 +42,7 @@ public:
     void get_date(int day);
 
     bool is_open() const { return hwnd_ != nullptr; }
-    YearMonth shown() const { return shown_; }
     const std::vector<CalendarWeek>& m_cal() const { return m_cal_; }
-    const std::string& full_date() const { return full_date_; }
 
     // The widgets, for whoever drives the picker.
     CharButton* left_mon = nullptr;
@@ -86,7 +84,6 @@ private:
     YearMonth shown_;
     std::vector<CalendarWeek> m_cal_;
     std::map<int, DayButton> days_;
-    std::string full_date_;
     Frame* header_ = nullptr;
     Frame* day_frame_ = nullptr;
     mutable SIZE cell_size_{0, 0};  // of one day column, at 96 DPI

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "toolkit/controls_win.h"
+#include "toolkit/entry_win.h"
 #include "toolkit/menu_win.h"
 
 namespace qm {

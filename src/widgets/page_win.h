@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "toolkit/widget_win.h"
+#include "toolkit/frames_win.h"
 
 namespace qm {
 

@@ -16,9 +16,13 @@
 #include "app/startup_win.h"
 #include "resources/program_icon_win.h"
 #include "core/fakes.h"
+#include "win/dpi_support.h"
+#include "toolkit/event_loop_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/image_win.h"
+#include "toolkit/menu_win.h"
+#include "widgets/entry_plus_win.h"
 #include "base/text_win.h"
 
 namespace qm {
@@ -44,7 +48,7 @@ private:
     int* destroyed_;
 };
 
-class ShellTest : public testing::Test {
+class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         services.messages = &boxes;
@@ -101,37 +105,11 @@ TEST_F(ShellTest, ChildAt144Dpi) {
     EXPECT_EQ(client.cy, 900);
 }
 
-struct LogPixels {
-    explicit LogPixels(DWORD value) { set(value); }
-    ~LogPixels() { set(96); }
-    static void set(DWORD value) {
-        HKEY key;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                                  &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-        RegCloseKey(key);
-    }
-};
-
 TEST_F(ShellTest, ContentAreaScalesWithDpi) {
     if (GetEnvironmentVariableW(L"QM_DPI_CHILD", nullptr, 0)) GTEST_SKIP();
-    LogPixels at(144);
-    wchar_t exe[MAX_PATH];
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_filter=ShellTest.ChildAt144Dpi";
-    SetEnvironmentVariableW(L"QM_DPI_CHILD", L"1");
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    SetEnvironmentVariableW(L"QM_DPI_CHILD", nullptr);
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(code, 0u) << "the 144 DPI child failed";
+    testing::LogPixels at(144);
+    EXPECT_EQ(testing::run_child_case(L"ShellTest.ChildAt144Dpi", L"QM_DPI_CHILD", L"1"), 0)
+        << "the 144 DPI child failed";
 }
 
 // After a DPI change the widgets on the pages get their fonts and places
@@ -159,6 +137,71 @@ TEST_F(ShellTest, DpiChangeReachesTheWidgetsOnThePages) {
     MapWindowPoints(nullptr, form.hwnd(), reinterpret_cast<POINT*>(&r), 2);
     EXPECT_EQ(r.left, scale(20, dpi));
     EXPECT_EQ(r.top, scale(30, dpi));
+}
+
+void choose(Application& app, int cascade, int item);
+
+// An entry with its menu, a button and a pop-up menu of the page's own: each
+// build takes more ids than the settings page's six entries do.
+class RebuiltPage : public Page {
+public:
+    static constexpr int kCommands = 22;
+    using Page::Page;
+    void create_widgets() override {
+        clear();
+        entry = &add<EntryPlus>(Entry::Args{.text = "入力"});
+        entry->place(10, 10, 300, 20);
+        button = &add<Button>(Button::Args{.text = "設定する", .on_click = [this] { ++clicks; }});
+        button->place(10, 40);
+        menu = std::make_unique<Menu>(Menu::Kind::popup);
+        for (int i = 0; i < kCommands; ++i) menu->add_command("項目(I)", 3, [this, i] { chosen.push_back(i); });
+    }
+    EntryPlus* entry = nullptr;
+    Button* button = nullptr;
+    std::unique_ptr<Menu> menu;
+    int clicks = 0;
+    std::vector<int> chosen;
+};
+
+// WM_COMMAND carries 16 bits of an id: ids that only grew would, after a few
+// thousand showings, reach another item's handler, or none.
+TEST_F(ShellTest, PageShownThreeThousandTimesStillRoutesEveryCommandToItsOwnHandler) {
+    Application app(services);
+    auto& page = app.create_page<RebuiltPage>();
+    for (int i = 0; i < 3000; ++i) Application::show_frame(page);
+
+    std::vector<int> control_ids;
+    for (const auto& child : page.children()) control_ids.push_back(GetDlgCtrlID(child->hwnd()));
+    for (int id : control_ids) {
+        EXPECT_GT(id, IDCLOSE) << "no dialog id";
+        EXPECT_LE(id, 0xFFFF);
+    }
+    EXPECT_NE(control_ids[0], control_ids[1]);
+
+    // The button, as the system reports its click.
+    SendMessageW(page.hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(page.button->hwnd()), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(page.button->hwnd()));
+    EXPECT_EQ(page.clicks, 1);
+    // Menu commands as WM_COMMAND carries them.
+    std::vector<int> expected;
+    for (int i = 0; i < RebuiltPage::kCommands; ++i) {
+        const UINT id = page.menu->command_id(static_cast<size_t>(i));
+        EXPECT_LE(id, 0xFFFFu) << i;
+        SendMessageW(app.hwnd(), WM_COMMAND, MAKEWPARAM(LOWORD(id), 0), 0);
+        expected.push_back(i);
+    }
+    EXPECT_EQ(page.chosen, expected);
+    const UINT select_all = page.entry->command_id(EntryPlus::select_all_item);
+    EXPECT_LE(select_all, 0xFFFFu);
+    SendMessageW(app.hwnd(), WM_COMMAND, MAKEWPARAM(LOWORD(select_all), 0), 0);
+    DWORD start = 1, end = 0;
+    SendMessageW(page.entry->hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(page.entry->hwnd())));
+    // The main menu's own commands are where they were.
+    choose(app, 3, 2);  // バージョン情報(V)
+    EXPECT_EQ(page.chosen, expected);
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 struct MenuItem {

@@ -10,9 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/event_loop_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
-#include "toolkit/widget_win.h"
+#include "toolkit/top_level_win.h"
 #include "widgets/date_picker_win.h"
 
 namespace {

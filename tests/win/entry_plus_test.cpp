@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "base/text_win.h"
-#include "toolkit/widget_win.h"
+#include "toolkit/event_loop_win.h"
+#include "toolkit/top_level_win.h"
 #include "widgets/entry_plus_win.h"
 
 namespace {

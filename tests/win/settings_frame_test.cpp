@@ -17,6 +17,7 @@
 #include "core/fakes.h"
 #include "defaults/defaults_file.h"
 #include "defaults/settings_frame_win.h"
+#include "toolkit/event_loop_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/fonts_win.h"
 #include "toolkit/image_win.h"

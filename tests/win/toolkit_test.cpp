@@ -1,26 +1,35 @@
 // The toolkit layer on real windows: placement, grid, colours of push
-// buttons, spin boxes, radio and check buttons, combo boxes, group frames.
+// buttons, spin boxes, radio and check buttons, combo boxes, group frames,
+// sizes at other DPIs, window creation and classes, pictures, message boxes
+// and their owner.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/application_win.h"
 #include "base/error.h"
+#include "toolkit/event_loop_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/image_win.h"
 #include "toolkit/menu_win.h"
 #include "toolkit/message_box_win.h"
 #include "base/text_win.h"
+#include "core/defaults_support.h"
+#include "toolkit/top_level_win.h"
+#include "toolkit/window_class_win.h"
+#include "win/dpi_support.h"
 
 namespace qm {
 namespace {
 
-class ToolkitTest : public testing::Test {
+class ToolkitTest : public ::testing::Test {
 protected:
     ToolkitTest() : window(TopLevel::Args{.title = "toolkit test", .width = 640, .height = 480}) {
         window.show_window();
@@ -209,6 +218,26 @@ TEST_F(ToolkitTest, SpinBoxStepsByOneAndWrapsRound) {
     EXPECT_EQ(arrows.right, 70);
 }
 
+// A page is built hidden (or without drawing) and shown afterwards: the
+// arrows come with their field.
+TEST_F(ToolkitTest, SpinBoxArrowsAreShownWithTheirFieldOnAFrameShownAfterItsBuild) {
+    auto& frame = window.add<Frame>();
+    frame.show(false);
+    frame.place(0, 0, 300, 200);
+    auto& spin = frame.add<SpinBox>(SpinBox::Args{.from = 0, .to = 59, .text = "30"});
+    {
+        LayoutBatch batch;
+        spin.place(10, 10, 60, 22);
+        frame.show(true);
+    }
+    EXPECT_TRUE(IsWindowVisible(spin.hwnd()));
+    EXPECT_TRUE(IsWindowVisible(spin.updown()));
+    spin.show(false);
+    EXPECT_FALSE(IsWindowVisible(spin.updown())) << "hidden with its field";
+    spin.show(true);
+    EXPECT_TRUE(IsWindowVisible(spin.updown()));
+}
+
 TEST_F(ToolkitTest, RadioButtonsShareOneInteger) {
     auto variable = std::make_shared<IntVar>(1);
     int selections = 0;
@@ -293,6 +322,9 @@ struct BoxAnswer {
     bool found = false;
     std::wstring title, text;
     int ticks = 0;
+    HWND watched = nullptr;  // a window whose state is noted while the box is open
+    bool watched_enabled = true;
+    HWND owner = nullptr;
 };
 BoxAnswer* box_answer = nullptr;
 
@@ -324,6 +356,8 @@ void CALLBACK answer_box(HWND, UINT, UINT_PTR timer, DWORD) {
     }
     KillTimer(nullptr, timer);
     answer.found = true;
+    answer.owner = GetWindow(box, GW_OWNER);
+    if (answer.watched) answer.watched_enabled = IsWindowEnabled(answer.watched);
     wchar_t title[256] = {};
     GetWindowTextW(box, title, 256);
     answer.title = title;
@@ -364,6 +398,241 @@ TEST(MessageBoxes, ShowTheirTitleOrTheProgramsAndAnswerYesAsTrue) {
         EXPECT_EQ(yes, button == IDYES);
     }
     box_answer = nullptr;
+}
+
+// Another program's window in front of ours leaves this thread without an
+// active window; a box opened then still belongs to the main window and keeps
+// it from a second click until it is answered.
+TEST(DialogOwner, BoxOpenedWhileAnotherProgramIsInFrontIsModalToTheMainWindow) {
+    TopLevel main(TopLevel::Args{.title = "owner test", .width = 300, .height = 200, .quit_on_destroy = true});
+    main.show_window();
+    pump_messages();
+    ASSERT_EQ(dialog_owner(), main.hwnd()) << "the main window while it is active";
+
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    const std::wstring helper = (std::filesystem::path(exe).parent_path() / L"qm_front_window.exe").wstring();
+    const wchar_t* title = L"qm front window";
+    std::wstring command = L"\"" + helper + L"\" \"" + title + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    HWND other = nullptr;
+    for (int i = 0; i < 200 && !(other && GetForegroundWindow() == other); ++i) {
+        other = FindWindowW(nullptr, title);
+        if (other) SetForegroundWindow(other);
+        Sleep(50);
+        pump_messages();
+    }
+    EXPECT_NE(other, nullptr);
+    EXPECT_EQ(GetForegroundWindow(), other);
+    EXPECT_EQ(GetActiveWindow(), nullptr) << "no window of ours is active";
+    EXPECT_EQ(dialog_owner(), main.hwnd());
+
+    WinMessageBoxes boxes({}, "Quillmere 体験版");
+    BoxAnswer answer;
+    answer.watched = main.hwnd();
+    box_answer = &answer;
+    ASSERT_NE(SetTimer(nullptr, 0, 20, answer_box), 0u);
+    boxes.show(MessageKind::error, "エラー", "起動できません。");
+    box_answer = nullptr;
+    EXPECT_TRUE(answer.found);
+    EXPECT_EQ(answer.owner, main.hwnd());
+    EXPECT_FALSE(answer.watched_enabled) << "the main window takes no click while the box is open";
+    EXPECT_TRUE(IsWindowEnabled(main.hwnd())) << "and takes them again afterwards";
+
+    if (other) PostMessageW(other, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+// The smallest size at 96 DPI that scale() turns into at least `px`, found
+// by trying every size from 0 up.
+int smallest_size_reaching(int px, int dpi) {
+    int size = 0;
+    while (scale(size, dpi) < px) ++size;
+    return size;
+}
+
+TEST(Dpi, UnscaleGivesTheSmallestSizeThatScalesBackWithoutClipping) {
+    for (int dpi : {96, 120, 144, 192}) {
+        for (int px = 0; px <= 200; ++px) {
+            const int size = unscale(px, dpi);
+            EXPECT_EQ(size, smallest_size_reaching(px, dpi)) << px << " px at " << dpi << " DPI";
+            EXPECT_GE(scale(size, dpi), px) << px << " px at " << dpi << " DPI";
+        }
+    }
+}
+
+// Run in a child process whose prefix has the DPI of QM_LABEL_DPI_CHILD.
+TEST(DpiChild, LabelsFitTheirMeasuredTextAtThisDpi) {
+    const std::wstring wanted = testing::child_setting(L"QM_LABEL_DPI_CHILD");
+    if (wanted.empty()) GTEST_SKIP() << "run by LabelsFitTheirMeasuredTextAt120144And192Dpi";
+    TopLevel window(TopLevel::Args{.title = "dpi test", .width = 640, .height = 480});
+    const int dpi = dpi_of(window.hwnd());
+    ASSERT_EQ(dpi, std::stoi(wanted));
+    const char* texts[] = {"a", "●　既定のタスク名 :", "ファイルを開く", " 環境設定",
+                           "管理者権限で設定する（かんたんモード・エキスパートモード共通）"};
+    for (const FontSpec& font : {FontSpec{}, kTitleFont, kCaptionFont}) {
+        for (const char* text : texts) {
+            HDC dc = GetDC(nullptr);
+            HGDIOBJ old = SelectObject(dc, font_for(font, dpi));
+            const std::wstring wide = widen(text);
+            RECT measured{0, 0, 0, 0};
+            DrawTextW(dc, wide.c_str(), -1, &measured, DT_CALCRECT | DT_NOPREFIX);
+            SelectObject(dc, old);
+            ReleaseDC(nullptr, dc);
+
+            auto& label = window.add<Label>(Label::Args{.text = text, .font = font});
+            label.place(0, 0);
+            // One pixel at 96 DPI on either side of the text.
+            const SIZE natural = label.natural_size();
+            EXPECT_EQ(natural.cx - 2, smallest_size_reaching(measured.right, dpi)) << text;
+            EXPECT_EQ(natural.cy - 2, smallest_size_reaching(measured.bottom, dpi)) << text;
+            RECT client;
+            GetClientRect(label.hwnd(), &client);
+            EXPECT_GE(client.right, scale(1, dpi) + measured.right) << text << ": the text is drawn whole";
+            EXPECT_GE(client.bottom, measured.bottom) << text;
+            window.remove(label);
+        }
+    }
+}
+
+TEST(Dpi, LabelsFitTheirMeasuredTextAt120144And192Dpi) {
+    if (!testing::child_setting(L"QM_LABEL_DPI_CHILD").empty()) GTEST_SKIP();
+    for (DWORD dpi : {120u, 144u, 192u}) {
+        testing::LogPixels at(dpi);
+        EXPECT_EQ(testing::run_child_case(L"DpiChild.LabelsFitTheirMeasuredTextAtThisDpi", L"QM_LABEL_DPI_CHILD",
+                                          std::to_wstring(dpi)),
+                  0)
+            << "the child at " << dpi << " DPI failed";
+    }
+}
+
+// A label that counts how often it is measured and moved.
+class CountingLabel : public Label {
+public:
+    using Label::Label;
+    SIZE natural_size() const override {
+        ++measures;
+        return Label::natural_size();
+    }
+    mutable int measures = 0;
+    int moves = 0;
+
+protected:
+    LRESULT control_proc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_WINDOWPOSCHANGED && !(reinterpret_cast<WINDOWPOS*>(lp)->flags & SWP_NOMOVE)) ++moves;
+        return Label::control_proc(msg, wp, lp);
+    }
+};
+
+TEST_F(ToolkitTest, GridInABatchIsLaidOutOnceMeasuringEachChildOnceAndMovingOnlyWhatMoved) {
+    auto& frame = window.add<Frame>();
+    frame.place(0, 0, 600, 460);
+    std::vector<CountingLabel*> labels;
+    {
+        LayoutBatch batch;
+        for (int i = 0; i < 30; ++i) {
+            auto& label = frame.add<CountingLabel>(Label::Args{.text = "ラベル " + std::to_string(i)});
+            frame.grid(label, GridCell{.row = i % 10, .column = i / 10, .sticky = "w"});
+            labels.push_back(&label);
+        }
+        frame.column_configure(2, 1);
+        frame.row_configure(9, 1);
+        for (const auto* label : labels) EXPECT_EQ(label->measures, 0) << "nothing is laid out before the end";
+        for (const auto* label : labels) EXPECT_FALSE(IsWindowVisible(label->hwnd())) << "not shown before its place";
+    }
+    for (const auto* label : labels) {
+        EXPECT_EQ(label->measures, 1);
+        EXPECT_TRUE(IsWindowVisible(label->hwnd()));
+    }
+    const RECT before = rect_in_parent(*labels[12]);
+
+    // A longer text is measured again and widens its column; the children
+    // of the first column stay where they were.
+    for (auto* label : labels) label->moves = 0;
+    labels[12]->set_text("ずっと長いラベルのテキスト 12");
+    frame.layout();
+    EXPECT_EQ(labels[12]->measures, 2);
+    EXPECT_GT(rect_in_parent(*labels[12]).right - rect_in_parent(*labels[12]).left, before.right - before.left);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(labels[static_cast<size_t>(i)]->measures, 1) << i;
+        EXPECT_EQ(labels[static_cast<size_t>(i)]->moves, 0) << i << " did not move";
+    }
+    EXPECT_GT(labels[25]->moves, 0) << "the third column moved right";
+    // Another font is another size, too.
+    labels[3]->set_font(kTitleFont);
+    frame.layout();
+    EXPECT_EQ(labels[3]->measures, 2);
+}
+
+TEST_F(ToolkitTest, ProjectsWindowClassesTakeDoubleClicksAndAFailedRegistrationSaysWhy) {
+    auto& label = window.add<Label>(Label::Args{.text = "x"});
+    auto& frame = window.add<Frame>();
+    for (HWND hwnd : {label.hwnd(), frame.hwnd(), window.hwnd()}) {
+        wchar_t name[64] = {};
+        GetClassNameW(hwnd, name, 64);
+        WNDCLASSEXW info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), name, &info)) << narrow(name);
+        EXPECT_TRUE(info.style & CS_DBLCLKS) << narrow(name);
+    }
+    // A class without a name cannot be registered.
+    try {
+        register_window_class(L"", DefWindowProcW);
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        const std::string text = error.what();
+        const size_t colon = text.find("を登録できません: ");
+        ASSERT_NE(colon, std::string::npos) << text;
+        EXPECT_GT(text.size(), colon + std::string("を登録できません: ").size()) << "the system's text follows";
+    }
+}
+
+// Wine gives a text of over a million characters no edit window, but a
+// handle that names none: the entry fails to build instead of reading as "".
+TEST_F(ToolkitTest, ControlThatCouldNotBeCreatedFailsWithAMessage) {
+    const std::string huge(1100000, 'a');
+    try {
+        auto& entry = window.add<Entry>(Entry::Args{.text = huge});
+        EXPECT_EQ(entry.text().size(), huge.size()) << "an entry that exists holds its text";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("作成できません"), std::string::npos) << error.what();
+    }
+    auto& after = window.add<Entry>(Entry::Args{.text = "次の入力"});
+    EXPECT_EQ(after.text(), "次の入力");
+}
+
+TEST(Pictures, FileThatIsNoPictureIsNamedAsUnreadableWithTheCode) {
+    testing::ScratchFolder folder;
+    const unsigned char cut_png[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                     0, 0, 0, 16, 0, 0, 0, 16, 8, 6, 0, 0, 0};
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"settings1.png", "this is text, not a picture"},
+        {"cut.png", std::string(reinterpret_cast<const char*>(cut_png), sizeof cut_png)},
+        {"empty.png", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.file(c.name);
+        std::ofstream(testing::path_of(path), std::ios::binary) << c.bytes;
+        try {
+            Image::load_file(path);
+            ADD_FAILURE() << c.name << " loaded";
+        } catch (const Error& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find(path), std::string::npos) << text;
+            const size_t words = text.find("読み取れる画像ではありません。");
+            ASSERT_NE(words, std::string::npos) << text;
+            EXPECT_NE(text.find("(0x", words), std::string::npos) << "the code after the words: " << text;
+        }
+    }
 }
 
 }  // namespace

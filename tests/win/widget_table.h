@@ -11,8 +11,9 @@
 
 #include "base/text_win.h"
 #include "toolkit/controls_win.h"
+#include "toolkit/dpi_win.h"
 #include "toolkit/fonts_win.h"
-#include "toolkit/widget_win.h"
+#include "toolkit/top_level_win.h"
 
 namespace qm {
 
@@ -56,9 +57,10 @@ inline std::vector<Shown> shown_widgets(const Container& page) {
         const RECT r = rect_in_parent(*child);
         const SIZE natural = child->natural_size();
         const int w = r.right - r.left, h = r.bottom - r.top;
-        result.push_back({kind_of(*child), child->text(), r.left * 96 / child->dpi(), r.top * 96 / child->dpi(),
-                          w == child->scale(natural.cx) ? -1 : w * 96 / child->dpi(),
-                          h == child->scale(natural.cy) ? -1 : h * 96 / child->dpi()});
+        const int dpi = child->dpi();
+        result.push_back({kind_of(*child), child->text(), unscale(r.left, dpi), unscale(r.top, dpi),
+                          w == child->scale(natural.cx) ? -1 : unscale(w, dpi),
+                          h == child->scale(natural.cy) ? -1 : unscale(h, dpi)});
     }
     return result;
 }

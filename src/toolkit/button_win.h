@@ -1,0 +1,37 @@
+#pragma once
+// A push button in its own colours, with the focus rectangle and Tab order of
+// a standard button.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "toolkit/container_win.h"
+#include "toolkit/image_win.h"
+
+namespace qm {
+
+class Button : public Widget {
+public:
+    struct Args {
+        std::string text;
+        std::shared_ptr<Image> image;
+        FontSpec font{};
+        Color fg;
+        Color bg = "snow";
+        std::function<void()> on_click;
+        int underline = -1;  // access letter, as in menu labels
+    };
+    Button(Container& parent, Args args);
+    SIZE natural_size() const override;
+    void on_command(WORD code) override;
+    bool on_draw_item(DRAWITEMSTRUCT* item) override;
+    void click();  // as the user's click
+    std::function<void()> on_click;
+
+private:
+    Args args_;
+};
+
+}  // namespace qm

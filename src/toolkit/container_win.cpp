@@ -1,0 +1,338 @@
+#include "toolkit/container_win.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/handles_win.h"
+#include "toolkit/dpi_win.h"
+#include "toolkit/menu_win.h"
+
+namespace qm {
+
+namespace {
+constexpr wchar_t kContainerClass[] = L"QmContainer";
+constexpr wchar_t kTopLevelClass[] = L"QmTopLevel";
+
+bool has(const char* sticky, char c) { return sticky && std::strchr(sticky, c); }
+
+struct Batches {
+    int depth = 0;
+    std::vector<Container*> pending;
+    std::vector<Container*> undrawn;  // rebuilt without drawing; drawn once at the end
+    std::vector<Container*> to_show;  // shown once built
+};
+
+Batches& batches() {
+    static Batches state;
+    return state;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- LayoutBatch
+
+LayoutBatch::LayoutBatch() { ++batches().depth; }
+
+LayoutBatch::~LayoutBatch() {
+    Batches& state = batches();
+    if (--state.depth > 0) return;
+    // A layout may destroy nothing, but a container that goes meanwhile
+    // takes itself off the list.
+    while (!state.pending.empty()) {
+        Container* container = state.pending.front();
+        state.pending.erase(state.pending.begin());
+        container->layout_pending_ = false;
+        container->layout();
+    }
+    while (!state.to_show.empty()) {
+        Container* container = state.to_show.front();
+        state.to_show.erase(state.to_show.begin());
+        if (container->hwnd_) ShowWindow(container->hwnd_, SW_SHOWNA);
+    }
+    while (!state.undrawn.empty()) {
+        Container* container = state.undrawn.back();
+        state.undrawn.pop_back();
+        container->resume_drawing();
+    }
+}
+
+// ---------------------------------------------------------------- Container
+
+Container::~Container() {
+    if (layout_pending_) std::erase(batches().pending, this);
+    if (drawing_suspended_) std::erase(batches().undrawn, this);
+    std::erase(batches().to_show, this);
+    drawing_suspended_ = false;
+    clear();
+}
+
+void Container::suspend_drawing() {
+    // A rebuild inside a batch: the windows that go and come are neither
+    // drawn nor make their parent draw; the whole is drawn once at the end.
+    if (drawing_suspended_ || batches().depth == 0 || !hwnd_ || !IsWindowVisible(hwnd_)) return;
+    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    drawing_suspended_ = true;
+    batches().undrawn.push_back(this);
+}
+
+bool Container::defer_show(bool visible) {
+    Batches& state = batches();
+    std::erase(state.to_show, this);
+    // A container shown while it is built is shown with its new children:
+    // the old ones go while it is hidden.
+    if (!visible || state.depth == 0 || !hwnd_ || IsWindowVisible(hwnd_)) return false;
+    state.to_show.push_back(this);
+    return true;
+}
+
+void Container::resume_drawing() {
+    if (!drawing_suspended_) return;
+    drawing_suspended_ = false;
+    if (!hwnd_) return;
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void Container::create(Container* parent, DWORD style, DWORD ex_style, const std::wstring& title, HWND owner) {
+    const wchar_t* cls = parent ? kContainerClass : kTopLevelClass;
+    create_own(cls, title, style, ex_style | WS_EX_CONTROLPARENT, parent ? parent->hwnd() : owner);
+}
+
+LRESULT Container::handle(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_COMMAND:
+        if (lp) {
+            if (Widget* child = from(reinterpret_cast<HWND>(lp))) child->on_command(HIWORD(wp));
+        } else if (HIWORD(wp) == 0) {
+            Menu::dispatch(LOWORD(wp));
+        }
+        return 0;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lp);
+        if (Widget* child = from(header->hwndFrom)) return child->on_notify(header);
+        break;
+    }
+    case WM_DRAWITEM: {
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        if (Widget* child = from(item->hwndItem); child && child->on_draw_item(item)) return TRUE;
+        break;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX: {
+        Widget* child = from(reinterpret_cast<HWND>(lp));
+        if (HBRUSH brush = child ? child->on_ctl_color(reinterpret_cast<HDC>(wp)) : nullptr)
+            return reinterpret_cast<LRESULT>(brush);
+        break;
+    }
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        FillRect(reinterpret_cast<HDC>(wp), &client, background_brush());
+        return 1;
+    }
+    case WM_PAINT: {
+        PaintDc dc(hwnd_);
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        if (dc) paint(dc.get(), client);
+        return 0;
+    }
+    case WM_SIZE:
+        layout();
+        return 0;
+    default:
+        break;
+    }
+    return default_proc(msg, wp, lp);
+}
+
+void Container::paint(HDC, const RECT&) {}
+
+void Container::clear() {
+    if (!children_.empty()) suspend_drawing();
+    grid_.clear();
+    // Destroy the newest first, as the windows were stacked.
+    while (!children_.empty()) children_.pop_back();
+}
+
+void Container::remove(Widget& child) {
+    std::erase_if(grid_, [&](const GridEntry& e) { return e.widget == &child; });
+    std::erase_if(children_, [&](const std::unique_ptr<Widget>& w) { return w.get() == &child; });
+}
+
+void Container::grid(Widget& child, const GridCell& cell) {
+    auto it = std::find_if(grid_.begin(), grid_.end(), [&](const GridEntry& e) { return e.widget == &child; });
+    if (it != grid_.end())
+        it->cell = cell;
+    else
+        grid_.push_back({&child, cell});
+    child.placed_ = false;
+    request_layout();
+}
+
+void Container::grid_forget(Widget& child) {
+    std::erase_if(grid_, [&](const GridEntry& e) { return e.widget == &child; });
+}
+
+std::vector<Widget*> Container::grid_slaves() const {
+    std::vector<Widget*> out;
+    for (const auto& entry : grid_) out.push_back(entry.widget);
+    return out;
+}
+
+void Container::row_configure(int row, int weight, int minsize) {
+    if (rows_.size() <= static_cast<size_t>(row)) rows_.resize(static_cast<size_t>(row) + 1);
+    rows_[static_cast<size_t>(row)] = {weight, minsize};
+    request_layout();
+}
+
+void Container::column_configure(int column, int weight, int minsize) {
+    if (columns_.size() <= static_cast<size_t>(column)) columns_.resize(static_cast<size_t>(column) + 1);
+    columns_[static_cast<size_t>(column)] = {weight, minsize};
+    request_layout();
+}
+
+void Container::set_requested_size(int width, int height) {
+    requested_width_ = width;
+    requested_height_ = height;
+    apply_geometry();
+    if (parent_) parent_->request_layout();
+}
+
+void Container::request_layout() {
+    Batches& state = batches();
+    if (state.depth == 0) {
+        layout();
+        return;
+    }
+    if (layout_pending_) return;
+    layout_pending_ = true;
+    state.pending.push_back(this);
+}
+
+SIZE Container::grid_request() const {
+    std::vector<int> widths(columns_.size()), heights(rows_.size());
+    for (size_t i = 0; i < columns_.size(); ++i) widths[i] = columns_[i].minsize;
+    for (size_t i = 0; i < rows_.size(); ++i) heights[i] = rows_[i].minsize;
+    for (const auto& entry : grid_) {
+        auto c = static_cast<size_t>(entry.cell.column), r = static_cast<size_t>(entry.cell.row);
+        if (widths.size() <= c) widths.resize(c + 1);
+        if (heights.size() <= r) heights.resize(r + 1);
+        SIZE want = entry.widget->measured_size();
+        widths[c] = std::max(widths[c], static_cast<int>(want.cx) + 2 * entry.cell.padx);
+        heights[r] = std::max(heights[r], static_cast<int>(want.cy) + 2 * entry.cell.pady);
+    }
+    SIZE total{0, 0};
+    for (int w : widths) total.cx += w;
+    for (int h : heights) total.cy += h;
+    return total;
+}
+
+SIZE Container::natural_size() const {
+    SIZE size{0, 0};
+    if (!grid_.empty()) {
+        size = grid_request();
+    } else {
+        for (const auto& child : children_) {
+            if (!child->placed_) continue;
+            SIZE natural = (child->width_ < 0 || child->height_ < 0) ? child->measured_size() : SIZE{0, 0};
+            int w = child->width_ >= 0 ? child->width_ : natural.cx;
+            int h = child->height_ >= 0 ? child->height_ : natural.cy;
+            size.cx = std::max(size.cx, static_cast<LONG>(child->x_ + w));
+            size.cy = std::max(size.cy, static_cast<LONG>(child->y_ + h));
+        }
+        POINT origin = content_origin();
+        size.cx += origin.x;
+        size.cy += origin.y;
+    }
+    if (requested_width_ >= 0) size.cx = requested_width_;
+    if (requested_height_ >= 0) size.cy = requested_height_;
+    return size;
+}
+
+void Container::layout() {
+    if (!hwnd_ || grid_.empty()) return;
+    const int d = dpi();
+    auto px = [d](int v) { return qm::scale(v, d); };
+    // Sizes in device pixels: requests first, then the extra space by weight.
+    size_t ncols = columns_.size(), nrows = rows_.size();
+    for (const auto& e : grid_) {
+        ncols = std::max(ncols, static_cast<size_t>(e.cell.column) + 1);
+        nrows = std::max(nrows, static_cast<size_t>(e.cell.row) + 1);
+    }
+    std::vector<int> widths(ncols), heights(nrows), col_weight(ncols), row_weight(nrows);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        widths[i] = px(columns_[i].minsize);
+        col_weight[i] = columns_[i].weight;
+    }
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        heights[i] = px(rows_[i].minsize);
+        row_weight[i] = rows_[i].weight;
+    }
+    // Each child is measured once.
+    std::vector<SIZE> wants;
+    wants.reserve(grid_.size());
+    for (const auto& e : grid_) {
+        SIZE want = e.widget->measured_size();
+        wants.push_back(want);
+        auto c = static_cast<size_t>(e.cell.column), r = static_cast<size_t>(e.cell.row);
+        widths[c] = std::max(widths[c], px(want.cx + 2 * e.cell.padx));
+        heights[r] = std::max(heights[r], px(want.cy + 2 * e.cell.pady));
+    }
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    POINT origin = content_origin();
+    auto spread = [](std::vector<int>& sizes, const std::vector<int>& weights, int space) {
+        int used = 0, total_weight = 0;
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            used += sizes[i];
+            total_weight += weights[i];
+        }
+        int extra = space - used;
+        if (extra <= 0 || total_weight == 0) return;
+        int given = 0, weight_so_far = 0;
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            if (!weights[i]) continue;
+            weight_so_far += weights[i];
+            int share = MulDiv(extra, weight_so_far, total_weight) - given;
+            sizes[i] += share;
+            given += share;
+        }
+    };
+    spread(widths, col_weight, client.right - px(origin.x));
+    spread(heights, row_weight, client.bottom - px(origin.y));
+    std::vector<int> lefts(ncols + 1, px(origin.x)), tops(nrows + 1, px(origin.y));
+    for (size_t i = 0; i < ncols; ++i) lefts[i + 1] = lefts[i] + widths[i];
+    for (size_t i = 0; i < nrows; ++i) tops[i + 1] = tops[i] + heights[i];
+    for (size_t i = 0; i < grid_.size(); ++i) {
+        const auto& e = grid_[i];
+        const SIZE want = wants[i];
+        auto c = static_cast<size_t>(e.cell.column), r = static_cast<size_t>(e.cell.row);
+        int padx = px(e.cell.padx), pady = px(e.cell.pady);
+        int cell_w = widths[c] - 2 * padx, cell_h = heights[r] - 2 * pady;
+        int w = has(e.cell.sticky, 'e') && has(e.cell.sticky, 'w') ? cell_w : std::min(cell_w, px(want.cx));
+        int h = has(e.cell.sticky, 'n') && has(e.cell.sticky, 's') ? cell_h : std::min(cell_h, px(want.cy));
+        int left = lefts[c] + padx +
+                   (has(e.cell.sticky, 'w') ? 0 : has(e.cell.sticky, 'e') ? cell_w - w : (cell_w - w) / 2);
+        int top = tops[r] + pady +
+                  (has(e.cell.sticky, 'n') ? 0 : has(e.cell.sticky, 's') ? cell_h - h : (cell_h - h) / 2);
+        e.widget->move_window(left, top, std::max(w, 0), std::max(h, 0));
+    }
+}
+
+COLORREF Container::background_color() const {
+    if (background) return *background.value;
+    return GetSysColor(COLOR_BTNFACE);
+}
+
+HBRUSH Container::background_brush() const { return brush_for(background_color()); }
+
+void Container::apply_dpi() {
+    Widget::apply_dpi();
+    for (auto& child : children_) child->apply_dpi();
+    layout();
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+}  // namespace qm

@@ -1,0 +1,115 @@
+#pragma once
+// Containers: windows that own their children and lay them out, by absolute
+// place or in a grid with weights, stretching, padding and minimum sizes.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/colors_win.h"
+#include "toolkit/widget_win.h"
+
+namespace qm {
+
+// Grid placement of a child in its container's grid.
+struct GridCell {
+    int row = 0;
+    int column = 0;
+    const char* sticky = "";  // any of "nsew"
+    int padx = 0;
+    int pady = 0;
+};
+
+// While one lives, grid changes only mark their container, a hidden
+// container that is shown waits, and a container that is cleared is not
+// drawn; when the outermost ends, each marked container lays itself out
+// once, the waiting ones are shown and each cleared one is drawn once. A
+// page's build runs inside one.
+class LayoutBatch {
+public:
+    LayoutBatch();
+    ~LayoutBatch();
+    LayoutBatch(const LayoutBatch&) = delete;
+    LayoutBatch& operator=(const LayoutBatch&) = delete;
+};
+
+// A window that holds children: the frames, the group frames and the top-level windows.
+class Container : public Widget {
+public:
+    ~Container() override;
+
+    template <class W, class... Args>
+    W& add(Args&&... args) {
+        auto widget = std::make_unique<W>(*this, std::forward<Args>(args)...);
+        W& ref = *widget;
+        children_.push_back(std::move(widget));
+        return ref;
+    }
+    // Destroys every child widget (and its window). Inside a LayoutBatch the
+    // container is not drawn again until the batch ends.
+    void clear();
+    // Destroys one child widget.
+    void remove(Widget& child);
+    const std::vector<std::unique_ptr<Widget>>& children() const { return children_; }
+
+    void grid(Widget& child, const GridCell& cell);
+    // Takes a child out of the grid; a child that goes while it is in the
+    // grid of a container that does not own it must be taken out first.
+    void grid_forget(Widget& child);
+    // The widgets in the grid, in the order they were put there.
+    std::vector<Widget*> grid_slaves() const;
+    void row_configure(int row, int weight, int minsize = 0);
+    void column_configure(int column, int weight, int minsize = 0);
+
+    // The top-left corner of the content area at 96 DPI (below a caption).
+    virtual POINT content_origin() const { return {0, 0}; }
+    // The requested size at 96 DPI: the explicit size, else what the grid or the
+    // placed children need.
+    SIZE natural_size() const override;
+    void set_requested_size(int width, int height);
+
+    Color background;
+    COLORREF background_color() const;
+    HBRUSH background_brush() const;
+
+    void apply_dpi() override;
+    // Lays the grid out now: each child measured once, moved only when its
+    // place has changed.
+    void layout();
+
+protected:
+    explicit Container(Container* parent) : Widget(parent) { keeps_measure_ = false; }
+    // Creates the container's window of the project's own class.
+    void create(Container* parent, DWORD style, DWORD ex_style, const std::wstring& title, HWND owner);
+    virtual LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+    virtual void paint(HDC dc, const RECT& client);
+    LRESULT control_proc(UINT msg, WPARAM wp, LPARAM lp) final { return handle(msg, wp, lp); }
+
+private:
+    friend class LayoutBatch;
+    friend class Widget;
+    struct GridEntry {
+        Widget* widget;
+        GridCell cell;
+    };
+    struct LineConfig {
+        int weight = 0;
+        int minsize = 0;
+    };
+    // Lays out now, or at the end of the batch under way.
+    void request_layout();
+    SIZE grid_request() const;
+    void suspend_drawing();
+    // Inside a batch a hidden container is shown at its end; true when so.
+    bool defer_show(bool visible);
+    void resume_drawing();
+    std::vector<std::unique_ptr<Widget>> children_;
+    std::vector<GridEntry> grid_;
+    std::vector<LineConfig> rows_, columns_;
+    int requested_width_ = -1, requested_height_ = -1;
+    bool layout_pending_ = false;
+    bool drawing_suspended_ = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,24 @@
+#pragma once
+// A single-line text entry.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "toolkit/container_win.h"
+
+namespace qm {
+
+class Entry : public Widget {
+public:
+    struct Args {
+        std::string text;
+        FontSpec font{};
+    };
+    Entry(Container& parent, Args args);
+    SIZE natural_size() const override;
+    void on_command(WORD code) override;
+    std::function<void()> on_change;
+};
+
+}  // namespace qm

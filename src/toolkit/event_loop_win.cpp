@@ -1,0 +1,55 @@
+#include "toolkit/event_loop_win.h"
+
+#include <windows.h>
+
+#include "base/text_win.h"
+#include "toolkit/top_level_win.h"
+
+namespace qm {
+
+namespace {
+std::function<void(const std::string&)>& failure_reporter() {
+    static std::function<void(const std::string&)> reporter;
+    return reporter;
+}
+
+void dispatch(MSG& msg) {
+    // Tab, the arrow keys and access letters move between the controls of
+    // the window, as in a dialog.
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root && IsDialogMessageW(root, &msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+}  // namespace
+
+void set_failure_reporter(std::function<void(const std::string&)> reporter) {
+    failure_reporter() = std::move(reporter);
+}
+
+void report_failure(const std::string& text) {
+    if (failure_reporter()) {
+        failure_reporter()(text);
+        return;
+    }
+    MessageBoxW(dialog_owner(), widen(text).c_str(), L"エラー", MB_OK | MB_ICONERROR);
+}
+
+int run_event_loop() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) dispatch(msg);
+    return static_cast<int>(msg.wParam);
+}
+
+void pump_messages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        dispatch(msg);
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,73 @@
+#include "toolkit/label_win.h"
+
+#include <algorithm>
+
+#include "base/handles_win.h"
+#include "base/text_win.h"
+#include "toolkit/dpi_win.h"
+
+namespace qm {
+
+namespace {
+constexpr wchar_t kLabelClass[] = L"QmLabel";
+}
+
+Label::Label(Container& parent, Args args) : Widget(&parent), args_(std::move(args)) {
+    font_ = args_.font;
+    create_own(kLabelClass, widen(args_.text), WS_CHILD | WS_VISIBLE, 0, parent.hwnd());
+}
+
+LRESULT Label::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PaintDc dc(hwnd_);
+        if (dc) paint(dc.get());
+        return 0;
+    }
+    case WM_SETTEXT: {
+        LRESULT result = default_proc(msg, wp, lp);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        return result;
+    }
+    default:
+        return default_proc(msg, wp, lp);
+    }
+}
+
+void Label::paint(HDC dc) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    COLORREF bg = args_.bg ? *args_.bg.value : (parent_ ? parent_->background_color() : GetSysColor(COLOR_BTNFACE));
+    FillRect(dc, &client, brush_for(bg));
+    int d = dpi();
+    int x = qm::scale(1, d);
+    if (args_.image) {
+        int h = qm::scale(args_.image->height(), d);
+        args_.image->draw(dc, x, (client.bottom - h) / 2, d);
+        x += qm::scale(args_.image->width(), d);
+    }
+    std::wstring text = widen(this->text());
+    if (text.empty()) return;
+    SelectedObject font(dc, font_for(font_, d));
+    RECT measure{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), -1, &measure, DT_CALCRECT | DT_NOPREFIX);
+    RECT rect{x, (client.bottom - measure.bottom) / 2, client.right, client.bottom};
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, IsWindowEnabled(hwnd_) ? args_.fg.or_else(GetSysColor(COLOR_BTNTEXT)) : GetSysColor(COLOR_GRAYTEXT));
+    DrawTextW(dc, text.c_str(), -1, &rect, DT_LEFT | DT_NOPREFIX);
+}
+
+SIZE Label::natural_size() const {
+    int d = dpi();
+    SIZE text = this->text().empty() ? SIZE{0, 0} : text_extent(this->text());
+    int w = unscale(text.cx, d), h = unscale(text.cy, d);
+    if (args_.image) {
+        w += args_.image->width();
+        h = std::max(h, args_.image->height());
+    }
+    return {w + 2, h + 2};
+}
+
+}  // namespace qm

@@ -1,0 +1,38 @@
+#pragma once
+// A spin box: free text with up and down arrows that step by one through
+// [from, to], wrapping round at either end.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "toolkit/container_win.h"
+
+namespace qm {
+
+class SpinBox : public Widget {
+public:
+    struct Args {
+        int from = 0;
+        int to = 100;
+        std::string text;
+        bool wrap = true;
+        FontSpec font{};
+    };
+    SpinBox(Container& parent, Args args);
+    ~SpinBox() override;
+    SIZE natural_size() const override;
+    LRESULT on_notify(NMHDR* header) override;
+    void apply_dpi() override;
+    // One step up (+1) or down (-1), as the arrows do.
+    void step(int direction);
+    HWND updown() const { return updown_; }
+
+private:
+    void place_updown();
+    LRESULT control_proc(UINT msg, WPARAM wp, LPARAM lp) override;
+    Args args_;
+    HWND updown_ = nullptr;
+};
+
+}  // namespace qm

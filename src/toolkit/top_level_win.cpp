@@ -1,0 +1,127 @@
+#include "toolkit/top_level_win.h"
+
+#include "base/text_win.h"
+
+namespace qm {
+
+namespace {
+HWND& main_window() {
+    static HWND window = nullptr;
+    return window;
+}
+}  // namespace
+
+HWND dialog_owner() {
+    if (HWND active = GetActiveWindow()) return active;
+    HWND main = main_window();
+    return main && IsWindow(main) ? main : nullptr;
+}
+
+TopLevel::TopLevel(Args args) : Container(nullptr) {
+    quit_on_destroy_ = args.quit_on_destroy;
+    DWORD style = WS_CLIPCHILDREN | (args.resizable ? WS_OVERLAPPEDWINDOW
+                                                    : (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
+    DWORD ex_style = args.topmost ? WS_EX_TOPMOST : 0;
+    create(nullptr, style, ex_style, widen(args.title), args.owner);
+    if (quit_on_destroy_) main_window() = hwnd_;
+    if (args.width > 0 && args.height > 0) set_client_size(args.width, args.height);
+}
+
+TopLevel::~TopLevel() {
+    if (hwnd_) {
+        SetMenu(hwnd_, nullptr);
+        if (main_window() == hwnd_) main_window() = nullptr;
+    }
+    clear();
+    if (hwnd_) {
+        HWND hwnd = hwnd_;
+        Widget::detach();
+        DestroyWindow(hwnd);
+    }
+}
+
+void TopLevel::set_client_size(int width, int height) {
+    client_width_ = width;
+    client_height_ = height;
+    if (!hwnd_) return;
+    // Adjust by what the frame and the menu bar take, measured on the window
+    // itself: the menu bar may wrap onto two lines.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RECT window, client;
+        GetWindowRect(hwnd_, &window);
+        GetClientRect(hwnd_, &client);
+        int dw = scale(width) - client.right, dh = scale(height) - client.bottom;
+        if (!dw && !dh) break;
+        SetWindowPos(hwnd_, nullptr, 0, 0, window.right - window.left + dw, window.bottom - window.top + dh,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+SIZE TopLevel::client_size() const {
+    RECT client{0, 0, 0, 0};
+    if (hwnd_) GetClientRect(hwnd_, &client);
+    return {client.right, client.bottom};
+}
+
+void TopLevel::set_icons(HICON big, HICON small_icon) {
+    // The window lets go of the old icons before they are destroyed.
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+    big_icon_.reset(big);
+    small_icon_.reset(small_icon);
+}
+
+void TopLevel::set_menu(HMENU menu) {
+    SetMenu(hwnd_, menu);
+    if (client_width_ > 0) set_client_size(client_width_, client_height_);
+}
+
+void TopLevel::show_window() {
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    UpdateWindow(hwnd_);
+}
+
+void TopLevel::move_to(int x, int y) {
+    SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TopLevel::destroy() {
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+LRESULT TopLevel::handle(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_CLOSE:
+        if (on_close)
+            on_close();
+        else
+            destroy();
+        return 0;
+    case WM_DESTROY:
+        // The menu bar belongs to its Menu object, not to the window.
+        SetMenu(hwnd_, nullptr);
+        if (main_window() == hwnd_) main_window() = nullptr;
+        if (on_destroy) on_destroy();
+        if (quit_on_destroy_) PostQuitMessage(0);
+        return 0;
+    case WM_MOVE:
+        if (on_configure) on_configure();
+        return 0;
+    case WM_SIZE:
+        layout();
+        if (on_configure) on_configure();
+        return 0;
+    case WM_DPICHANGED: {
+        auto* suggested = reinterpret_cast<RECT*>(lp);
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        apply_dpi();
+        if (client_width_ > 0) set_client_size(client_width_, client_height_);
+        return 0;
+    }
+    default:
+        return Container::handle(msg, wp, lp);
+    }
+}
+
+}  // namespace qm
