@@ -76,7 +76,7 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/tools/standin_scheduler/CMakeLists.txt)
   add_subdirectory(tools/standin_scheduler)
 endif()
 
-# The page-build benchmark (scripts/bench.sh runs it); not a test.
+# The page-build benchmark (scripts/page_bench.sh runs it); not a test.
 add_executable(quillmere_page_bench tools/page_bench/page_bench_win.cpp)
 target_link_libraries(quillmere_page_bench PRIVATE quillmere_win)
 target_compile_options(quillmere_page_bench PRIVATE ${QM_WARNINGS})

@@ -1,7 +1,7 @@
 // Page-build benchmark: the settings page built and painted by the toolkit,
 // against the same controls made with plain Win32 calls in the same window.
 // Builds alternate; each kind is built 40 times and the medians are compared.
-// Not a test: run it by hand (scripts/bench.sh) and read the ratio it prints.
+// Not a test: run it by hand (scripts/page_bench.sh) and read the ratio it prints.
 #include <windows.h>
 
 #include <commctrl.h>

@@ -2,7 +2,7 @@
 # Start-up benchmark under Wine: Quillmere against a minimal Win32 window
 # with the same manifest, title, client size and menu bar, linked the same
 # way. Both stripped as released; started in turn, warm-up runs first.
-#   ./scripts/benchmark.sh [measured runs, default 20] [warm-up runs, default 3]
+#   ./scripts/startup_bench.sh [measured runs, default 20] [warm-up runs, default 3]
 # Prints the table and writes it to <build>/benchmark-startup.md.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
