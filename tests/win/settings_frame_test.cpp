@@ -31,6 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using fakes::Box;
 using fakes::BoxKind;
+using fakes::RecordingLauncher;
+using fakes::ScriptedDialogs;
 using testing::all_empty_file;
 using testing::bytes_of;
 using testing::put_bytes;
@@ -41,30 +43,6 @@ fs::path build_dir() {
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     return fs::path(exe).parent_path();
 }
-
-class RecordingLauncher : public ProcessLauncher {
-public:
-    void start(const std::string& command_line) override { started.push_back(command_line); }
-    void open_url(const std::string& url) override { ADD_FAILURE() << "no address is opened: " << url; }
-    std::vector<std::string> started;
-};
-
-// Answers every file dialog with the next scripted choice.
-class ScriptedDialogs : public FileDialogs {
-public:
-    std::optional<std::string> open_file(FileFilter filter) override {
-        asked.push_back(filter);
-        if (choices.empty()) {
-            ADD_FAILURE() << "unexpected file dialog";
-            return std::nullopt;
-        }
-        auto choice = choices.front();
-        choices.erase(choices.begin());
-        return choice;
-    }
-    std::vector<std::optional<std::string>> choices;
-    std::vector<FileFilter> asked;
-};
 
 // The first two rows, all that a page without a record shows.
 const std::vector<Shown> first_two_rows = {
