@@ -19,8 +19,9 @@ public:
     // qm::Error naming it, and no form is made.
     EasyFrame(PageHost& host, int radiobutton_value, ResourceResolver resolve = {});
 
-    // The handler of "タスクを設定する".
-    void set_task(const EasyTaskValues& values);
+    // The handler of "タスクを設定する": hands the values to the form's
+    // request, one request for the form's life.
+    virtual void set_task(const EasyTaskValues& values);
 
     int radiobutton_value() const { return radiobutton_value_; }
 

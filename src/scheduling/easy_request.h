@@ -41,6 +41,8 @@ struct EasyTaskValues {
     std::string start_hour;
     std::string start_minute;
     std::optional<std::string> delay_num;  // bare minutes, logon only
+
+    friend bool operator==(const EasyTaskValues&, const EasyTaskValues&) = default;
 };
 
 class EasyTaskRequest {
