@@ -113,6 +113,57 @@ StartRow add_start_row(Container& fields, const StartRowSpec& spec, const LocalD
     return row;
 }
 
+namespace {
+
+// The rectangles a widget covers on screen: a spin box's arrows are a window
+// of their own.
+std::vector<HWND> windows_of(const Widget& widget) {
+    std::vector<HWND> windows{widget.hwnd()};
+    if (const auto* spin = dynamic_cast<const SpinBox*>(&widget); spin && spin->updown())
+        windows.push_back(spin->updown());
+    return windows;
+}
+
+bool overlap(const Widget& a, const Widget& b) {
+    for (HWND x : windows_of(a))
+        for (HWND y : windows_of(b)) {
+            RECT rx{}, ry{}, common{};
+            GetWindowRect(x, &rx);
+            GetWindowRect(y, &ry);
+            if (IntersectRect(&common, &rx, &ry)) return true;
+        }
+    return false;
+}
+
+// A window that lies below a sibling must not paint over it.
+void clip_siblings(HWND hwnd) {
+    SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_CLIPSIBLINGS);
+}
+
+}  // namespace
+
+void stack_labels(Container& frame) {
+    const auto& children = frame.children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        Widget& label = *children[i];
+        if (!dynamic_cast<Label*>(&label)) continue;
+        bool under_later = false, over_earlier = false;
+        for (size_t j = 0; j < children.size(); ++j) {
+            if (j == i || !overlap(label, *children[j])) continue;
+            if (j > i) {
+                under_later = true;
+            } else {
+                over_earlier = true;
+                for (HWND hwnd : windows_of(*children[j])) clip_siblings(hwnd);
+            }
+        }
+        if (!under_later && !over_earlier) continue;
+        clip_siblings(label.hwnd());
+        SetWindowPos(label.hwnd(), under_later ? HWND_BOTTOM : HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
 void add_set_and_cancel(Container& buttons, int y, std::function<void()> on_set, std::function<void()> on_cancel) {
     Button& set_button =
         buttons.add<Button>(Button::Args{.text = "タスクを設定する", .fg = "red", .on_click = std::move(on_set)});

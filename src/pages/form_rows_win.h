@@ -124,6 +124,12 @@ struct StartRow {
 // the year and month of `start` whatever the label shows.
 StartRow add_start_row(Container& fields, const StartRowSpec& spec, const LocalDateTime& start, HWND master);
 
+// Stacks the frame's labels as the tables mean them: where a label and a
+// later widget overlap, the later one lies above the label; where a label
+// overlaps an earlier widget, the label lies above it. The other widgets keep
+// their order, which is also the order of the keyboard focus.
+void stack_labels(Container& frame);
+
 // The set button ("タスクを設定する", red) at x 50 and the cancel button at
 // x 200, both at `y` of the button frame.
 void add_set_and_cancel(Container& buttons, int y, std::function<void()> on_set, std::function<void()> on_cancel);
