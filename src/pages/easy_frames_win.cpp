@@ -101,6 +101,8 @@ void EasyFrame::build(const FormSpec& spec) {
         break;
     }
 
+    stack_labels(fields);
+
     add_form_title(top, spec.title_prefix + "（かんたんモード\u3000" + kind_name(kind) + "）", easy_img);
     auto text_of = [](const EntryPlus* entry) -> std::optional<std::string> {
         if (!entry) return std::nullopt;

@@ -352,6 +352,40 @@ TEST_F(EasyMode, EveryFormAndKindShowsItsTables) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// Where a label runs into the widget after it, the widget lies above; where
+// it runs into the arrows before it, the label lies above them. The keyboard
+// focus still moves in the order of creation.
+TEST_F(EasyMode, OverlappingLabelsLieAsTheTablesStackThem) {
+    EasyFrame* form = open(3, logon);
+    ASSERT_NE(form, nullptr);
+    Container& fields = frame(*form, 1);
+    struct Point {
+        int x, y;
+        size_t child;  // index in the field frame
+    };
+    const Point points[] = {
+        {92, 15, 1},   // the name entry over the end of its label
+        {512, 58, 11},  // the delay combo box over the end of "ユーザーのログオンから :"
+        {327, 55, 7},  // "時" over the hour spin box's arrows
+        {372, 55, 9},  // "分" likewise
+        {395, 55, 10},  // the delay caption itself
+    };
+    for (const Point& p : points) {
+        ASSERT_LT(p.child, fields.children().size());
+        const POINT at{form->scale(p.x), form->scale(p.y)};
+        EXPECT_EQ(ChildWindowFromPointEx(fields.hwnd(), at, CWP_SKIPINVISIBLE), fields.children()[p.child]->hwnd())
+            << p.x << "," << p.y;
+    }
+    std::vector<HWND> tab_order;
+    HWND first = GetNextDlgTabItem(fields.hwnd(), nullptr, FALSE);
+    for (HWND h = first; h && (tab_order.empty() || h != first); h = GetNextDlgTabItem(fields.hwnd(), h, FALSE))
+        tab_order.push_back(h);
+    std::vector<HWND> expected;
+    for (const auto& w : fields.children())
+        if (!dynamic_cast<Label*>(w.get())) expected.push_back(w->hwnd());
+    EXPECT_EQ(tab_order, expected);
+}
+
 // The start moment is taken once, at build: the clock's reading plus one
 // minute, hour and minute without leading zeros.
 TEST_F(EasyMode, FormStartsOneMinuteAfterTheClockReading) {
