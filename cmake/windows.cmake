@@ -43,3 +43,10 @@ endforeach()
 if(EXISTS ${PROJECT_SOURCE_DIR}/tools/standin_scheduler/CMakeLists.txt)
   add_subdirectory(tools/standin_scheduler)
 endif()
+
+# A probe, built on request: the time from a trigger button's click to the
+# painted form (tools/form_probe).
+add_executable(quillmere_form_probe EXCLUDE_FROM_ALL tools/form_probe/form_probe_win.cpp)
+target_link_libraries(quillmere_form_probe PRIVATE quillmere_win)
+target_compile_options(quillmere_form_probe PRIVATE ${QM_WARNINGS})
+target_link_options(quillmere_form_probe PRIVATE ${QM_STATIC_LINK} ${QM_UNICODE_ENTRY})

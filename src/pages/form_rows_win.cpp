@@ -115,8 +115,7 @@ StartRow add_start_row(Container& fields, const StartRowSpec& spec, const LocalD
 
 namespace {
 
-// The rectangles a widget covers on screen: a spin box's arrows are a window
-// of their own.
+// The windows of a widget: a spin box's arrows are a window of their own.
 std::vector<HWND> windows_of(const Widget& widget) {
     std::vector<HWND> windows{widget.hwnd()};
     if (const auto* spin = dynamic_cast<const SpinBox*>(&widget); spin && spin->updown())
@@ -124,14 +123,21 @@ std::vector<HWND> windows_of(const Widget& widget) {
     return windows;
 }
 
-bool overlap(const Widget& a, const Widget& b) {
-    for (HWND x : windows_of(a))
-        for (HWND y : windows_of(b)) {
-            RECT rx{}, ry{}, common{};
-            GetWindowRect(x, &rx);
-            GetWindowRect(y, &ry);
-            if (IntersectRect(&common, &rx, &ry)) return true;
-        }
+std::vector<RECT> rects_of(const Widget& widget) {
+    std::vector<RECT> rects;
+    for (HWND hwnd : windows_of(widget)) {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+bool overlap(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+    RECT common{};
+    for (const RECT& x : a)
+        for (const RECT& y : b)
+            if (IntersectRect(&common, &x, &y)) return true;
     return false;
 }
 
@@ -144,12 +150,14 @@ void clip_siblings(HWND hwnd) {
 
 void stack_labels(Container& frame) {
     const auto& children = frame.children();
+    std::vector<std::vector<RECT>> rects;
+    for (const auto& child : children) rects.push_back(rects_of(*child));
     for (size_t i = 0; i < children.size(); ++i) {
         Widget& label = *children[i];
         if (!dynamic_cast<Label*>(&label)) continue;
         bool under_later = false, over_earlier = false;
         for (size_t j = 0; j < children.size(); ++j) {
-            if (j == i || !overlap(label, *children[j])) continue;
+            if (j == i || !overlap(rects[i], rects[j])) continue;
             if (j > i) {
                 under_later = true;
             } else {
