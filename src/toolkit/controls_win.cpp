@@ -410,6 +410,30 @@ void RadioButton::select() {
     if (enabled()) SendMessageW(hwnd_, BM_CLICK, 0, 0);
 }
 
+LRESULT RadioButton::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_GETDLGCODE) return default_proc(msg, wp, lp) | DLGC_WANTARROWS;
+    if (msg == WM_KEYDOWN && (wp == VK_LEFT || wp == VK_UP || wp == VK_RIGHT || wp == VK_DOWN)) {
+        select_neighbour(wp == VK_LEFT || wp == VK_UP ? -1 : 1);
+        return 0;
+    }
+    return default_proc(msg, wp, lp);
+}
+
+void RadioButton::select_neighbour(int direction) {
+    if (!parent_ || !args_.variable) return;
+    std::vector<RadioButton*> group;
+    for (const auto& child : parent_->children()) {
+        auto* radio = dynamic_cast<RadioButton*>(child.get());
+        if (radio && radio->args_.variable == args_.variable && (radio == this || radio->enabled())) group.push_back(radio);
+    }
+    const auto at = std::find(group.begin(), group.end(), this);
+    if (at == group.end() || group.size() < 2) return;
+    const auto n = static_cast<int>(group.size());
+    RadioButton* next = group[static_cast<size_t>((static_cast<int>(at - group.begin()) + direction + n) % n)];
+    next->focus();
+    next->select();
+}
+
 HBRUSH RadioButton::on_ctl_color(HDC dc) { return args_.bg ? own_background(args_.bg, dc) : Widget::on_ctl_color(dc); }
 
 CheckButton::CheckButton(Container& parent, Args args) : Widget(&parent), args_(std::move(args)) {
