@@ -274,6 +274,23 @@ TEST_F(EasyMode, ShutDownAndRestartWithdrawTheLogonTriggerAndTheOtherKindsOfferI
     }
 }
 
+// The kinds by keyboard: the arrow keys move through the five, round.
+TEST_F(EasyMode, ArrowKeysChooseTheNextOrPreviousKind) {
+    radio(1).focus();
+    const std::pair<WPARAM, int> keys[] = {{VK_RIGHT, 2}, {VK_RIGHT, 3}, {VK_DOWN, 4}, {VK_RIGHT, 5},
+                                           {VK_RIGHT, 1}, {VK_LEFT, 5},  {VK_UP, 4},   {VK_UP, 3}};
+    int at = 1;
+    for (const auto& [key, kind] : keys) {
+        // As the keyboard delivers it: through the window's message loop.
+        PostMessageW(radio(at).hwnd(), WM_KEYDOWN, key, 0);
+        PostMessageW(radio(at).hwnd(), WM_KEYUP, key, 0);
+        pump_messages();
+        EXPECT_TRUE(radio(kind).checked()) << "key " << key << " from kind " << at;
+        EXPECT_EQ(trigger_button(logon).enabled(), kind <= 3);
+        at = kind;
+    }
+}
+
 TEST_F(EasyMode, SwitchingToExpertModeAndBackResetsTheChooser) {
     radio(4).select();
     ASSERT_FALSE(trigger_button(logon).enabled());
