@@ -56,4 +56,24 @@ LocalDateTime SystemClock::now() {
     return out;
 }
 
+namespace {
+HWND active_window() { return GetActiveWindow(); }
+}  // namespace
+
+SystemEffects::SystemEffects()
+    : messages(active_window, "Quillmere 体験版"), dialogs(std::function<HWND()>(active_window)) {}
+
+Services SystemEffects::services() {
+    Services s;
+    s.messages = &messages;
+    s.clock = &clock;
+    s.files = &files;
+    s.launcher = &launcher;
+    s.elevation = &elevation;
+    s.scheduler = &scheduler;
+    s.associations = &associations;
+    s.dialogs = &dialogs;
+    return s;
+}
+
 }  // namespace qm

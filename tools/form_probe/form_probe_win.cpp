@@ -17,14 +17,10 @@
 
 #include "app/application_win.h"
 #include "app/com_apartment_win.h"
-#include "app/process_launcher_win.h"
 #include "app/system_services_win.h"
 #include "pages/create_task_easy_frame_win.h"
 #include "pages/easy_frames_win.h"
 #include "pages/form_rows_win.h"
-#include "scheduling/com_scheduler_win.h"
-#include "winhelpers/associations_win.h"
-#include "winhelpers/file_dialogs_win.h"
 
 namespace {
 
@@ -52,23 +48,10 @@ int wmain(int argc, wchar_t** argv) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 
+    qm::SystemEffects effects;
+    qm::Services services = effects.services();
     PrintedBoxes boxes;
-    qm::SystemClock clock;
-    qm::WinFileSystem files;
-    qm::CreateProcessLauncher launcher;
-    qm::ShellElevation elevation;
-    qm::ComScheduler scheduler;
-    qm::ShellAssociations associations;
-    qm::SystemFileDialogs dialogs{std::function<HWND()>([] { return GetActiveWindow(); })};
-    qm::Services services;
     services.messages = &boxes;
-    services.clock = &clock;
-    services.files = &files;
-    services.launcher = &launcher;
-    services.elevation = &elevation;
-    services.scheduler = &scheduler;
-    services.associations = &associations;
-    services.dialogs = &dialogs;
 
     qm::Application app(services);
     app.show_window();
