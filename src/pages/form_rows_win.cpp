@@ -60,6 +60,11 @@ RequestDependencies TriggerForm::request_dependencies() {
                                [this] { cancel(); }};
 }
 
+void TriggerForm::focus_first_field() {
+    HWND first = GetNextDlgTabItem(hwnd(), nullptr, FALSE);
+    SetFocus(first ? first : hwnd());
+}
+
 // ---------------------------------------------------------------- rows
 
 Label& add_form_title(Container& top, const std::string& text, std::shared_ptr<Image> image) {

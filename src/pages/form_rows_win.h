@@ -43,6 +43,9 @@ protected:
     // What the form's request reaches outside itself; its cancel destroys
     // this form.
     RequestDependencies request_dependencies();
+    // Gives the keyboard focus to the form's first field, or to the form when
+    // it has none: the keys must not reach a control of the page it covers.
+    void focus_first_field();
 
 private:
     ResourceResolver resolve_;
