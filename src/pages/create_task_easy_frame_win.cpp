@@ -9,18 +9,14 @@ namespace qm {
 
 namespace {
 
+// The radio buttons of the kinds 1 to 5. Each is 300 wide; a later one lies
+// above an earlier one, so each shows and takes clicks from its own x up to
+// the next one's.
 struct Kind {
-    const char* text;
     int x;
     bool offers_logon;
 };
-
-// Each radio button is 300 wide; a later one lies above an earlier one, so
-// each shows and takes clicks from its own x up to the next one's.
-constexpr Kind kKinds[] = {
-    {"ファイルを開く", 50, true},  {"アプリを開く", 150, true}, {"WEBサイトを開く", 250, true},
-    {"シャットダウン", 380, false}, {"再起動", 490, false},
-};
+constexpr Kind kKinds[] = {{50, true}, {150, true}, {250, true}, {380, false}, {490, false}};
 constexpr int kRadioY = 80;
 constexpr int kRadioWidth = 300;
 constexpr int kRadioHeight = 40;
@@ -64,7 +60,7 @@ void CreateTaskEasyFrame::create_widgets() {
     for (int i = 0; i < 5; ++i) {
         const Kind& k = kKinds[i];
         auto& radio = add<RadioButton>(RadioButton::Args{
-            .text = k.text,
+            .text = kind_name(i + 1),
             .variable = kind,
             .value = i + 1,
             .on_select = k.offers_logon ? std::function<void()>([this] { enable_button(); })

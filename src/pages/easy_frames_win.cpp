@@ -17,6 +17,8 @@ constexpr int kTargetEntryWidth = 500;
 constexpr int kTargetEntryHeight = 20;
 constexpr int kButtonsY = 0;
 
+}  // namespace
+
 const char* kind_name(int task_type) {
     switch (task_type) {
     case task_open_file:
@@ -33,13 +35,6 @@ const char* kind_name(int task_type) {
         return "";
     }
 }
-
-// The field that a file button writes a chosen path into.
-FieldSetter setter_of(Widget& field) {
-    return [&field](const std::string& path) { field.set_text(path); };
-}
-
-}  // namespace
 
 EasyFrame::EasyFrame(PageHost& host, int radiobutton_value, ResourceResolver resolve)
     : TriggerForm(host, std::move(resolve)), radiobutton_value_(radiobutton_value) {
@@ -58,7 +53,10 @@ void EasyFrame::build(const FormSpec& spec) {
     Frame& buttons = add_form_frame<Frame>(*this, kButtonFrame);
 
     const std::optional<DefaultsRecord> record = read_defaults();
-    if (!record) return;
+    if (!record) {
+        focus_first_field();
+        return;
+    }
     const bool administrator_privileges = record->administrator_privileges;
 
     EntryPlus& name_text = add_name_row(fields, record->taskname);
@@ -127,6 +125,7 @@ void EasyFrame::build(const FormSpec& spec) {
                                     .delay_num = start_row.delay_num()});
         },
         [this] { cancel(); });
+    focus_first_field();
 }
 
 void DailyEasyFrame::create_widgets() {

@@ -13,6 +13,10 @@
 
 namespace qm {
 
+// The name of an easy-mode task kind (1 to 5), as the chooser and the form
+// titles show it.
+const char* kind_name(int task_type);
+
 class EasyFrame : public TriggerForm {
 public:
     // Loads the title picture; a picture that cannot be loaded throws

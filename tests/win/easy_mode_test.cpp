@@ -590,6 +590,28 @@ TEST_F(EasyMode, CancelShowsTheChooserAsItWasLeft) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// The keys go on in the new form: the focus must not stay on the trigger
+// button of the chooser it covers.
+TEST_F(EasyMode, NewFormTakesTheKeyboardFocus) {
+    trigger_button(daily).focus();
+    EasyFrame* form = open(1, daily);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(GetFocus(), named(*form, "タスクの名前 :").hwnd());
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
+    PostMessageW(GetFocus(), WM_KEYUP, VK_SPACE, 0);
+    pump_messages();
+    EXPECT_EQ(app().front_page(), form) << "no second form";
+
+    // Without a defaults record the form itself takes it.
+    fs::remove(path_of(folder.file(defaults_file_name)));
+    cancel_button(*form).click();
+    pump_messages();
+    trigger_button(one_time).focus();
+    form = open(1, one_time);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(GetFocus(), form->hwnd());
+}
+
 TEST_F(EasyMode, FormLeftThroughTheMenuStaysAndANewClickMakesASecondForm) {
     EasyFrame* first = open(2, daily);
     ASSERT_NE(first, nullptr);
