@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -658,6 +659,29 @@ TEST_F(EasyMode, DatePickerOpensAtTheStartMonthAlsoAfterAPick) {
     picker->close();
     pump_messages();
     EXPECT_EQ(date_label.text(), "2031/04/15");
+}
+
+// Each form opens the picker at its own offsets from the main window.
+TEST_F(EasyMode, DatePickerOpensAtTheFormsOffsets) {
+    const std::tuple<Trigger, size_t, int> cases[] = {{daily, 7, 380}, {one_time, 5, 290}, {logon, 5, 290}};
+    for (const auto& [trigger, button, x] : cases) {
+        SCOPED_TRACE(x);
+        EasyFrame* form = open(2, trigger);
+        ASSERT_NE(form, nullptr);
+        dynamic_cast<Button&>(field(*form, button)).click();
+        DatePicker* picker = open_picker();
+        ASSERT_NE(picker, nullptr);
+        pump_messages();
+        RECT main{}, own{};
+        GetWindowRect(app().hwnd(), &main);
+        GetWindowRect(picker->hwnd(), &own);
+        // The picker keeps 4 pixels more to the right than the offset says.
+        EXPECT_EQ(own.left - main.left, form->scale(x + 4));
+        EXPECT_EQ(own.top - main.top, form->scale(145));
+        picker->close();
+        cancel_button(*form).click();
+        pump_messages();
+    }
 }
 
 // Without a usable defaults file a form keeps its three empty frames.
