@@ -35,7 +35,7 @@ struct EasyTaskValues {
     std::optional<std::string> exe;       // kind 2 only
     std::optional<std::string> url;       // kind 3 only
     bool administrator_privileges = false;
-    int TASK_TRIGGER_TYPE = 0;              // trigger_one_time, trigger_daily or trigger_logon
+    int TASK_TRIGGER_TYPE = 0;            // trigger_one_time, trigger_daily or trigger_logon
     std::optional<std::string> interval;  // "P" + days + "D", daily only
     std::string start_date;               // date text
     std::string start_hour;

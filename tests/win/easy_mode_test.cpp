@@ -755,78 +755,97 @@ protected:
     ShellAssociations shell_associations;
 };
 
-TEST_F(EasyModeRoads, EachTriggerFromTheChooserToTheStoredTask) {
+// Every kind with every trigger the chooser offers for it.
+TEST_F(EasyModeRoads, EachKindAndTriggerFromTheChooserToTheStoredTask) {
     // A file whose extension nothing opens: the shell's start opens it.
     const std::string memo = folder.file("メモ.qmroad");
     testing::put_bytes(memo, "x");
     const std::string cmd = "C:\\Windows\\System32\\cmd.exe";
-    struct Road {
-        const char* name;
+    const std::string shutdown = "C:\\Windows\\System32\\shutdown.exe";
+    using Elements = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    struct KindPart {
         int kind;
-        Trigger trigger;
         std::function<void(EasyFrame&)> fill;
-        std::string summary;
-        std::vector<std::pair<std::string, std::optional<std::string>>> stored;
+        std::string summary_line;
+        Elements stored;
         int logon_type;
     };
-    const Road roads[] = {
-        {"Road once file", 1, one_time,
-         [&](EasyFrame& f) { named(f, "ファイル :").set_text(memo); },
-         "タスク名: Road once file\n開始日時: 2031/04/05 09:07\n1回限り\nファイル: " + memo,
-         {{"Actions/Exec/Command", cmd},
-          {"Actions/Exec/Arguments", "/c start \"\" \"" + memo + "\""},
-          {"Triggers/TimeTrigger/StartBoundary", "2031-04-05T09:07:00"},
+    const KindPart kinds[] = {
+        {1, [&](EasyFrame& f) { named(f, "ファイル :").set_text(memo); }, "ファイル: " + memo,
+         {{"Actions/Exec/Command", cmd}, {"Actions/Exec/Arguments", "/c start \"\" \"" + memo + "\""},
           {"Principals/Principal/RunLevel", std::nullopt}},
          0},
-        {"Road daily shutdown", 4, daily,
-         [](EasyFrame& f) { dynamic_cast<ComboBox&>(field(f, 3)).set_current(14); },
-         "タスク名: Road daily shutdown\n開始日時: 2031/04/05 09:07\n15日毎\nシャットダウン",
-         {{"Actions/Exec/Command", "C:\\Windows\\System32\\shutdown.exe"},
-          {"Actions/Exec/Arguments", "-s -f"},
-          {"Triggers/CalendarTrigger/ScheduleByDay/DaysInterval", "15"},
-          {"Triggers/CalendarTrigger/StartBoundary", "2031-04-05T09:07:00"},
+        {2, [](EasyFrame& f) { named(f, "アプリ :").set_text("\"C:\\Windows\\notepad.exe\""); },
+         "アプリ: \"C:\\Windows\\notepad.exe\"",
+         {{"Actions/Exec/Command", "C:\\Windows\\notepad.exe"}, {"Actions/Exec/Arguments", ""},
+          {"Principals/Principal/RunLevel", std::nullopt}},
+         0},
+        {3, [](EasyFrame& f) { named(f, "URL :").set_text("https://example.org/a"); }, "URL: https://example.org/a",
+         {{"Actions/Exec/Command", cmd}, {"Actions/Exec/Arguments", "/c start \"\" \"https://example.org/a\""},
+          {"Principals/Principal/RunLevel", std::nullopt}},
+         0},
+        {4, [](EasyFrame&) {}, "シャットダウン",
+         {{"Actions/Exec/Command", shutdown}, {"Actions/Exec/Arguments", "-s -f"},
           {"Principals/Principal/RunLevel", "HighestAvailable"}},
          3},
-        {"Road logon web", 3, logon,
-         [](EasyFrame& f) {
-             dynamic_cast<ComboBox&>(named(f, "ユーザーのログオンから :")).set_current(4);
-             named(f, "URL :").set_text("https://example.org/a");
-         },
-         "タスク名: Road logon web\n開始日時: 2031/04/05 09:07\nユーザーのログオン時: 5分後\nURL: https://example.org/a",
-         {{"Actions/Exec/Command", cmd},
-          {"Actions/Exec/Arguments", "/c start \"\" \"https://example.org/a\""},
-          {"Triggers/LogonTrigger/Delay", "PT5M"},
-          {"Triggers/LogonTrigger/StartBoundary", "2031-04-05T09:07:00"}},
-         0},
+        {5, [](EasyFrame&) {}, "再起動",
+         {{"Actions/Exec/Command", shutdown}, {"Actions/Exec/Arguments", "-r -f"},
+          {"Principals/Principal/RunLevel", "HighestAvailable"}},
+         3},
+    };
+    struct TriggerPart {
+        Trigger trigger;
+        std::function<void(EasyFrame&)> fill;
+        std::string summary_line;
+        Elements stored;
+    };
+    const TriggerPart triggers[] = {
+        {daily, [](EasyFrame& f) { dynamic_cast<ComboBox&>(field(f, 3)).set_current(14); }, "15日毎",
+         {{"Triggers/CalendarTrigger/ScheduleByDay/DaysInterval", "15"},
+          {"Triggers/CalendarTrigger/StartBoundary", "2031-04-05T09:07:00"}}},
+        {one_time, [](EasyFrame&) {}, "1回限り", {{"Triggers/TimeTrigger/StartBoundary", "2031-04-05T09:07:00"}}},
+        {logon,
+         [](EasyFrame& f) { dynamic_cast<ComboBox&>(named(f, "ユーザーのログオンから :")).set_current(4); },
+         "ユーザーのログオン時: 5分後",
+         {{"Triggers/LogonTrigger/Delay", "PT5M"}, {"Triggers/LogonTrigger/StartBoundary", "2031-04-05T09:07:00"}}},
     };
     write_config(folder.file(defaults_file_name), DefaultsRecord{"", "", "", "", "", "", false});
-    for (const Road& road : roads) {
-        SCOPED_TRACE(road.name);
-        standin_files::clear_folder(standin_files::tasks_folder());
-        boxes.shown.clear();
-        EasyFrame* form = open(road.kind, road.trigger);
-        ASSERT_NE(form, nullptr);
-        named(*form, "タスクの名前 :").set_text(road.name);
-        road.fill(*form);
-        boxes.answers = {true};
-        set_button(*form).click();
-        pump_messages();
+    for (const KindPart& k : kinds) {
+        for (const TriggerPart& t : triggers) {
+            if (t.trigger == logon && k.kind > 3) continue;  // not offered
+            const std::string name = "Road " + std::to_string(k.kind) + "-" + std::to_string(t.trigger);
+            SCOPED_TRACE(name);
+            standin_files::clear_folder(standin_files::tasks_folder());
+            boxes.shown.clear();
+            EasyFrame* form = open(k.kind, t.trigger);
+            ASSERT_NE(form, nullptr);
+            named(*form, "タスクの名前 :").set_text(name);
+            k.fill(*form);
+            t.fill(*form);
+            boxes.answers = {true};
+            set_button(*form).click();
+            pump_messages();
 
-        EXPECT_EQ(boxes.shown, (std::vector<Box>{confirmation(road.summary), done}));
-        const std::wstring file = widen(road.name);
-        ASSERT_EQ(standin_files::task_files(), std::vector<std::wstring>{file});
-        const std::string xml = standin_files::stored_xml(file);
-        for (const auto& [path, value] : road.stored) EXPECT_EQ(standin_files::element(xml, path), value) << path;
-        const std::vector<std::string> calls = standin_files::journal();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back(), "ITaskFolder::RegisterTaskDefinition name='" + std::string(road.name) +
-                                    "' flags=6 user='' password='' logon=" + std::to_string(road.logon_type) +
-                                    " sddl=empty");
-        // The form is gone; the chooser is seen as it was left.
-        EXPECT_EQ(app().front_page(), &chooser());
-        const auto& stack = app().page_stack();
-        EXPECT_EQ(std::find(stack.begin(), stack.end(), form), stack.end());
-        EXPECT_TRUE(radio(road.kind).checked());
+            EXPECT_EQ(boxes.shown, (std::vector<Box>{confirmation("タスク名: " + name + "\n開始日時: 2031/04/05 09:07\n" +
+                                                                  t.summary_line + "\n" + k.summary_line),
+                                                     done}));
+            const std::wstring file = widen(name);
+            ASSERT_EQ(standin_files::task_files(), std::vector<std::wstring>{file});
+            const std::string xml = standin_files::stored_xml(file);
+            for (const Elements* stored : {&k.stored, &t.stored})
+                for (const auto& [path, value] : *stored)
+                    EXPECT_EQ(standin_files::element(xml, path), value) << path << "\n" << xml;
+            const std::vector<std::string> calls = standin_files::journal();
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(calls.back(), "ITaskFolder::RegisterTaskDefinition name='" + name +
+                                        "' flags=6 user='' password='' logon=" + std::to_string(k.logon_type) +
+                                        " sddl=empty");
+            // The form is gone; the chooser is seen as it was left.
+            EXPECT_EQ(app().front_page(), &chooser());
+            const auto& stack = app().page_stack();
+            EXPECT_EQ(std::find(stack.begin(), stack.end(), form), stack.end());
+            EXPECT_TRUE(radio(k.kind).checked());
+        }
     }
 }
 
