@@ -4,6 +4,7 @@
 
 #include "app/process_launcher_win.h"
 #include "defaults/settings_frame_win.h"
+#include "pages/create_task_easy_frame_win.h"
 #include "base/error.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/event_loop_win.h"
@@ -51,7 +52,7 @@ Application::~Application() {
 }
 
 void Application::initialize_frames() {
-    create_task_easy_frame = std::make_unique<EmptyPage>(*this);
+    create_task_easy_frame = std::make_unique<CreateTaskEasyFrame>(*this);
     create_task_expert_frame = std::make_unique<EmptyPage>(*this);
     settings_frame = std::make_unique<SettingsFrame>(*this);
     create_widgets();
@@ -85,10 +86,26 @@ void Application::create_widgets() {
 void Application::show_frame(Page& page) { page.host().show_page(page); }
 
 void Application::show_page(Page& page) {
-    // The page and the grids it builds are laid out once, when it is built.
-    LayoutBatch batch;
-    raise(page);
-    page.create_widgets();
+    {
+        // The page and the grids it builds are laid out once, when it is built.
+        LayoutBatch batch;
+        raise(page);
+        page.create_widgets();
+    }
+    focus_front();
+}
+
+void Application::focus_front() {
+    // The keys go to the page in front, never to a control of a covered
+    // page: its first control that Tab reaches, else the page itself. A
+    // focus in another window of the program (the date picker) stays there.
+    if (stack_.empty()) return;
+    const HWND page = stack_.back()->hwnd();
+    const HWND focus = GetFocus();
+    if (focus && focus != hwnd() && !IsChild(hwnd(), focus)) return;
+    if (focus && (focus == page || IsChild(page, focus))) return;
+    const HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
+    SetFocus(first ? first : page);
 }
 
 Page& Application::permanent_page(PermanentPage which) {
@@ -136,7 +153,10 @@ void Application::forget(Page& page) {
     if (it == stack_.end()) return;
     bool was_front = &page == stack_.back();
     stack_.erase(it);
-    if (was_front) show_front();
+    if (was_front) {
+        show_front();
+        focus_front();
+    }
 }
 
 void Application::destroy_page(Page& page) {

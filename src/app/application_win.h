@@ -59,6 +59,7 @@ private:
     void forget(Page& page) override;
     void raise(Page& page);
     void show_front();
+    void focus_front();
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
 };
 

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "base/handles_win.h"
 #include "base/text_win.h"
+#include "toolkit/top_level_win.h"
 
 namespace qm {
 
@@ -53,6 +54,24 @@ LocalDateTime SystemClock::now() {
     out.second = local.wSecond;
     out.microsecond = static_cast<int>((ticks.QuadPart % 10000000ULL) / 10);
     return out;
+}
+
+// Boxes and dialogs belong to the program's window the user is working in,
+// else to the main window: they stay modal while another program is in front.
+SystemEffects::SystemEffects()
+    : messages(dialog_owner, "Quillmere 体験版"), dialogs(std::function<HWND()>(dialog_owner)) {}
+
+Services SystemEffects::services() {
+    Services s;
+    s.messages = &messages;
+    s.clock = &clock;
+    s.files = &files;
+    s.launcher = &launcher;
+    s.elevation = &elevation;
+    s.scheduler = &scheduler;
+    s.associations = &associations;
+    s.dialogs = &dialogs;
+    return s;
 }
 
 }  // namespace qm

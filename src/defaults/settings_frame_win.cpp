@@ -31,11 +31,6 @@ Button::Args snow_button(std::string text, std::function<void()> on_click) {
     return args;
 }
 
-// Writes a chosen path into a field.
-FieldSetter setter_of(Widget& field) {
-    return [&field](const std::string& path) { field.set_text(path); };
-}
-
 Entry::Args entry_text(std::string text) {
     Entry::Args args;
     args.text = std::move(text);

@@ -28,6 +28,7 @@ public:
 private:
     LRESULT control_proc(UINT msg, WPARAM wp, LPARAM lp) override;
     Args args_;
+    bool resizing_itself_ = false;
 };
 
 }  // namespace qm

@@ -6,7 +6,7 @@ namespace qm {
 
 Entry::Entry(Container& parent, Args args) : Widget(&parent) {
     font_ = args.font;
-    create_control(L"EDIT", args.text, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+    create_control(L"EDIT", args.text, WS_TABSTOP | ES_AUTOHSCROLL | ES_NOHIDESEL, WS_EX_CLIENTEDGE);
 }
 
 SIZE Entry::natural_size() const {

@@ -1,5 +1,6 @@
 #pragma once
-// A single-line text entry.
+// A single-line text entry. Its selection stays visible while another
+// control has the focus, as a menu command that selects leaves it there.
 #include <windows.h>
 
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/char_button_win.h"
 #include "toolkit/dpi_win.h"
 
 namespace qm {
@@ -51,7 +52,9 @@ SpinBox::~SpinBox() {
 SIZE SpinBox::natural_size() const {
     int d = dpi();
     SIZE line = text_extent("");
-    return {unscale(average_char_width() * 20, d) + 6 + kUpDownWidth, unscale(line.cy, d) + 6};
+    const int text_width = args_.width_chars > 0 ? char_width(font_, args_.width_chars, d)
+                                                 : unscale(average_char_width() * 20, d);
+    return {text_width + 6 + kUpDownWidth, unscale(line.cy, d) + 6};
 }
 
 LRESULT SpinBox::control_proc(UINT msg, WPARAM wp, LPARAM lp) {

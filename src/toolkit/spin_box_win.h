@@ -18,6 +18,7 @@ public:
         std::string text;
         bool wrap = true;
         FontSpec font{};
+        int width_chars = 0;  // room for this many digits; 0: twenty average characters
     };
     SpinBox(Container& parent, Args args);
     ~SpinBox() override;

@@ -1,6 +1,7 @@
 #include "toolkit/toggle_buttons_win.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "toolkit/dpi_win.h"
 
@@ -57,6 +58,30 @@ void RadioButton::on_command(WORD code) {
 
 void RadioButton::select() {
     if (enabled()) SendMessageW(hwnd_, BM_CLICK, 0, 0);
+}
+
+LRESULT RadioButton::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_GETDLGCODE) return default_proc(msg, wp, lp) | DLGC_WANTARROWS;
+    if (msg == WM_KEYDOWN && (wp == VK_LEFT || wp == VK_UP || wp == VK_RIGHT || wp == VK_DOWN)) {
+        select_neighbour(wp == VK_LEFT || wp == VK_UP ? -1 : 1);
+        return 0;
+    }
+    return ToggleButton::control_proc(msg, wp, lp);
+}
+
+void RadioButton::select_neighbour(int direction) {
+    if (!parent_ || !args_.variable) return;
+    std::vector<RadioButton*> group;
+    for (const auto& child : parent_->children()) {
+        auto* radio = dynamic_cast<RadioButton*>(child.get());
+        if (radio && radio->args_.variable == args_.variable && (radio == this || radio->enabled())) group.push_back(radio);
+    }
+    const auto at = std::find(group.begin(), group.end(), this);
+    if (at == group.end() || group.size() < 2) return;
+    const auto n = static_cast<int>(group.size());
+    RadioButton* next = group[static_cast<size_t>((static_cast<int>(at - group.begin()) + direction + n) % n)];
+    next->focus();
+    next->select();
 }
 
 // ---------------------------------------------------------------- CheckButton

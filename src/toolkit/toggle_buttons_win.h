@@ -29,6 +29,9 @@ private:
 };
 
 // A radio button: the group's variable holds the value of the selected one.
+// The arrow keys choose the next or the previous button of the group (the
+// buttons of the parent that share the variable, in the order they were
+// made), as in a dialog.
 class RadioButton : public ToggleButton {
 public:
     struct Args {
@@ -46,6 +49,8 @@ public:
 
 private:
     void sync();
+    LRESULT control_proc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void select_neighbour(int direction);
     Args args_;
     size_t listener_ = 0;
 };

@@ -42,6 +42,8 @@ public:
     void get_date(int day);
 
     bool is_open() const { return hwnd_ != nullptr; }
+    // The year and month the picker shows.
+    YearMonth shown() const { return shown_; }
     const std::vector<CalendarWeek>& m_cal() const { return m_cal_; }
 
     // The widgets, for whoever drives the picker.

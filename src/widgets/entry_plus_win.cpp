@@ -65,4 +65,8 @@ LRESULT EntryPlus::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
     return Entry::control_proc(msg, wp, lp);
 }
 
+FieldSetter setter_of(Entry& field) {
+    return [&field](const std::string& path) { field.set_text(path); };
+}
+
 }  // namespace qm

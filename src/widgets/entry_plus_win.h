@@ -7,6 +7,7 @@
 
 #include "toolkit/entry_win.h"
 #include "toolkit/menu_win.h"
+#include "winhelpers/file_dialogs.h"
 
 namespace qm {
 
@@ -42,5 +43,8 @@ private:
 
 // Builds the pop-up menu of `w` and stores it in the entry.
 void _rc_menu_install(EntryPlus& w);
+
+// Writes a path chosen in a file dialog into the entry, as its whole text.
+FieldSetter setter_of(Entry& field);
 
 }  // namespace qm

@@ -42,6 +42,20 @@ void set_clipboard_text(const std::string& text) {
     CloseClipboard();
 }
 
+// Whether any pixel of the entry, drawn anew, has the selection's colour.
+bool shows_selection(HWND edit) {
+    RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT client{};
+    GetClientRect(edit, &client);
+    HDC dc = GetDC(edit);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    bool found = false;
+    for (int y = 0; y < client.bottom && !found; ++y)
+        for (int x = 0; x < client.right && !found; ++x) found = GetPixel(dc, x, y) == highlight;
+    ReleaseDC(edit, dc);
+    return found;
+}
+
 std::pair<DWORD, DWORD> selection_of(HWND edit) {
     DWORD start = 0, end = 0;
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -234,10 +248,13 @@ TEST_F(EntryPlusTest, PasteWithoutSelectionInsertsAtTheCursor) {
 TEST_F(EntryPlusTest, SelectAllKeepsTheFocusWhereItWas) {
     select(*first_, 2, 2);
     second_->focus();
+    EXPECT_FALSE(shows_selection(first_->hwnd()));
     right_click(*first_, L'a');
     EXPECT_EQ(selection_of(first_->hwnd()), std::make_pair(DWORD{0}, DWORD{11}));
     EXPECT_EQ(GetFocus(), second_->hwnd());
     EXPECT_EQ(first_->text(), "hello world");
+    // The selection is seen although the focus is elsewhere.
+    EXPECT_TRUE(shows_selection(first_->hwnd()));
 }
 
 TEST_F(EntryPlusTest, ClosingTheMenuChangesNeitherFocusNorSelection) {

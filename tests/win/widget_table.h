@@ -42,9 +42,15 @@ inline std::string kind_of(const Widget& widget) {
     return typeid(widget).name();
 }
 
+// A spin box's place includes its arrows, which are a window of their own.
 inline RECT rect_in_parent(const Widget& widget) {
     RECT r{};
     GetWindowRect(widget.hwnd(), &r);
+    if (const auto* spin = dynamic_cast<const SpinBox*>(&widget); spin && spin->updown()) {
+        RECT arrows{};
+        GetWindowRect(spin->updown(), &arrows);
+        UnionRect(&r, &r, &arrows);
+    }
     MapWindowPoints(HWND_DESKTOP, GetParent(widget.hwnd()), reinterpret_cast<POINT*>(&r), 2);
     return r;
 }

@@ -1,0 +1,857 @@
+// Easy mode on real windows: the chooser and the three trigger forms against
+// their tables, the kinds and the triggers, the values a form hands to its
+// request, the life of a form in the page stack, and whole requests from the
+// chooser to the task that the stand-in scheduler stores.
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/application_win.h"
+#include "app/system_services_win.h"
+#include "base/text_win.h"
+#include "core/defaults_support.h"
+#include "core/fakes.h"
+#include "defaults/defaults_file.h"
+#include "pages/create_task_easy_frame_win.h"
+#include "pages/easy_frames_win.h"
+#include "scheduling/com_scheduler_win.h"
+#include "toolkit/controls_win.h"
+#include "toolkit/event_loop_win.h"
+#include "widgets/date_picker_win.h"
+#include "widgets/entry_plus_win.h"
+#include "win/standin_files.h"
+#include "win/widget_table.h"
+#include "winhelpers/associations_win.h"
+#include "winhelpers/resource_path_win.h"
+
+namespace qm {
+
+void PrintTo(const EasyTaskValues& v, std::ostream* out) {
+    auto text = [](const std::optional<std::string>& value) {
+        return value ? "\"" + *value + "\"" : std::string("absent");
+    };
+    *out << "{kind " << v.task_type << ", \"" << v.taskname << "\", file " << text(v.filename) << ", exe "
+         << text(v.exe) << ", url " << text(v.url) << ", privileges " << v.administrator_privileges << ", trigger "
+         << v.TASK_TRIGGER_TYPE << ", interval " << text(v.interval) << ", \"" << v.start_date << "\" \""
+         << v.start_hour << "\":\"" << v.start_minute << "\", delay " << text(v.delay_num) << "}";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using fakes::Box;
+using fakes::BoxKind;
+using fakes::moment;
+using testing::path_of;
+
+// A form whose set button's values are kept, not handed to a request.
+template <class Form>
+class Recording : public Form {
+public:
+    using Form::Form;
+    void set_task(const EasyTaskValues& values) override { handed.push_back(values); }
+    std::vector<EasyTaskValues> handed;
+};
+
+enum Trigger { daily = 1, one_time = 2, logon = 3 };  // the chooser's button1 to button3
+
+// Positions of the chooser's widgets among its children.
+constexpr size_t kModeButton = 1;
+constexpr size_t kFirstRadio = 3;
+
+// The parts of a form's tables that the tests compose.
+std::vector<Shown> name_row(const std::string& taskname) {
+    return {{"label", "タスクの名前 :", 10, 10, -1, -1}, {"entry", taskname, 90, 10, 500, 20}};
+}
+
+std::vector<Shown> start_row(Trigger trigger, const std::string& date, const std::string& hour,
+                             const std::string& minute) {
+    switch (trigger) {
+    case daily:
+        return {{"label", "設定内容:", 10, 50, -1, -1},   {"combo", "1", 90, 50, 40, -1},
+                {"label", "日毎", 130, 50, -1, -1},       {"label", "開始日時 :", 180, 50, -1, -1},
+                {"label", date, 240, 50, -1, -1},         {"button", "日付選択", 315, 50, -1, 20},
+                {"spin", hour, 390, 50, -1, -1},          {"label", "時", 415, 50, -1, -1},
+                {"spin", minute, 435, 50, -1, -1},        {"label", "分", 460, 50, -1, -1}};
+    case one_time:
+        return {{"label", "設定内容 :", 10, 50, -1, -1}, {"label", "開始日時 :", 90, 50, -1, -1},
+                {"label", date, 150, 50, -1, -1},        {"button", "日付選択", 225, 50, -1, 20},
+                {"spin", hour, 300, 50, -1, -1},         {"label", "時", 325, 50, -1, -1},
+                {"spin", minute, 345, 50, -1, -1},       {"label", "分", 370, 50, -1, -1}};
+    case logon:
+        return {{"label", "設定内容 :", 10, 50, -1, -1},   {"label", "開始日時 :", 90, 50, -1, -1},
+                {"label", date, 150, 50, -1, -1},          {"button", "日付選択", 225, 50, -1, 20},
+                {"spin", hour, 300, 50, -1, -1},           {"label", "時", 325, 50, -1, -1},
+                {"spin", minute, 345, 50, -1, -1},         {"label", "分", 370, 50, -1, -1},
+                {"label", "ユーザーのログオンから :", 390, 50, -1, -1}, {"combo", "1", 510, 50, 40, -1},
+                {"label", "分後に実行", 550, 50, -1, -1}};
+    }
+    return {};
+}
+
+std::vector<Shown> target_row(int kind, const DefaultsRecord& r) {
+    switch (kind) {
+    case 1:
+        return {{"label", "ファイル :", 10, 90, -1, -1},
+                {"entry", r.filename, 90, 90, 500, 20},
+                {"button", "ファイルを開く", 600, 88, -1, -1}};
+    case 2:
+        return {{"label", "アプリ :", 10, 90, -1, -1},
+                {"entry", r.easy_exe, 90, 90, 500, 20},
+                {"button", "アプリを開く", 600, 88, -1, -1}};
+    case 3:
+        return {{"label", "URL :", 10, 90, -1, -1},
+                {"entry", r.url, 90, 90, 500, 20},
+                {"button", "既定のブラウザを開く", 600, 88, -1, -1}};
+    default:
+        return {};
+    }
+}
+
+std::vector<Shown> join(std::vector<Shown> a, const std::vector<Shown>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<Shown> set_and_cancel = {{"button", "タスクを設定する", 50, 0, -1, -1},
+                                           {"button", "キャンセル", 200, 0, -1, -1}};
+
+const DefaultsRecord kDefaults{"毎朝のタスク", "C:\\data\\メモ.txt", "C:\\Tools\\app.exe",
+                               "https://example.com/", "C:\\expert.exe", "/expert", true};
+
+Box confirmation(const std::string& summary) {
+    return {BoxKind::question, "設定内容の確認", summary + "\nで設定しますか？"};
+}
+const Box done{BoxKind::information, "", "設定しました。"};
+const Box missing_defaults{BoxKind::error, "エラー", "設定ファイルが見つかりません。"};
+
+// The main window with the easy chooser reading its pictures, and its forms
+// the defaults file, from a scratch folder; scripted boxes and dialogs, an
+// injected clock, and by default a scripted scheduler.
+class EasyMode : public ::testing::Test {
+protected:
+    EasyMode() {
+        for (const char* name : {"easy.png", "doctor1.png"})
+            fs::copy_file(path_of(resource_path(name)), path_of(folder.file(name)));
+        clock.time = moment(2031, 4, 5, 9, 6, 10);
+        services_.messages = &boxes;
+        services_.clock = &clock;
+        services_.files = &files;
+        services_.launcher = &launcher;
+        services_.scheduler = &scheduler;
+        services_.associations = &associations;
+        services_.dialogs = &dialogs;
+        write_config(folder.file(defaults_file_name), kDefaults);
+        app_ = std::make_unique<Application>(services_);
+        app_->create_task_easy_frame = std::make_unique<CreateTaskEasyFrame>(*app_, resolver());
+        chooser_ = static_cast<CreateTaskEasyFrame*>(app_->create_task_easy_frame.get());
+        Application::show_frame(*chooser_);
+        pump_messages();
+    }
+    ~EasyMode() override {
+        EXPECT_TRUE(launcher.opened.empty()) << "the easy mode opens no address";
+        chooser_ = nullptr;
+        app_.reset();
+        pump_messages();
+    }
+
+    ResourceResolver resolver() {
+        return [this](const std::string& name) { return folder.file(name); };
+    }
+
+    Application& app() { return *app_; }
+    CreateTaskEasyFrame& chooser() { return *chooser_; }
+    RadioButton& radio(int kind) {
+        return dynamic_cast<RadioButton&>(*chooser_->children().at(kFirstRadio + static_cast<size_t>(kind) - 1));
+    }
+    Button& trigger_button(Trigger trigger) {
+        return *(trigger == daily ? chooser_->button1 : trigger == one_time ? chooser_->button2 : chooser_->button3);
+    }
+    // Chooses the kind and clicks the trigger button, as the user does; the
+    // form in front afterwards, if the click made one.
+    EasyFrame* open(int kind, Trigger trigger) {
+        radio(kind).select();
+        trigger_button(trigger).click();
+        pump_messages();
+        return dynamic_cast<EasyFrame*>(app_->front_page());
+    }
+    // A form that records its set button's values, shown as the chooser does.
+    template <class Form>
+    Recording<Form>& recording(int kind) {
+        auto& form = app_->create_page<Recording<Form>>(kind, resolver());
+        Application::show_frame(form);
+        pump_messages();
+        return form;
+    }
+
+    testing::ScratchFolder folder{"かんたん テスト"};
+    fakes::FakeMessageBoxes boxes;
+    fakes::FakeClock clock;
+    WinFileSystem files;
+    fakes::FakeLauncher launcher;
+    fakes::FakeScheduler scheduler;
+    fakes::FakeAssociations associations;
+    fakes::FakeFileDialogs dialogs;
+    Services services_;
+
+private:
+    std::unique_ptr<Application> app_;
+    CreateTaskEasyFrame* chooser_ = nullptr;
+};
+
+// A form's frames and the widgets in each.
+Container& frame(Page& form, size_t index) { return dynamic_cast<Container&>(*form.children().at(index)); }
+Widget& field(Page& form, size_t index) { return *frame(form, 1).children().at(index); }
+Button& set_button(Page& form) { return dynamic_cast<Button&>(*frame(form, 2).children().at(0)); }
+Button& cancel_button(Page& form) { return dynamic_cast<Button&>(*frame(form, 2).children().at(1)); }
+
+// The field-frame widgets by name, in any form.
+Widget& named(Page& form, const std::string& text_before) {
+    // The widget right after the label of this text.
+    const auto& children = frame(form, 1).children();
+    for (size_t i = 0; i + 1 < children.size(); ++i)
+        if (kind_of(*children[i]) == "label" && children[i]->text() == text_before) return *children[i + 1];
+    ADD_FAILURE() << "no widget after " << text_before;
+    return *children.front();
+}
+
+TEST_F(EasyMode, ChooserShowsItsTableWithTheFirstKindChosenAndEveryTriggerOffered) {
+    const std::vector<Shown> expected = {
+        {"label", " タスクの作成（かんたんモード）", 10, 10, -1, -1},
+        {"button", "エキスパートモードに切り替える", 350, 10, -1, -1},
+        {"label", "①設定するタスクを選択してください。", 10, 50, -1, -1},
+        {"radio", "ファイルを開く", 50, 80, 300, 40},
+        {"radio", "アプリを開く", 150, 80, 300, 40},
+        {"radio", "WEBサイトを開く", 250, 80, 300, 40},
+        {"radio", "シャットダウン", 380, 80, 300, 40},
+        {"radio", "再起動", 490, 80, 300, 40},
+        {"label", "②タスクの種類を選択してください。", 10, 150, -1, -1},
+        {"button", "日毎", 20, 190, -1, -1},
+        {"button", "1回限り", 130, 190, -1, -1},
+        {"button", "ユーザーのログオン時", 240, 190, -1, -1},
+    };
+    EXPECT_EQ(shown_widgets(chooser()), expected);
+    for (int kind = 1; kind <= 5; ++kind) EXPECT_EQ(radio(kind).checked(), kind == 1) << kind;
+    for (Trigger t : {daily, one_time, logon}) EXPECT_TRUE(trigger_button(t).enabled()) << t;
+    const COLORREF snow = RGB(255, 250, 250);
+    for (size_t index : {kModeButton, size_t{9}, size_t{10}, size_t{11}}) {
+        const ButtonLook look = look_of(*chooser().children().at(index));
+        EXPECT_EQ(look.background, snow) << index;
+        EXPECT_FALSE(look.red_text) << index;
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// Each radio button takes the points from its own x up to the next one's:
+// a later one lies above an earlier one.
+TEST_F(EasyMode, LaterRadioButtonsLieAboveEarlierOnes) {
+    const std::pair<int, int> points[] = {{51, 1},  {149, 1}, {151, 2}, {249, 2}, {251, 3}, {349, 3},
+                                          {379, 3}, {381, 4}, {489, 4}, {491, 5}, {789, 5}};
+    for (const auto& [x, kind] : points) {
+        const POINT at{chooser().scale(x), chooser().scale(100)};
+        const HWND hit = ChildWindowFromPointEx(chooser().hwnd(), at, CWP_SKIPINVISIBLE);
+        EXPECT_EQ(hit, radio(kind).hwnd()) << "x " << x << " lies in kind " << kind;
+    }
+    const POINT beyond{chooser().scale(791), chooser().scale(100)};
+    EXPECT_EQ(ChildWindowFromPointEx(chooser().hwnd(), beyond, CWP_SKIPINVISIBLE), chooser().hwnd());
+}
+
+TEST_F(EasyMode, ShutDownAndRestartWithdrawTheLogonTriggerAndTheOtherKindsOfferIt) {
+    const std::pair<int, bool> steps[] = {{4, false}, {1, true}, {5, false}, {4, false},
+                                          {2, true},  {5, false}, {3, true}, {3, true}};
+    for (const auto& [kind, logon_offered] : steps) {
+        radio(kind).select();
+        EXPECT_TRUE(radio(kind).checked());
+        EXPECT_EQ(trigger_button(logon).enabled(), logon_offered) << "after kind " << kind;
+        EXPECT_TRUE(trigger_button(daily).enabled());
+        EXPECT_TRUE(trigger_button(one_time).enabled());
+    }
+}
+
+// The kinds by keyboard: the arrow keys move through the five, round.
+TEST_F(EasyMode, ArrowKeysChooseTheNextOrPreviousKind) {
+    radio(1).focus();
+    const std::pair<WPARAM, int> keys[] = {{VK_RIGHT, 2}, {VK_RIGHT, 3}, {VK_DOWN, 4}, {VK_RIGHT, 5},
+                                           {VK_RIGHT, 1}, {VK_LEFT, 5},  {VK_UP, 4},   {VK_UP, 3}};
+    int at = 1;
+    for (const auto& [key, kind] : keys) {
+        // As the keyboard delivers it: through the window's message loop.
+        PostMessageW(radio(at).hwnd(), WM_KEYDOWN, key, 0);
+        PostMessageW(radio(at).hwnd(), WM_KEYUP, key, 0);
+        pump_messages();
+        EXPECT_TRUE(radio(kind).checked()) << "key " << key << " from kind " << at;
+        EXPECT_EQ(trigger_button(logon).enabled(), kind <= 3);
+        at = kind;
+    }
+}
+
+TEST_F(EasyMode, SwitchingToExpertModeAndBackResetsTheChooser) {
+    radio(4).select();
+    ASSERT_FALSE(trigger_button(logon).enabled());
+    dynamic_cast<Button&>(*chooser().children().at(kModeButton)).click();
+    EXPECT_EQ(app().front_page(), app().create_task_expert_frame.get());
+    // Back through the menu "タスク(T)", first item.
+    HMENU tasks = GetSubMenu(GetMenu(app().hwnd()), 1);
+    SendMessageW(app().hwnd(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(tasks, 0), 0), 0);
+    EXPECT_EQ(app().front_page(), &chooser());
+    for (int kind = 1; kind <= 5; ++kind) EXPECT_EQ(radio(kind).checked(), kind == 1) << kind;
+    EXPECT_TRUE(trigger_button(logon).enabled());
+}
+
+// Every form and kind that the chooser offers, opened from the chooser.
+TEST_F(EasyMode, EveryFormAndKindShowsItsTables) {
+    struct Case {
+        Trigger trigger;
+        int kind;
+        const char* title;
+    };
+    const Case cases[] = {
+        {daily, 1, " 日毎（かんたんモード　ファイルを開く）"},
+        {daily, 2, " 日毎（かんたんモード　アプリを開く）"},
+        {daily, 3, " 日毎（かんたんモード　WEBサイトを開く）"},
+        {daily, 4, " 日毎（かんたんモード　シャットダウン）"},
+        {daily, 5, " 日毎（かんたんモード　再起動）"},
+        {one_time, 1, " 1回限り（かんたんモード　ファイルを開く）"},
+        {one_time, 2, " 1回限り（かんたんモード　アプリを開く）"},
+        {one_time, 3, " 1回限り（かんたんモード　WEBサイトを開く）"},
+        {one_time, 4, " 1回限り（かんたんモード　シャットダウン）"},
+        {one_time, 5, " 1回限り（かんたんモード　再起動）"},
+        {logon, 1, " ユーザーのログオン時（かんたんモード　ファイルを開く）"},
+        {logon, 2, " ユーザーのログオン時（かんたんモード　アプリを開く）"},
+        {logon, 3, " ユーザーのログオン時（かんたんモード　WEBサイトを開く）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EasyFrame* form = open(c.kind, c.trigger);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->radiobutton_value(), c.kind);
+        switch (c.trigger) {
+        case daily:
+            EXPECT_NE(dynamic_cast<DailyEasyFrame*>(form), nullptr);
+            break;
+        case one_time:
+            EXPECT_NE(dynamic_cast<OneTimeEasyFrame*>(form), nullptr);
+            break;
+        case logon:
+            EXPECT_NE(dynamic_cast<LogonEasyFrame*>(form), nullptr);
+            break;
+        }
+        // Three frames stacked in the grid, 10 pixels in from either side.
+        const RECT expected_frames[] = {{10, 5, 790, 35}, {10, 45, 790, 175}, {10, 190, 790, 640}};
+        ASSERT_EQ(form->children().size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            const RECT r = rect_in_parent(frame(*form, i));
+            const RECT& e = expected_frames[i];
+            EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
+                      (std::vector<LONG>{form->scale(e.left), form->scale(e.top), form->scale(e.right),
+                                         form->scale(e.bottom)}))
+                << "frame " << i;
+        }
+        EXPECT_EQ(shown_widgets(frame(*form, 0)), (std::vector<Shown>{{"label", c.title, 10, 0, -1, -1}}));
+        EXPECT_EQ(shown_widgets(frame(*form, 1)),
+                  join(join(name_row(kDefaults.taskname), start_row(c.trigger, "2031/04/05", "9", "7")),
+                       target_row(c.kind, kDefaults)));
+        EXPECT_EQ(shown_widgets(frame(*form, 2)), set_and_cancel);
+        const ButtonLook set_look = look_of(set_button(*form));
+        EXPECT_TRUE(set_look.red_text);
+        EXPECT_EQ(set_look.background, RGB(255, 250, 250));
+        EXPECT_FALSE(look_of(cancel_button(*form)).red_text);
+        cancel_button(*form).click();
+        pump_messages();
+        ASSERT_EQ(app().front_page(), &chooser());
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// Where a label runs into the widget after it, the widget lies above; where
+// it runs into the arrows before it, the label lies above them. The keyboard
+// focus still moves in the order of creation.
+TEST_F(EasyMode, OverlappingLabelsLieAsTheTablesStackThem) {
+    EasyFrame* form = open(3, logon);
+    ASSERT_NE(form, nullptr);
+    Container& fields = frame(*form, 1);
+    struct Point {
+        int x, y;
+        size_t child;  // index in the field frame
+    };
+    const Point points[] = {
+        {92, 15, 1},   // the name entry over the end of its label
+        {512, 58, 11},  // the delay combo box over the end of "ユーザーのログオンから :"
+        {327, 55, 7},  // "時" over the hour spin box's arrows
+        {372, 55, 9},  // "分" likewise
+        {395, 55, 10},  // the delay caption itself
+    };
+    for (const Point& p : points) {
+        ASSERT_LT(p.child, fields.children().size());
+        const POINT at{form->scale(p.x), form->scale(p.y)};
+        EXPECT_EQ(ChildWindowFromPointEx(fields.hwnd(), at, CWP_SKIPINVISIBLE), fields.children()[p.child]->hwnd())
+            << p.x << "," << p.y;
+    }
+    std::vector<HWND> tab_order;
+    HWND first = GetNextDlgTabItem(fields.hwnd(), nullptr, FALSE);
+    for (HWND h = first; h && (tab_order.empty() || h != first); h = GetNextDlgTabItem(fields.hwnd(), h, FALSE))
+        tab_order.push_back(h);
+    std::vector<HWND> expected;
+    for (const auto& w : fields.children())
+        if (!dynamic_cast<Label*>(w.get())) expected.push_back(w->hwnd());
+    EXPECT_EQ(tab_order, expected);
+}
+
+// The start moment is taken once, at build: the clock's reading plus one
+// minute, hour and minute without leading zeros.
+TEST_F(EasyMode, FormStartsOneMinuteAfterTheClockReading) {
+    struct Case {
+        LocalDateTime now;
+        const char *date, *hour, *minute;
+    };
+    const Case cases[] = {
+        {moment(2030, 12, 31, 23, 59, 30), "2031/01/01", "0", "0"},
+        {moment(2031, 4, 5, 9, 5, 10), "2031/04/05", "9", "6"},
+        {moment(2032, 2, 28, 23, 59, 59, 999999), "2032/02/29", "0", "0"},
+        {moment(2031, 6, 9, 10, 9, 0), "2031/06/09", "10", "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        clock.time = c.now;
+        clock.reads = 0;
+        EasyFrame* form = open(2, one_time);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(clock.reads, 1);
+        EXPECT_EQ(field(*form, 4).text(), c.date);
+        EXPECT_EQ(field(*form, 6).text(), c.hour);
+        EXPECT_EQ(field(*form, 8).text(), c.minute);
+        // Time passing does not reach an open form.
+        clock.time = moment(2035, 1, 1, 1, 1);
+        pump_messages();
+        EXPECT_EQ(field(*form, 4).text(), c.date);
+        cancel_button(*form).click();
+        pump_messages();
+    }
+}
+
+// What each form hands to set_task, read at the moment of the click: a
+// value the form does not have is absent, never an empty text.
+TEST_F(EasyMode, SetButtonHandsTheFormsValuesAtTheClick) {
+    const DefaultsRecord record{"名前", "C:\\file.txt", "C:\\app.exe", "https://example.com/", "", "", false};
+    write_config(folder.file(defaults_file_name), record);
+    const std::string date = "2031/04/05";
+
+    {
+        SCOPED_TRACE("daily, kind 2: file and URL absent although the defaults hold them; 15 days");
+        auto& form = recording<DailyEasyFrame>(2);
+        dynamic_cast<ComboBox&>(field(form, 3)).set_current(14);
+        set_button(form).click();
+        EXPECT_EQ(form.handed, (std::vector<EasyTaskValues>{{.task_type = 2,
+                                                              .taskname = "名前",
+                                                              .filename = std::nullopt,
+                                                              .exe = "C:\\app.exe",
+                                                              .url = std::nullopt,
+                                                              .administrator_privileges = false,
+                                                              .TASK_TRIGGER_TYPE = 2,
+                                                              .interval = "P15D",
+                                                              .start_date = date,
+                                                              .start_hour = "9",
+                                                              .start_minute = "7",
+                                                              .delay_num = std::nullopt}}));
+    }
+    {
+        SCOPED_TRACE("logon, kind 3: the bare delay number, typed texts as they stand");
+        auto& form = recording<LogonEasyFrame>(3);
+        dynamic_cast<ComboBox&>(named(form, "ユーザーのログオンから :")).set_current(4);
+        named(form, "タスクの名前 :").set_text("  空白も ");
+        named(form, "URL :").set_text("ここ https://example.org/ へ");
+        named(form, "開始日時 :").set_text("not a date");  // the date label, passed as it stands
+        field(form, 6).set_text(" 07");
+        field(form, 8).set_text("");
+        set_button(form).click();
+        set_button(form).click();
+        const EasyTaskValues expected{.task_type = 3,
+                                      .taskname = "  空白も ",
+                                      .filename = std::nullopt,
+                                      .exe = std::nullopt,
+                                      .url = "ここ https://example.org/ へ",
+                                      .administrator_privileges = false,
+                                      .TASK_TRIGGER_TYPE = 9,
+                                      .interval = std::nullopt,
+                                      .start_date = "not a date",
+                                      .start_hour = " 07",
+                                      .start_minute = "",
+                                      .delay_num = "5"};
+        EXPECT_EQ(form.handed, (std::vector<EasyTaskValues>{expected, expected}));
+    }
+    {
+        SCOPED_TRACE("one-time, kinds 1, 4 and 5: the privileges from the defaults, no target but for kind 1");
+        write_config(folder.file(defaults_file_name),
+                     DefaultsRecord{"n", "C:\\f.txt", "C:\\a.exe", "https://example.com/", "", "", true});
+        for (int kind : {1, 4, 5}) {
+            auto& form = recording<OneTimeEasyFrame>(kind);
+            set_button(form).click();
+            ASSERT_EQ(form.handed.size(), 1u);
+            EXPECT_EQ(form.handed[0], (EasyTaskValues{.task_type = kind,
+                                                      .taskname = "n",
+                                                      .filename = kind == 1 ? std::optional<std::string>("C:\\f.txt")
+                                                                            : std::nullopt,
+                                                      .exe = std::nullopt,
+                                                      .url = std::nullopt,
+                                                      .administrator_privileges = true,
+                                                      .TASK_TRIGGER_TYPE = 1,
+                                                      .interval = std::nullopt,
+                                                      .start_date = date,
+                                                      .start_hour = "9",
+                                                      .start_minute = "7",
+                                                      .delay_num = std::nullopt}));
+        }
+    }
+}
+
+// The spin boxes step by one and wrap round; the combo boxes list 1 to 60.
+TEST_F(EasyMode, SpinBoxesWrapAndComboBoxesListOneToSixty) {
+    clock.time = moment(2031, 4, 5, 23, 58, 0);
+    EasyFrame* form = open(1, logon);
+    ASSERT_NE(form, nullptr);
+    auto& hour = dynamic_cast<SpinBox&>(field(*form, 6));
+    auto& minute = dynamic_cast<SpinBox&>(field(*form, 8));
+    // Two digits fit beside the arrows.
+    for (SpinBox* spin : {&hour, &minute}) {
+        RECT client{};
+        GetClientRect(spin->hwnd(), &client);
+        EXPECT_GE(client.right, spin->scale(text_width("88", FontSpec{}))) << spin->text();
+    }
+    hour.step(1);
+    minute.step(1);
+    EXPECT_EQ(hour.text(), "0");
+    EXPECT_EQ(minute.text(), "0");
+    hour.step(-1);
+    minute.step(-1);
+    EXPECT_EQ(hour.text(), "23");
+    EXPECT_EQ(minute.text(), "59");
+    auto& delay = dynamic_cast<ComboBox&>(named(*form, "ユーザーのログオンから :"));
+    ASSERT_EQ(SendMessageW(delay.hwnd(), CB_GETCOUNT, 0, 0), 60);
+    EXPECT_EQ(delay.value(), "1");
+    delay.set_current(59);
+    EXPECT_EQ(delay.value(), "60");
+    EXPECT_NE(GetWindowLongPtrW(delay.hwnd(), GWL_STYLE) & CBS_DROPDOWNLIST, 0) << "nothing can be typed";
+}
+
+// The target rows' buttons: the file dialogs write into their entries, the
+// browser button starts the browser and leaves the URL alone.
+TEST_F(EasyMode, TargetButtonsFillTheirEntriesOrStartTheBrowser) {
+    dialogs.choices = {"C:/data/picked.txt", std::nullopt, "D:/apps/tool.exe"};
+    EasyFrame* file_form = open(1, daily);
+    ASSERT_NE(file_form, nullptr);
+    dynamic_cast<Button&>(field(*file_form, 14)).click();
+    EXPECT_EQ(named(*file_form, "ファイル :").text(), "C:\\data\\picked.txt");
+    dynamic_cast<Button&>(field(*file_form, 14)).click();  // cancelled
+    EXPECT_EQ(named(*file_form, "ファイル :").text(), "C:\\data\\picked.txt");
+    cancel_button(*file_form).click();
+    pump_messages();
+
+    EasyFrame* app_form = open(2, one_time);
+    ASSERT_NE(app_form, nullptr);
+    dynamic_cast<Button&>(field(*app_form, 12)).click();
+    EXPECT_EQ(named(*app_form, "アプリ :").text(), "D:\\apps\\tool.exe");
+    EXPECT_EQ(dialogs.asked, (std::vector<FileFilter>{FileFilter::any_file, FileFilter::any_file,
+                                                      FileFilter::programs}));
+    cancel_button(*app_form).click();
+    pump_messages();
+
+    EasyFrame* url_form = open(3, logon);
+    ASSERT_NE(url_form, nullptr);
+    dynamic_cast<Button&>(field(*url_form, 15)).click();
+    EXPECT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(named(*url_form, "URL :").text(), kDefaults.url);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(EasyMode, CancelShowsTheChooserAsItWasLeft) {
+    EasyFrame* form = open(3, daily);
+    ASSERT_NE(form, nullptr);
+    const size_t pages = app().page_stack().size();
+    cancel_button(*form).click();
+    EXPECT_EQ(app().front_page(), &chooser());
+    EXPECT_NE(GetWindowLongPtrW(chooser().hwnd(), GWL_STYLE) & WS_VISIBLE, 0);
+    EXPECT_EQ(app().page_stack().size(), pages - 1);
+    EXPECT_TRUE(radio(3).checked());
+    EXPECT_FALSE(radio(1).checked());
+
+    // Left with the at-logon trigger withdrawn, it comes back so.
+    form = open(5, one_time);
+    ASSERT_NE(form, nullptr);
+    cancel_button(*form).click();
+    pump_messages();
+    EXPECT_TRUE(IsChild(chooser().hwnd(), GetFocus())) << "the keys go to the chooser seen again";
+    EXPECT_TRUE(radio(5).checked());
+    EXPECT_FALSE(trigger_button(logon).enabled());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The keys go on in the new form: the focus must not stay on the trigger
+// button of the chooser it covers.
+TEST_F(EasyMode, NewFormTakesTheKeyboardFocus) {
+    trigger_button(daily).focus();
+    EasyFrame* form = open(1, daily);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(GetFocus(), named(*form, "タスクの名前 :").hwnd());
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
+    PostMessageW(GetFocus(), WM_KEYUP, VK_SPACE, 0);
+    pump_messages();
+    EXPECT_EQ(app().front_page(), form) << "no second form";
+
+    // Without a defaults record the form itself takes it.
+    fs::remove(path_of(folder.file(defaults_file_name)));
+    cancel_button(*form).click();
+    pump_messages();
+    trigger_button(one_time).focus();
+    form = open(1, one_time);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(GetFocus(), form->hwnd());
+}
+
+TEST_F(EasyMode, FormLeftThroughTheMenuStaysAndANewClickMakesASecondForm) {
+    EasyFrame* first = open(2, daily);
+    ASSERT_NE(first, nullptr);
+    named(*first, "タスクの名前 :").set_text("kept");
+    HMENU tasks = GetSubMenu(GetMenu(app().hwnd()), 1);
+    SendMessageW(app().hwnd(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(tasks, 0), 0), 0);
+    ASSERT_EQ(app().front_page(), &chooser());
+    EXPECT_TRUE(IsChild(chooser().hwnd(), GetFocus())) << "the keys go to the chooser, not to the covered form";
+    EasyFrame* second = open(2, daily);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    const auto& stack = app().page_stack();
+    EXPECT_NE(std::find(stack.begin(), stack.end(), first), stack.end()) << "the first form stays in the stack";
+    EXPECT_EQ(named(*first, "タスクの名前 :").text(), "kept");
+    EXPECT_EQ(named(*second, "タスクの名前 :").text(), kDefaults.taskname);
+}
+
+DatePicker* open_picker() {
+    HWND hwnd = FindWindowW(nullptr, L"日付選択");
+    return hwnd ? dynamic_cast<DatePicker*>(Widget::from(hwnd)) : nullptr;
+}
+
+TEST_F(EasyMode, DatePickerOpensAtTheStartMonthAlsoAfterAPick) {
+    clock.time = moment(2031, 1, 31, 23, 59, 30);  // starts 2031/02/01
+    EasyFrame* form = open(1, daily);
+    ASSERT_NE(form, nullptr);
+    Widget& date_label = field(*form, 6);
+    auto& date_button = dynamic_cast<Button&>(field(*form, 7));
+    ASSERT_EQ(date_label.text(), "2031/02/01");
+
+    date_button.click();
+    DatePicker* picker = open_picker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->shown(), (YearMonth{2031, 2}));
+    picker->next_month();
+    picker->next_month();
+    picker->get_date(15);
+    pump_messages();
+    EXPECT_EQ(date_label.text(), "2031/04/15");
+
+    date_button.click();
+    picker = open_picker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->shown(), (YearMonth{2031, 2}));
+    picker->close();
+    pump_messages();
+    EXPECT_EQ(date_label.text(), "2031/04/15");
+}
+
+// Each form opens the picker at its own offsets from the main window.
+TEST_F(EasyMode, DatePickerOpensAtTheFormsOffsets) {
+    const std::tuple<Trigger, size_t, int> cases[] = {{daily, 7, 380}, {one_time, 5, 290}, {logon, 5, 290}};
+    for (const auto& [trigger, button, x] : cases) {
+        SCOPED_TRACE(x);
+        EasyFrame* form = open(2, trigger);
+        ASSERT_NE(form, nullptr);
+        dynamic_cast<Button&>(field(*form, button)).click();
+        DatePicker* picker = open_picker();
+        ASSERT_NE(picker, nullptr);
+        pump_messages();
+        RECT main{}, own{};
+        GetWindowRect(app().hwnd(), &main);
+        GetWindowRect(picker->hwnd(), &own);
+        // The picker keeps 4 pixels more to the right than the offset says.
+        EXPECT_EQ(own.left - main.left, form->scale(x + 4));
+        EXPECT_EQ(own.top - main.top, form->scale(145));
+        picker->close();
+        cancel_button(*form).click();
+        pump_messages();
+    }
+}
+
+// Without a usable defaults file a form keeps its three empty frames.
+TEST_F(EasyMode, FormWithoutADefaultsRecordShowsOnlyItsEmptyFrames) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> content;  // none: no file
+        bool missing_box;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, true},
+        {"a key missing", std::string("{\"taskname\": \"\"}"), false},
+        {"not JSON", std::string("not json"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path_of(folder.file(defaults_file_name)));
+        if (c.content) testing::put_bytes(folder.file(defaults_file_name), *c.content);
+        boxes.shown.clear();
+        EasyFrame* form = open(1, daily);
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(form->children().size(), 3u);
+        for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(frame(*form, i).children().empty()) << i;
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        if (c.missing_box) {
+            EXPECT_EQ(boxes.shown[0], missing_defaults);
+        } else {
+            EXPECT_EQ(boxes.shown[0].title, "エラー");
+        }
+        // Left through the menu, it stays in the stack.
+        HMENU tasks = GetSubMenu(GetMenu(app().hwnd()), 1);
+        SendMessageW(app().hwnd(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(tasks, 0), 0), 0);
+        EXPECT_EQ(app().front_page(), &chooser());
+    }
+}
+
+// A form whose title picture cannot be loaded is not made: the click says
+// why, and the chooser stays as it was.
+TEST_F(EasyMode, TriggerClickWithoutTheFormsPictureShowsWhyAndMakesNoForm) {
+    fs::remove(path_of(folder.file("easy.png")));
+    radio(2).select();
+    const std::vector<Page*> before = app().page_stack();
+    for (Trigger t : {daily, one_time, logon}) {
+        SCOPED_TRACE(t);
+        boxes.shown.clear();
+        trigger_button(t).click();
+        pump_messages();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].kind, BoxKind::error);
+        EXPECT_EQ(boxes.shown[0].title, "エラー");
+        EXPECT_NE(boxes.shown[0].text.find("easy.png"), std::string::npos) << boxes.shown[0].text;
+        EXPECT_EQ(app().page_stack(), before);
+        EXPECT_EQ(app().front_page(), &chooser());
+        EXPECT_TRUE(radio(2).checked());
+    }
+}
+
+// ---- whole requests through the stand-in scheduler ----
+
+class EasyModeRoads : public EasyMode {
+protected:
+    EasyModeRoads() {
+        services_.scheduler = &com_scheduler;
+        services_.associations = &shell_associations;
+        CreateDirectoryW(standin_files::tasks_folder().c_str(), nullptr);
+        standin_files::clear_folder(standin_files::tasks_folder());
+    }
+    ~EasyModeRoads() override { standin_files::clear_folder(standin_files::tasks_folder()); }
+
+    ComScheduler com_scheduler;
+    ShellAssociations shell_associations;
+};
+
+// Every kind with every trigger the chooser offers for it.
+TEST_F(EasyModeRoads, EachKindAndTriggerFromTheChooserToTheStoredTask) {
+    // A file whose extension nothing opens: the shell opens it.
+    const std::string memo = folder.file("メモ.qmroad");
+    testing::put_bytes(memo, "x");
+    const std::string shell = "C:\\Windows\\explorer.exe";
+    const std::string shutdown = "C:\\Windows\\System32\\shutdown.exe";
+    using Elements = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    struct KindPart {
+        int kind;
+        std::function<void(EasyFrame&)> fill;
+        std::string summary_line;
+        Elements stored;
+        int logon_type;
+    };
+    const KindPart kinds[] = {
+        {1, [&](EasyFrame& f) { named(f, "ファイル :").set_text(memo); }, "ファイル: " + memo,
+         {{"Actions/Exec/Command", shell}, {"Actions/Exec/Arguments", "\"" + memo + "\""},
+          {"Principals/Principal/RunLevel", std::nullopt}},
+         0},
+        {2, [](EasyFrame& f) { named(f, "アプリ :").set_text("\"C:\\Windows\\notepad.exe\""); },
+         "アプリ: \"C:\\Windows\\notepad.exe\"",
+         {{"Actions/Exec/Command", "C:\\Windows\\notepad.exe"}, {"Actions/Exec/Arguments", ""},
+          {"Principals/Principal/RunLevel", std::nullopt}},
+         0},
+        {3, [](EasyFrame& f) { named(f, "URL :").set_text("https://example.org/a"); }, "URL: https://example.org/a",
+         {{"Actions/Exec/Command", shell}, {"Actions/Exec/Arguments", "\"https://example.org/a\""},
+          {"Principals/Principal/RunLevel", std::nullopt}},
+         0},
+        {4, [](EasyFrame&) {}, "シャットダウン",
+         {{"Actions/Exec/Command", shutdown}, {"Actions/Exec/Arguments", "-s -f"},
+          {"Principals/Principal/RunLevel", "HighestAvailable"}},
+         3},
+        {5, [](EasyFrame&) {}, "再起動",
+         {{"Actions/Exec/Command", shutdown}, {"Actions/Exec/Arguments", "-r -f"},
+          {"Principals/Principal/RunLevel", "HighestAvailable"}},
+         3},
+    };
+    struct TriggerPart {
+        Trigger trigger;
+        std::function<void(EasyFrame&)> fill;
+        std::string summary_line;
+        Elements stored;
+    };
+    const TriggerPart triggers[] = {
+        {daily, [](EasyFrame& f) { dynamic_cast<ComboBox&>(field(f, 3)).set_current(14); }, "15日毎",
+         {{"Triggers/CalendarTrigger/ScheduleByDay/DaysInterval", "15"},
+          {"Triggers/CalendarTrigger/StartBoundary", "2031-04-05T09:07:00"}}},
+        {one_time, [](EasyFrame&) {}, "1回限り", {{"Triggers/TimeTrigger/StartBoundary", "2031-04-05T09:07:00"}}},
+        {logon,
+         [](EasyFrame& f) { dynamic_cast<ComboBox&>(named(f, "ユーザーのログオンから :")).set_current(4); },
+         "ユーザーのログオン時: 5分後",
+         {{"Triggers/LogonTrigger/Delay", "PT5M"}, {"Triggers/LogonTrigger/StartBoundary", "2031-04-05T09:07:00"}}},
+    };
+    write_config(folder.file(defaults_file_name), DefaultsRecord{"", "", "", "", "", "", false});
+    for (const KindPart& k : kinds) {
+        for (const TriggerPart& t : triggers) {
+            if (t.trigger == logon && k.kind > 3) continue;  // not offered
+            const std::string name = "Road " + std::to_string(k.kind) + "-" + std::to_string(t.trigger);
+            SCOPED_TRACE(name);
+            standin_files::clear_folder(standin_files::tasks_folder());
+            boxes.shown.clear();
+            EasyFrame* form = open(k.kind, t.trigger);
+            ASSERT_NE(form, nullptr);
+            named(*form, "タスクの名前 :").set_text(name);
+            k.fill(*form);
+            t.fill(*form);
+            boxes.answers = {true};
+            set_button(*form).click();
+            pump_messages();
+
+            EXPECT_EQ(boxes.shown, (std::vector<Box>{confirmation("タスク名: " + name + "\n開始日時: 2031/04/05 09:07\n" +
+                                                                  t.summary_line + "\n" + k.summary_line),
+                                                     done}));
+            const std::wstring file = widen(name);
+            ASSERT_EQ(standin_files::task_files(), std::vector<std::wstring>{file});
+            const std::string xml = standin_files::stored_xml(file);
+            for (const Elements* stored : {&k.stored, &t.stored})
+                for (const auto& [path, value] : *stored)
+                    EXPECT_EQ(standin_files::element(xml, path), value) << path << "\n" << xml;
+            const std::vector<std::string> calls = standin_files::journal();
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(calls.back(), "ITaskFolder::RegisterTaskDefinition name='" + name +
+                                        "' flags=6 user='' password='' logon=" + std::to_string(k.logon_type) +
+                                        " sddl=empty");
+            // The form is gone; the chooser is seen as it was left.
+            EXPECT_EQ(app().front_page(), &chooser());
+            const auto& stack = app().page_stack();
+            EXPECT_EQ(std::find(stack.begin(), stack.end(), form), stack.end());
+            EXPECT_TRUE(radio(k.kind).checked());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qm

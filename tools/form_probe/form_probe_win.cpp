@@ -1,0 +1,108 @@
+// Measures the time from a click on one of the easy chooser's trigger
+// buttons until the new form is painted: the click builds the form, then the
+// messages waiting are handled and every pending paint of the main window is
+// done. Each form is cancelled before the next click. Prints, per trigger,
+// the fastest, the median and the slowest of the runs, and the median time
+// until the click's handler returned (the form built), in milliseconds.
+//
+//     quillmere_form_probe.exe [runs]     (default 30)
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "app/application_win.h"
+#include "app/com_apartment_win.h"
+#include "app/system_services_win.h"
+#include "pages/create_task_easy_frame_win.h"
+#include "pages/easy_frames_win.h"
+#include "pages/form_rows_win.h"
+
+namespace {
+
+// A box would wait for a click: the probe prints it instead.
+class PrintedBoxes : public qm::MessageBoxes {
+public:
+    void show(qm::MessageKind, const std::string& title, const std::string& text) override {
+        std::printf("box [%s] %s\n", title.c_str(), text.c_str());
+    }
+    bool ask(const std::string& title, const std::string& text) override {
+        show(qm::MessageKind::information, title, text);
+        return false;
+    }
+};
+
+double milliseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency) {
+    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 30;
+    qm::ComApartment com;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    qm::SystemEffects effects;
+    qm::Services services = effects.services();
+    PrintedBoxes boxes;
+    services.messages = &boxes;
+
+    qm::Application app(services);
+    app.show_window();
+    qm::pump_messages();
+    auto& chooser = dynamic_cast<qm::CreateTaskEasyFrame&>(*app.create_task_easy_frame);
+
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    const char* names[] = {"daily", "one-time", "logon"};
+    for (int trigger = 0; trigger < 3; ++trigger) {
+        std::vector<double> times, builds;
+        for (int run = 0; run < runs; ++run) {
+            qm::Button* button = trigger == 0 ? chooser.button1 : trigger == 1 ? chooser.button2 : chooser.button3;
+            LARGE_INTEGER start, built, painted;
+            QueryPerformanceCounter(&start);
+            button->click();
+            QueryPerformanceCounter(&built);
+            qm::pump_messages();
+            RedrawWindow(app.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            GdiFlush();
+            QueryPerformanceCounter(&painted);
+            times.push_back(milliseconds(start, painted, frequency));
+            builds.push_back(milliseconds(start, built, frequency));
+            auto* form = dynamic_cast<qm::TriggerForm*>(app.front_page());
+            if (!form) {
+                std::printf("%s: no form was made\n", names[trigger]);
+                return 1;
+            }
+            form->cancel();
+            qm::pump_messages();
+        }
+        std::sort(times.begin(), times.end());
+        std::sort(builds.begin(), builds.end());
+        std::printf("%-8s runs %d  click to painted: fastest %.1f ms  median %.1f ms  slowest %.1f ms"
+                    "  (the click's own handling, median %.1f ms)\n",
+                    names[trigger], runs, times.front(), times[times.size() / 2], times.back(),
+                    builds[builds.size() / 2]);
+    }
+    // The part of it that constructing a form takes (its title picture is
+    // loaded then), without building its widgets.
+    std::vector<double> constructions;
+    for (int run = 0; run < runs; ++run) {
+        LARGE_INTEGER start, made;
+        QueryPerformanceCounter(&start);
+        auto& form = app.create_page<qm::DailyEasyFrame>(1);
+        QueryPerformanceCounter(&made);
+        constructions.push_back(milliseconds(start, made, frequency));
+        app.destroy_page(form);
+        qm::pump_messages();
+    }
+    std::sort(constructions.begin(), constructions.end());
+    std::printf("constructing a form alone: median %.1f ms\n", constructions[constructions.size() / 2]);
+    return 0;
+}
