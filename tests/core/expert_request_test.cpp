@@ -22,29 +22,28 @@ using fakes::written;
 
 // The fifteen values a form hands to set_task; by default a valid daily
 // request every two days without end of repetition, with an expiration.
-struct ExpertInput {
-    std::string taskname = "Sync";
-    std::string exe = "C:\\Tools\\sync.exe";
-    std::string args = "-q";
-    bool administrator_privileges = false;
-    int trigger_type = trigger_daily;
-    std::optional<std::string> interval = "P2D";
-    std::string start_date = "2021/03/05";
-    std::string start_hour = "9";
-    std::string start_minute = "7";
-    std::optional<bool> checkbutton_expiration_value = true;
-    std::optional<std::string> end_date = "2021/12/31";
-    std::optional<std::string> end_hour = "9";
-    std::optional<std::string> end_minute = "7";
-    std::optional<std::string> delay_num;
-    std::optional<std::string> duration = "無期限";
+struct ExpertInput : ExpertTaskValues {
+    ExpertInput() {
+        taskname = "Sync";
+        exe = "C:\\Tools\\sync.exe";
+        args = "-q";
+        administrator_privileges = false;
+        trigger_type = trigger_daily;
+        interval = "P2D";
+        start_date = "2021/03/05";
+        start_hour = "9";
+        start_minute = "7";
+        checkbutton_expiration_value = true;
+        end_date = "2021/12/31";
+        end_hour = "9";
+        end_minute = "7";
+        duration = "無期限";
+    }
 };
 
 void run(FakeWorld& world, const ExpertInput& in) {
     ExpertTaskRequest request(world.dependencies());
-    request.set_task(in.taskname, in.exe, in.args, in.administrator_privileges, in.trigger_type, in.interval,
-                     in.start_date, in.start_hour, in.start_minute, in.checkbutton_expiration_value, in.end_date,
-                     in.end_hour, in.end_minute, in.delay_num, in.duration);
+    request.set_task(in);
 }
 
 void prepare(FakeWorld& world) {
