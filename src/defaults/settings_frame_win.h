@@ -7,6 +7,7 @@
 #include <string>
 
 #include "widgets/page_win.h"
+#include "winhelpers/resource_path_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/image_win.h"
 
@@ -14,8 +15,7 @@ namespace qm {
 
 class SettingsFrame : public Page {
 public:
-    // Turns a bare resource file name into its full path.
-    using ResourceResolver = std::function<std::string(const std::string&)>;
+    using ResourceResolver = qm::ResourceResolver;
 
     // Loads the title image (a missing image throws qm::Error) and builds no
     // widgets. `resolve` is resource_path unless a test gives its own folder.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "toolkit/char_button_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/menu_win.h"
 #include "base/text_win.h"
@@ -196,7 +197,7 @@ bool Button::on_draw_item(DRAWITEMSTRUCT* item) {
 
 Entry::Entry(Container& parent, Args args) : Widget(&parent) {
     font_ = args.font;
-    attach(create_control(parent, L"EDIT", args.text, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE));
+    attach(create_control(parent, L"EDIT", args.text, WS_TABSTOP | ES_AUTOHSCROLL | ES_NOHIDESEL, WS_EX_CLIENTEDGE));
     subclass();
 }
 
@@ -257,7 +258,9 @@ SpinBox::~SpinBox() {
 SIZE SpinBox::natural_size() const {
     int d = dpi();
     SIZE line = text_extent("");
-    return {to96(average_char_width(hwnd_, font_for(font_, d)) * 20, d) + 6 + kUpDownWidth, to96(line.cy, d) + 6};
+    const int text_width = args_.width_chars > 0 ? char_width(font_, args_.width_chars, d)
+                                                 : to96(average_char_width(hwnd_, font_for(font_, d)) * 20, d);
+    return {text_width + 6 + kUpDownWidth, to96(line.cy, d) + 6};
 }
 
 LRESULT SpinBox::control_proc(UINT msg, WPARAM wp, LPARAM lp) {

@@ -84,7 +84,8 @@ private:
     Args args_;
 };
 
-// A single-line text entry.
+// A single-line text entry. Its selection stays visible while another
+// control has the focus, as a menu command that selects leaves it there.
 class Entry : public Widget {
 public:
     struct Args {
@@ -107,6 +108,7 @@ public:
         std::string text;
         bool wrap = true;
         FontSpec font{};
+        int width_chars = 0;  // room for this many digits; 0: twenty average characters
     };
     SpinBox(Container& parent, Args args);
     ~SpinBox() override;

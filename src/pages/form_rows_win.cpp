@@ -1,0 +1,123 @@
+#include "pages/form_rows_win.h"
+
+#include <vector>
+
+#include "scheduling/datetime_rules.h"
+#include "toolkit/fonts_win.h"
+#include "widgets/date_picker_win.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kNameRowY = 10;
+constexpr int kStartRowY = 50;
+constexpr int kEntryWidth = 500;
+constexpr int kFieldHeight = 20;
+constexpr int kComboWidth = 40;
+constexpr int kSpinChars = 2;
+
+Label& add_label(Container& frame, std::string text, int x, int y) {
+    Label& label = frame.add<Label>(Label::Args{.text = std::move(text)});
+    label.place(x, y);
+    return label;
+}
+
+// "1" to "60", showing "1" at first.
+ComboBox& add_one_to_sixty(Container& frame, int x, int y) {
+    std::vector<std::string> values;
+    for (int n = 1; n <= 60; ++n) values.push_back(std::to_string(n));
+    ComboBox& combo = frame.add<ComboBox>(ComboBox::Args{.values = std::move(values), .current = 0});
+    combo.place(x, y, kComboWidth, kFieldHeight);
+    return combo;
+}
+
+SpinBox& add_spin(Container& frame, int to, int value, int x, int y) {
+    SpinBox& spin = frame.add<SpinBox>(
+        SpinBox::Args{.from = 0, .to = to, .text = std::to_string(value), .wrap = true, .width_chars = kSpinChars});
+    spin.place(x, y);
+    return spin;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TriggerForm
+
+TriggerForm::TriggerForm(PageHost& host, ResourceResolver resolve)
+    : Page(host), resolve_(resolve ? std::move(resolve) : ResourceResolver(resource_path)) {}
+
+void TriggerForm::cancel() { host().destroy_page(*this); }
+
+std::optional<DefaultsRecord> TriggerForm::read_defaults() {
+    return get_config(resource(defaults_file_name), *services().messages);
+}
+
+LocalDateTime TriggerForm::now() { return services().clock->now(); }
+
+RequestDependencies TriggerForm::request_dependencies() {
+    Services& s = services();
+    return RequestDependencies{*s.messages, *s.scheduler, *s.files, *s.associations, *s.clock,
+                               [this] { cancel(); }};
+}
+
+// ---------------------------------------------------------------- rows
+
+Label& add_form_title(Container& top, const std::string& text, std::shared_ptr<Image> image) {
+    Label& title = top.add<Label>(Label::Args{.text = text, .image = std::move(image), .font = kTitleFont});
+    title.place(10, 0);
+    return title;
+}
+
+EntryPlus& add_name_row(Container& fields, const std::string& taskname) {
+    add_label(fields, "タスクの名前 :", 10, kNameRowY);
+    EntryPlus& name_text = fields.add<EntryPlus>(Entry::Args{.text = taskname});
+    name_text.place(90, kNameRowY, kEntryWidth, kFieldHeight);
+    return name_text;
+}
+
+std::optional<std::string> StartRow::interval_text() const {
+    if (!interval) return std::nullopt;
+    std::string text = "P";
+    text += interval->value();
+    text += 'D';
+    return text;
+}
+
+std::optional<std::string> StartRow::delay_num() const {
+    if (!delay) return std::nullopt;
+    return delay->value();
+}
+
+StartRow add_start_row(Container& fields, const StartRowSpec& spec, const LocalDateTime& start, HWND master) {
+    const StartRowPlaces& at = spec.places;
+    const int y = kStartRowY;
+    StartRow row;
+    add_label(fields, spec.caption, 10, y);
+    if (at.interval_x) row.interval = &add_one_to_sixty(fields, *at.interval_x, y);
+    if (at.interval_unit_x) add_label(fields, "日毎", *at.interval_unit_x, y);
+    add_label(fields, "開始日時 :", at.date_caption_x, y);
+    row.date_label = &add_label(fields, date_text(start), at.date_label_x, y);
+    Label* date_label = row.date_label;
+    const POINT offset = spec.picker_offset;
+    row.date_button = &fields.add<Button>(Button::Args{
+        .text = "日付選択",
+        .on_click = [master, date_label, start, offset] { set_date(master, *date_label, start, offset.x, offset.y); }});
+    row.date_button->place(at.date_button_x, y, -1, kFieldHeight);
+    row.hour_spinbox = &add_spin(fields, 23, start.hour, at.hour_x, y);
+    add_label(fields, "時", at.hour_unit_x, y);
+    row.min_spinbox = &add_spin(fields, 59, start.minute, at.minute_x, y);
+    add_label(fields, "分", at.minute_unit_x, y);
+    if (at.delay_caption_x) add_label(fields, "ユーザーのログオンから :", *at.delay_caption_x, y);
+    if (at.delay_x) row.delay = &add_one_to_sixty(fields, *at.delay_x, y);
+    if (at.delay_unit_x) add_label(fields, "分後に実行", *at.delay_unit_x, y);
+    return row;
+}
+
+void add_set_and_cancel(Container& buttons, int y, std::function<void()> on_set, std::function<void()> on_cancel) {
+    Button& set_button =
+        buttons.add<Button>(Button::Args{.text = "タスクを設定する", .fg = "red", .on_click = std::move(on_set)});
+    set_button.place(50, y);
+    buttons.add<Button>(Button::Args{.text = "キャンセル", .on_click = std::move(on_cancel)}).place(200, y);
+}
+
+}  // namespace qm

@@ -1,0 +1,131 @@
+#pragma once
+// What the trigger forms of both modes share: the life of a form (it serves
+// one request and goes when it is cancelled or the request succeeded), the
+// frames stacked in the page's grid, the title, the name row, the start row
+// with each trigger's places, and the set and cancel buttons.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "base/datetime.h"
+#include "defaults/defaults_file.h"
+#include "scheduling/task_request.h"
+#include "toolkit/controls_win.h"
+#include "toolkit/image_win.h"
+#include "widgets/entry_plus_win.h"
+#include "widgets/page_win.h"
+#include "winhelpers/resource_path_win.h"
+
+namespace qm {
+
+// A trigger form: a page that the chooser creates for one request. The host
+// keeps it until cancel; the page shown before it is seen again then.
+class TriggerForm : public Page {
+public:
+    // `resolve` is resource_path unless a test gives its own folder.
+    TriggerForm(PageHost& host, ResourceResolver resolve);
+
+    // Destroys the form; called by its cancel button and after a successful
+    // registration.
+    void cancel();
+
+protected:
+    std::string resource(const std::string& name) const { return resolve_(name); }
+    // The defaults record, read anew; none (after the defaults file's own
+    // error box) when the form must stop building.
+    std::optional<DefaultsRecord> read_defaults();
+    // The clock's reading now, once per build.
+    LocalDateTime now();
+    // What the form's request reaches outside itself; its cancel destroys
+    // this form.
+    RequestDependencies request_dependencies();
+
+private:
+    ResourceResolver resolve_;
+};
+
+// One frame of a form in column 0 of the page's grid: stretched across,
+// 10 pixels at either side.
+struct FormFrameCell {
+    int row;
+    int width;
+    int height;
+    int pady;
+};
+
+template <class F, class... Args>
+F& add_form_frame(Container& page, const FormFrameCell& cell, Args&&... args) {
+    F& frame = page.add<F>(std::forward<Args>(args)...);
+    frame.set_requested_size(cell.width, cell.height);
+    page.grid(frame, GridCell{.row = cell.row, .column = 0, .sticky = "ew", .padx = 10, .pady = cell.pady});
+    return frame;
+}
+
+// The page title at x 10, y 0 of the top frame: the picture, then the text
+// in the title font.
+Label& add_form_title(Container& top, const std::string& text, std::shared_ptr<Image> image);
+
+// The name row at y 10: its label and the task-name entry.
+EntryPlus& add_name_row(Container& fields, const std::string& taskname);
+
+// The x positions of the start row (y 50) of one trigger's forms; none where
+// the form lacks the widget.
+struct StartRowPlaces {
+    std::optional<int> interval_x;       // day-interval combo box
+    std::optional<int> interval_unit_x;  // "日毎"
+    int date_caption_x;                  // "開始日時 :"
+    int date_label_x;
+    int date_button_x;
+    int hour_x;
+    int hour_unit_x;  // "時"
+    int minute_x;
+    int minute_unit_x;  // "分"
+    std::optional<int> delay_caption_x;  // "ユーザーのログオンから :"
+    std::optional<int> delay_x;          // logon-delay combo box
+    std::optional<int> delay_unit_x;     // "分後に実行"
+};
+
+inline constexpr StartRowPlaces daily_start_row{90, 130, 180, 240, 315, 390, 415, 435, 460, {}, {}, {}};
+inline constexpr StartRowPlaces one_time_start_row{{}, {}, 90, 150, 225, 300, 325, 345, 370, {}, {}, {}};
+inline constexpr StartRowPlaces logon_start_row{{}, {}, 90, 150, 225, 300, 325, 345, 370, 390, 510, 550};
+
+// The start row of one form: the trigger's places, the caption at x 10 and
+// where the date picker opens, relative to the main window.
+struct StartRowSpec {
+    StartRowPlaces places;
+    std::string caption;
+    POINT picker_offset;
+};
+
+// The start row's widgets, read when the set button is clicked.
+struct StartRow {
+    ComboBox* interval = nullptr;
+    Label* date_label = nullptr;
+    Button* date_button = nullptr;
+    SpinBox* hour_spinbox = nullptr;
+    SpinBox* min_spinbox = nullptr;
+    ComboBox* delay = nullptr;
+
+    // "P" + the chosen number of days + "D"; none without the combo box.
+    std::optional<std::string> interval_text() const;
+    std::string start_date() const { return date_label->text(); }
+    std::string start_hour() const { return hour_spinbox->text(); }
+    std::string start_minute() const { return min_spinbox->text(); }
+    // The chosen number of minutes, bare; none without the combo box.
+    std::optional<std::string> delay_num() const;
+};
+
+// Builds the start row in table order. The date label and the spin boxes
+// start at `start`; the date button opens the picker, owned by `master`, at
+// the year and month of `start` whatever the label shows.
+StartRow add_start_row(Container& fields, const StartRowSpec& spec, const LocalDateTime& start, HWND master);
+
+// The set button ("タスクを設定する", red) at x 50 and the cancel button at
+// x 200, both at `y` of the button frame.
+void add_set_and_cancel(Container& buttons, int y, std::function<void()> on_set, std::function<void()> on_cancel);
+
+}  // namespace qm
