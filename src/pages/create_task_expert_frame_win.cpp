@@ -10,18 +10,6 @@
 
 namespace qm {
 
-namespace {
-
-Button::Args snow_button(std::string text, std::function<void()> on_click) {
-    Button::Args args;
-    args.text = std::move(text);
-    args.bg = "snow";
-    args.on_click = std::move(on_click);
-    return args;
-}
-
-}  // namespace
-
 CreateTaskExpertFrame::CreateTaskExpertFrame(PageHost& host, ResourceResolver resolve)
     : Page(host), resolve_(resolve ? std::move(resolve) : ResourceResolver(resource_path)) {
     easy_img = Image::load_file(resolve_("easy.png"));
@@ -30,26 +18,20 @@ CreateTaskExpertFrame::CreateTaskExpertFrame(PageHost& host, ResourceResolver re
 
 void CreateTaskExpertFrame::create_widgets() {
     clear();
-    Label::Args title;
-    title.text = " タスクの作成（エキスパートモード）";
-    title.image = doctor_img;
-    title.font = kTitleFont;
-    add<Label>(std::move(title)).place(10, 10);
+    add<Label>(Label::Args{.text = " タスクの作成（エキスパートモード）", .image = doctor_img, .font = kTitleFont})
+        .place(10, 10);
 
-    Button::Args easy = snow_button("かんたんモードに切り替える", [this] {
-        host().show_page(host().permanent_page(PermanentPage::easy_chooser));
-    });
-    easy.image = easy_img;
-    add<Button>(std::move(easy)).place(350, 10);
+    add<Button>(Button::Args{.text = "かんたんモードに切り替える",
+                             .image = easy_img,
+                             .on_click = [this] { host().show_page(host().permanent_page(PermanentPage::easy_chooser)); }})
+        .place(350, 10);
 
-    Label::Args instruction;
-    instruction.text = "タスクの種類を選択してください。";
-    instruction.fg = "red";
-    add<Label>(std::move(instruction)).place(10, 50);
+    add<Label>(Label::Args{.text = "タスクの種類を選択してください。", .fg = "red"}).place(10, 50);
 
-    add<Button>(snow_button("日毎", [this] { set_daily_frame(); })).place(20, 90);
-    add<Button>(snow_button("1回限り", [this] { set_one_time_frame(); })).place(130, 90);
-    add<Button>(snow_button("ユーザーのログオン時", [this] { set_logon_frame(); })).place(240, 90);
+    // The trigger buttons stand 110 pixels apart and are always enabled.
+    add<Button>(Button::Args{.text = "日毎", .on_click = [this] { set_daily_frame(); }}).place(20, 90);
+    add<Button>(Button::Args{.text = "1回限り", .on_click = [this] { set_one_time_frame(); }}).place(130, 90);
+    add<Button>(Button::Args{.text = "ユーザーのログオン時", .on_click = [this] { set_logon_frame(); }}).place(240, 90);
 }
 
 template <class Form>

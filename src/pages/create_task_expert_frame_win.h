@@ -1,19 +1,16 @@
 #pragma once
 // The expert-mode chooser: three trigger buttons, each opening a new
 // expert-mode form, and the switch back to easy mode.
-#include <functional>
 #include <memory>
-#include <string>
 
 #include "toolkit/image_win.h"
 #include "widgets/page_win.h"
+#include "winhelpers/resource_path_win.h"
 
 namespace qm {
 
 class CreateTaskExpertFrame : public Page {
 public:
-    using ResourceResolver = std::function<std::string(const std::string&)>;
-
     // Loads both pictures; one that cannot be loaded throws qm::Error.
     // `resolve` is resource_path unless a test gives its own folder; the
     // forms opened here find their resources the same way.

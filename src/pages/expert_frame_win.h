@@ -4,7 +4,7 @@
 // a repetition duration (daily) and the highest privileges. The set button
 // hands what the form holds to ExpertTaskRequest; a form serves one request
 // and goes with its cancel or after a registration.
-#include <functional>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,9 +12,9 @@
 #include "base/datetime.h"
 #include "scheduling/expert_request.h"
 #include "toolkit/controls_win.h"
+#include "pages/form_rows_win.h"
 #include "toolkit/image_win.h"
 #include "widgets/entry_plus_win.h"
-#include "widgets/page_win.h"
 
 namespace qm {
 
@@ -22,6 +22,7 @@ namespace qm {
 struct ExpertFormLayout {
     const char* title;
     int trigger_type;
+    StartRowSpec start_row;
     int details_height;  // of the group frame "詳細設定"
     int buttons_height;  // of the button frame
     bool duration_row;
@@ -33,11 +34,8 @@ struct ExpertFormLayout {
     int privileges_y = 0;
 };
 
-class ExpertFrame : public Page {
+class ExpertFrame : public TriggerForm {
 public:
-    // Turns a bare resource file name into its full path.
-    using ResourceResolver = std::function<std::string(const std::string&)>;
-
     // Loads the title image; a picture that cannot be loaded throws
     // qm::Error naming it, and no form comes about. `resolve` is
     // resource_path unless a test gives its own folder.
@@ -50,23 +48,16 @@ public:
     ExpertTaskValues values() const;
     // The set button's action.
     void set_task(const ExpertTaskValues& values);
-    // Destroys the form; the page beneath it is seen again.
-    void cancel();
 
     // The form's widgets, absent before the build and in a form whose
     // defaults could not be read.
     EntryPlus* name_text = nullptr;
     EntryPlus* exe_file_name_text = nullptr;
     EntryPlus* args_text = nullptr;
-    Label* date_label = nullptr;
-    SpinBox* hour_spinbox = nullptr;
-    SpinBox* min_spinbox = nullptr;
-    ComboBox* combobox = nullptr;  // day interval or logon delay
+    StartRow start_row;  // date_label, hour_spinbox, min_spinbox and the combo box
     ComboBox* combobox_duration = nullptr;
     CheckButton* checkbutton_expiration = nullptr;
     CheckButton* checkbutton_administrator_privileges = nullptr;
-    Button* set_button = nullptr;
-    Button* cancel_button = nullptr;
 
     std::shared_ptr<BoolVar> var_checkbutton_expiration;
     Label* expiration_date_label = nullptr;
@@ -89,11 +80,13 @@ protected:
 
 private:
     void forget_widgets();
-    void build_expiration_row(const ExpertFormLayout& layout, const LocalDateTime& expiration);
+    void add_expiration_row(int check_y, int picker_y, const LocalDateTime& expiration);
+    // Date label, date button, hour spin box, "時", minute spin box, "分".
+    std::array<Widget*, 6> expiration_controls() const;
 
-    ResourceResolver resolve_;
     std::shared_ptr<Image> doctor_img;
     int trigger_type_ = 0;
+    ExpertTaskRequest request_;
 };
 
 class DailyFrame : public ExpertFrame {
