@@ -22,136 +22,13 @@
 #include "scheduling/expert_request.h"
 #include "scheduling/logon_trigger_win.h"
 #include "base/text_win.h"
+#include "win/standin_files.h"
 
 namespace {
 
 using Microsoft::WRL::ComPtr;
 using Lines = std::vector<std::string>;
-
-// ---- the stand-in's files ----
-
-std::wstring tasks_folder() {
-    wchar_t directory[MAX_PATH];
-    UINT n = GetSystemDirectoryW(directory, MAX_PATH);
-    return std::wstring(directory, n) + L"\\Tasks";
-}
-
-std::wstring journal_path() { return tasks_folder() + L"\\.quillmere-journal.txt"; }
-std::wstring control_path() { return tasks_folder() + L"\\.quillmere-fail.txt"; }
-
-// A file's bytes; none when it does not exist (yet).
-std::string read_file(const std::wstring& path) {
-    try {
-        return qm::read_file_bytes(qm::narrow(path));
-    } catch (const qm::FileMissing&) {
-        return {};
-    }
-}
-
-void write_file(const std::wstring& path, const std::string& bytes) {
-    qm::OutputFile out(qm::narrow(path));
-    out.write(bytes);
-    out.finish();
-}
-
-// A task file as the service keeps it: UTF-16 with a byte order mark.
-void write_task_file(const std::wstring& path, const std::wstring& xml) {
-    std::wstring document = L"\xFEFF" + xml;
-    write_file(path, std::string(reinterpret_cast<const char*>(document.data()),
-                                 document.size() * sizeof(wchar_t)));
-}
-
-Lines journal() {
-    Lines lines;
-    std::string text = read_file(journal_path());
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return lines;
-}
-
-void clear_folder(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        std::wstring path = folder + L"\\" + name;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            clear_folder(path);
-            RemoveDirectoryW(path.c_str());
-        } else {
-            DeleteFileW(path.c_str());
-        }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-}
-
-// Names of the task files, journal and control file left out.
-std::vector<std::wstring> task_files() {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((tasks_folder() + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.cFileName[0] != L'.')
-            names.push_back(found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
-}
-
-// The XML document of a stored task, as UTF-8.
-std::string stored_xml(const std::wstring& file_name) {
-    std::string bytes = read_file(tasks_folder() + L"\\" + file_name);
-    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
-        static_cast<unsigned char>(bytes[1]) != 0xFE)
-        return {};
-    return qm::narrow(std::wstring_view(reinterpret_cast<const wchar_t*>(bytes.data() + 2),
-                                        (bytes.size() - 2) / 2));
-}
-
-std::string unescaped(std::string text) {
-    const std::pair<std::string, std::string> entities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
-    for (const auto& [entity, c] : entities) {
-        for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + c.size()))
-            text.replace(at, entity.size(), c);
-    }
-    return text;
-}
-
-// The text of the element at a path such as "Triggers/TimeTrigger/StartBoundary",
-// each step looked for inside the element found before; nothing when absent.
-std::optional<std::string> element(const std::string& xml, const std::string& path) {
-    size_t begin = 0, end = xml.size();
-    size_t step_start = 0;
-    while (step_start <= path.size()) {
-        size_t slash = path.find('/', step_start);
-        std::string tag = path.substr(step_start, slash == std::string::npos ? std::string::npos : slash - step_start);
-        size_t open = begin;
-        for (;;) {
-            open = xml.find("<" + tag, open);
-            if (open == std::string::npos || open >= end) return std::nullopt;
-            char after = xml[open + 1 + tag.size()];
-            if (after == '>' || after == ' ') break;
-            ++open;
-        }
-        size_t content = xml.find('>', open) + 1;
-        size_t close = xml.find("</" + tag + ">", content);
-        if (close == std::string::npos || close > end) return std::nullopt;
-        begin = content;
-        end = close;
-        if (slash == std::string::npos) break;
-        step_start = slash + 1;
-    }
-    return unescaped(xml.substr(begin, end - begin));
-}
+using namespace qm::standin;
 
 LONG live_standin_objects() {
     HMODULE module = GetModuleHandleW(L"quillmere_standin_scheduler.dll");
