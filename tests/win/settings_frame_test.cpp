@@ -22,6 +22,7 @@
 #include "toolkit/image_win.h"
 #include "base/text_win.h"
 #include "widgets/entry_plus_win.h"
+#include "win/scripted_dialogs.h"
 #include "win/widget_table.h"
 #include "winhelpers/file_dialogs.h"
 
@@ -49,22 +50,7 @@ public:
     std::vector<std::string> started;
 };
 
-// Answers every file dialog with the next scripted choice.
-class ScriptedDialogs : public FileDialogs {
-public:
-    std::optional<std::string> open_file(FileFilter filter) override {
-        asked.push_back(filter);
-        if (choices.empty()) {
-            ADD_FAILURE() << "unexpected file dialog";
-            return std::nullopt;
-        }
-        auto choice = choices.front();
-        choices.erase(choices.begin());
-        return choice;
-    }
-    std::vector<std::optional<std::string>> choices;
-    std::vector<FileFilter> asked;
-};
+using testing::ScriptedDialogs;
 
 // The first two rows, all that a page without a record shows.
 const std::vector<Shown> first_two_rows = {
