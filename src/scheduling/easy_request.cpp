@@ -142,44 +142,40 @@ bool EasyTaskRequest::create_task(const std::string& taskname, const std::string
     return true;
 }
 
-void EasyTaskRequest::set_task(int task_type, const std::string& taskname,
-                               const std::optional<std::string>& filename, const std::optional<std::string>& exe,
-                               const std::optional<std::string>& url, bool administrator_privileges,
-                               int trigger_type, const std::optional<std::string>& interval,
-                               const std::string& start_date, const std::string& start_hour,
-                               const std::string& start_minute, const std::optional<std::string>& delay_num) {
+void EasyTaskRequest::set_task(const EasyTaskValues& values) {
     using namespace request_detail;
-    if (!accept_task_name(deps_, taskname)) return;
+    const EasyTaskValues& v = values;
+    if (!accept_task_name(deps_, v.taskname)) return;
 
-    std::optional<Program> chosen = choose_program(deps_, task_type, filename, exe, url);
+    std::optional<Program> chosen = choose_program(deps_, v.task_type, v.filename, v.exe, v.url);
     if (!chosen) return;
     Program& program = *chosen;
 
-    const std::optional<LocalDateTime> start = parse_date_and_time(start_date, start_hour, start_minute);
+    const std::optional<LocalDateTime> start = parse_date_and_time(v.start_date, v.start_hour, v.start_minute);
     if (!start) {
         deps_.boxes.show(MessageKind::error, error_title, "時間を正しく設定してください。");
         return;
     }
 
     const std::string summary = join_lines({
-        "タスク名: " + taskname,
-        "開始日時: " + moment_text(start_date, start_hour, start_minute),
-        trigger_summary_line(trigger_type, interval, delay_num),
-        summary_action_line(task_type, filename, exe, url),
+        "タスク名: " + v.taskname,
+        "開始日時: " + moment_text(v.start_date, v.start_hour, v.start_minute),
+        trigger_summary_line(v.TASK_TRIGGER_TYPE, v.interval, v.delay_num),
+        summary_action_line(v.task_type, v.filename, v.exe, v.url),
     });
     std::optional<std::string> delay;
-    if (trigger_type == trigger_logon) delay = logon_delay_text(delay_num.value_or(""));
+    if (v.TASK_TRIGGER_TYPE == trigger_logon) delay = logon_delay_text(v.delay_num.value_or(""));
 
     program.path = strip_double_quotes(program.path);
-    if (task_type == task_open_application || task_type == task_open_web_site) {
+    if (v.task_type == task_open_application || v.task_type == task_open_web_site) {
         if (!accept_missing_program(deps_, program.path)) return;
     }
     if (!confirm_summary(deps_, summary)) return;
 
-    const bool privileges = administrator_privileges || program.forces_privileges;
+    const bool privileges = v.administrator_privileges || program.forces_privileges;
     register_and_report(deps_, [&] {
-        return create_task(taskname, program.path, program.arguments, trigger_type, privileges, *start,
-                           interval, delay);
+        return create_task(v.taskname, program.path, program.arguments, v.TASK_TRIGGER_TYPE, privileges, *start,
+                           v.interval, delay);
     });
 }
 

@@ -25,17 +25,31 @@ TaskDefinition build_easy_definition(const std::string& exe, const std::optional
                                      const std::optional<std::string>& interval,
                                      const std::optional<std::string>& delay);
 
+// What an easy-mode form hands to its request when the set button is
+// clicked, in this order. A value that the form does not have is absent;
+// every text is as the form shows it, untrimmed.
+struct EasyTaskValues {
+    int task_type = 0;  // task kind, 1 to 5
+    std::string taskname;
+    std::optional<std::string> filename;  // kind 1 only
+    std::optional<std::string> exe;       // kind 2 only
+    std::optional<std::string> url;       // kind 3 only
+    bool administrator_privileges = false;
+    int TASK_TRIGGER_TYPE = 0;              // trigger_one_time, trigger_daily or trigger_logon
+    std::optional<std::string> interval;  // "P" + days + "D", daily only
+    std::string start_date;               // date text
+    std::string start_hour;
+    std::string start_minute;
+    std::optional<std::string> delay_num;  // bare minutes, logon only
+};
+
 class EasyTaskRequest {
 public:
     explicit EasyTaskRequest(RequestDependencies deps);
 
-    // The command of the forms' set button, with what the form holds. A value
-    // that the form does not have is absent. Every result is shown to the user.
-    void set_task(int task_type, const std::string& taskname, const std::optional<std::string>& filename,
-                  const std::optional<std::string>& exe, const std::optional<std::string>& url,
-                  bool administrator_privileges, int trigger_type, const std::optional<std::string>& interval,
-                  const std::string& start_date, const std::string& start_hour, const std::string& start_minute,
-                  const std::optional<std::string>& delay_num);
+    // The command of the forms' set button, with what the form holds. Every
+    // result is shown to the user.
+    void set_task(const EasyTaskValues& values);
 
     bool check_existence_of_task(const std::string& taskname);
 

@@ -333,10 +333,18 @@ SIZE ComboBox::natural_size() const {
 void ComboBox::apply_dpi() { Widget::apply_dpi(); }
 
 LRESULT ComboBox::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
-    // The window's height includes the list it drops down.
-    if (msg == WM_WINDOWPOSCHANGING) {
+    // The window's height includes the list it drops down; the control's
+    // own move to the height of its field, while it handles its new size,
+    // is left as it is.
+    if (msg == WM_WINDOWPOSCHANGING && !resizing_itself_) {
         auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
         if (!(pos->flags & SWP_NOSIZE)) pos->cy += scale(kDropDownHeight);
+    }
+    if (msg == WM_SIZE) {
+        resizing_itself_ = true;
+        LRESULT result = default_proc(msg, wp, lp);
+        resizing_itself_ = false;
+        return result;
     }
     return default_proc(msg, wp, lp);
 }

@@ -146,6 +146,7 @@ public:
 private:
     LRESULT control_proc(UINT msg, WPARAM wp, LPARAM lp) override;
     Args args_;
+    bool resizing_itself_ = false;
 };
 
 // A radio button: the group's variable holds the value of the selected one.

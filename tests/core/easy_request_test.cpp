@@ -41,10 +41,24 @@ struct EasyInput {
     std::optional<std::string> delay_num;
 };
 
+EasyTaskValues values_of(const EasyInput& in) {
+    return EasyTaskValues{.task_type = in.task_type,
+                          .taskname = in.taskname,
+                          .filename = in.filename,
+                          .exe = in.exe,
+                          .url = in.url,
+                          .administrator_privileges = in.administrator_privileges,
+                          .TASK_TRIGGER_TYPE = in.trigger_type,
+                          .interval = in.interval,
+                          .start_date = in.start_date,
+                          .start_hour = in.start_hour,
+                          .start_minute = in.start_minute,
+                          .delay_num = in.delay_num};
+}
+
 void run(FakeWorld& world, const EasyInput& in) {
     EasyTaskRequest request(world.dependencies());
-    request.set_task(in.task_type, in.taskname, in.filename, in.exe, in.url, in.administrator_privileges,
-                     in.trigger_type, in.interval, in.start_date, in.start_hour, in.start_minute, in.delay_num);
+    request.set_task(values_of(in));
 }
 
 // A world in which the default input registers: the clock well before the
@@ -411,9 +425,7 @@ TEST(EasyRequest, CancelMayDestroyTheRequest) {
     };
     form_request = std::make_unique<EasyTaskRequest>(deps);
     const EasyInput in;
-    form_request->set_task(in.task_type, in.taskname, in.filename, in.exe, in.url, in.administrator_privileges,
-                           in.trigger_type, in.interval, in.start_date, in.start_hour, in.start_minute,
-                           in.delay_num);
+    form_request->set_task(values_of(in));
     EXPECT_EQ(form_request, nullptr);
     EXPECT_EQ(world.cancels, 1);
     EXPECT_EQ(world.boxes.shown, (std::vector<Box>{confirmation(default_summary), done}));

@@ -20,6 +20,7 @@
 #include "scheduling/task_definition.h"
 #include "scheduling/task_request.h"
 #include "base/associations.h"
+#include "base/file_dialogs.h"
 
 namespace qm::fakes {
 
@@ -143,6 +144,31 @@ public:
         const auto it = programs.find(extension);
         return it == programs.end() ? std::string() : it->second;
     }
+};
+
+// Starts nothing; records every command line. No address is to be opened.
+class RecordingLauncher : public ProcessLauncher {
+public:
+    void start(const std::string& command_line) override { started.push_back(command_line); }
+    void open_url(const std::string& url) override { ADD_FAILURE() << "no address is opened: " << url; }
+    std::vector<std::string> started;
+};
+
+// Answers every file dialog with the next scripted choice.
+class ScriptedDialogs : public FileDialogs {
+public:
+    std::optional<std::string> open_file(FileFilter filter) override {
+        asked.push_back(filter);
+        if (choices.empty()) {
+            ADD_FAILURE() << "unexpected file dialog";
+            return std::nullopt;
+        }
+        auto choice = choices.front();
+        choices.erase(choices.begin());
+        return choice;
+    }
+    std::vector<std::optional<std::string>> choices;
+    std::vector<FileFilter> asked;
 };
 
 // All fakes of one request, and the form's cancel counted.

@@ -27,7 +27,6 @@
 #include "toolkit/controls_win.h"
 #include "toolkit/fonts_win.h"
 #include "win/standin_files.h"
-#include "win/scripted_dialogs.h"
 #include "win/widget_table.h"
 
 namespace qm {
@@ -46,7 +45,7 @@ fs::path build_dir() {
     return fs::path(exe).parent_path();
 }
 
-using testing::ScriptedDialogs;
+using fakes::ScriptedDialogs;
 
 const Box missing_defaults{BoxKind::error, "エラー", "設定ファイルが見つかりません。"};
 const Box done{BoxKind::information, "", "設定しました。"};
@@ -698,11 +697,11 @@ TEST_F(ExpertPages, CancelDestroysTheFormAndTheChooserIsSeenAsItWas) {
 class ExpertRoads : public ExpertPages {
 protected:
     ExpertRoads() {
-        CreateDirectoryW(standin::tasks_folder().c_str(), nullptr);
-        standin::clear_folder(standin::tasks_folder());
+        CreateDirectoryW(standin_files::tasks_folder().c_str(), nullptr);
+        standin_files::clear_folder(standin_files::tasks_folder());
         services_.scheduler = &com_scheduler;
     }
-    ~ExpertRoads() override { standin::clear_folder(standin::tasks_folder()); }
+    ~ExpertRoads() override { standin_files::clear_folder(standin_files::tasks_folder()); }
     ComScheduler com_scheduler;
 };
 
@@ -810,7 +809,7 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write_defaults(DefaultsRecord{"既定", "", "", "", notepad, "/a b", false});
-        standin::clear_folder(standin::tasks_folder());
+        standin_files::clear_folder(standin_files::tasks_folder());
         boxes.shown.clear();
         Application::show_frame(chooser());
         const std::vector<Shown> chooser_before = shown_widgets(chooser());
@@ -831,7 +830,7 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
         EXPECT_EQ(shown_widgets(chooser()), chooser_before);
 
         // The existence query came first, the registration last.
-        const std::vector<std::string> journal = standin::journal();
+        const std::vector<std::string> journal = standin_files::journal();
         ASSERT_FALSE(journal.empty());
         EXPECT_NE(std::find(journal.begin(), journal.end(), "ITaskFolder::GetTasks flags=0"), journal.end());
         EXPECT_EQ(journal.back(), c.calls.back());
@@ -844,11 +843,11 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
         for (const std::string& call : c.not_called)
             for (const std::string& line : journal) EXPECT_NE(line.rfind(call, 0), 0u) << line;
 
-        ASSERT_EQ(standin::task_files(), std::vector<std::wstring>{widen(name)});
-        const std::string xml = standin::stored_xml(widen(name));
-        EXPECT_EQ(standin::element(xml, "Actions/Exec/Command"), notepad);
-        EXPECT_EQ(standin::element(xml, "RegistrationInfo/Author"), "Quillmere");
-        for (const auto& [path, value] : c.stored) EXPECT_EQ(standin::element(xml, path), value) << path << "\n" << xml;
+        ASSERT_EQ(standin_files::task_files(), std::vector<std::wstring>{widen(name)});
+        const std::string xml = standin_files::stored_xml(widen(name));
+        EXPECT_EQ(standin_files::element(xml, "Actions/Exec/Command"), notepad);
+        EXPECT_EQ(standin_files::element(xml, "RegistrationInfo/Author"), "Quillmere");
+        for (const auto& [path, value] : c.stored) EXPECT_EQ(standin_files::element(xml, path), value) << path << "\n" << xml;
     }
 }
 

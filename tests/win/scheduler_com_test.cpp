@@ -28,7 +28,7 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 using Lines = std::vector<std::string>;
-using namespace qm::standin;
+using namespace standin_files;
 
 LONG live_standin_objects() {
     HMODULE module = GetModuleHandleW(L"quillmere_standin_scheduler.dll");

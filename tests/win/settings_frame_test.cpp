@@ -22,7 +22,6 @@
 #include "toolkit/image_win.h"
 #include "base/text_win.h"
 #include "widgets/entry_plus_win.h"
-#include "win/scripted_dialogs.h"
 #include "win/widget_table.h"
 #include "winhelpers/file_dialogs.h"
 
@@ -32,6 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using fakes::Box;
 using fakes::BoxKind;
+using fakes::RecordingLauncher;
+using fakes::ScriptedDialogs;
 using testing::all_empty_file;
 using testing::bytes_of;
 using testing::put_bytes;
@@ -42,15 +43,6 @@ fs::path build_dir() {
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     return fs::path(exe).parent_path();
 }
-
-class RecordingLauncher : public ProcessLauncher {
-public:
-    void start(const std::string& command_line) override { started.push_back(command_line); }
-    void open_url(const std::string& url) override { ADD_FAILURE() << "no address is opened: " << url; }
-    std::vector<std::string> started;
-};
-
-using testing::ScriptedDialogs;
 
 // The first two rows, all that a page without a record shows.
 const std::vector<Shown> first_two_rows = {

@@ -1,18 +1,19 @@
 #pragma once
-// The stand-in scheduler's files in the test prefix: the task files it
-// stores, the journal of the calls it was asked, and the control file that
-// makes one call fail. Tests read them to see what reached the "service".
+// The stand-in scheduler's files as the tests read them: the task files in
+// the Tasks folder of the system directory, the journal of calls beside them
+// and the control file that makes a call fail.
 #include <windows.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/file_io.h"
 #include "base/text_win.h"
 
-namespace qm::standin {
+namespace standin_files {
 
 inline std::wstring tasks_folder() {
     wchar_t directory[MAX_PATH];
@@ -26,14 +27,14 @@ inline std::wstring control_path() { return tasks_folder() + L"\\.quillmere-fail
 // A file's bytes; none when it does not exist (yet).
 inline std::string read_file(const std::wstring& path) {
     try {
-        return read_file_bytes(narrow(path));
-    } catch (const FileMissing&) {
+        return qm::read_file_bytes(qm::narrow(path));
+    } catch (const qm::FileMissing&) {
         return {};
     }
 }
 
 inline void write_file(const std::wstring& path, const std::string& bytes) {
-    OutputFile out(narrow(path));
+    qm::OutputFile out(qm::narrow(path));
     out.write(bytes);
     out.finish();
 }
@@ -96,7 +97,7 @@ inline std::string stored_xml(const std::wstring& file_name) {
     if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
         static_cast<unsigned char>(bytes[1]) != 0xFE)
         return {};
-    return narrow(std::wstring_view(reinterpret_cast<const wchar_t*>(bytes.data() + 2),
+    return qm::narrow(std::wstring_view(reinterpret_cast<const wchar_t*>(bytes.data() + 2),
                                         (bytes.size() - 2) / 2));
 }
 
@@ -137,4 +138,5 @@ inline std::optional<std::string> element(const std::string& xml, const std::str
     return unescaped(xml.substr(begin, end - begin));
 }
 
-}  // namespace qm::standin
+
+}  // namespace standin_files

@@ -1,0 +1,116 @@
+#include "pages/create_task_easy_frame_win.h"
+
+#include "base/error.h"
+#include "base/services.h"
+#include "pages/easy_frames_win.h"
+#include "toolkit/fonts_win.h"
+
+namespace qm {
+
+namespace {
+
+struct Kind {
+    const char* text;
+    int x;
+    bool offers_logon;
+};
+
+// Each radio button is 300 wide; a later one lies above an earlier one, so
+// each shows and takes clicks from its own x up to the next one's.
+constexpr Kind kKinds[] = {
+    {"ファイルを開く", 50, true},  {"アプリを開く", 150, true}, {"WEBサイトを開く", 250, true},
+    {"シャットダウン", 380, false}, {"再起動", 490, false},
+};
+constexpr int kRadioY = 80;
+constexpr int kRadioWidth = 300;
+constexpr int kRadioHeight = 40;
+constexpr int kTriggerY = 190;
+
+// Puts `upper` directly above `lower` among their siblings. Both then leave
+// alone what a sibling above covers: the lower one would paint its whole
+// width over the upper one otherwise.
+void stack_above(Widget& upper, Widget& lower) {
+    for (HWND hwnd : {upper.hwnd(), lower.hwnd()})
+        SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_CLIPSIBLINGS);
+    HWND above_lower = GetWindow(lower.hwnd(), GW_HWNDPREV);
+    SetWindowPos(upper.hwnd(), above_lower ? above_lower : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+CreateTaskEasyFrame::CreateTaskEasyFrame(PageHost& host, ResourceResolver resolve)
+    : Page(host), resolve_(resolve ? std::move(resolve) : ResourceResolver(resource_path)) {
+    easy_img = Image::load_file(resolve_("easy.png"));
+    doctor_img = Image::load_file(resolve_("doctor1.png"));
+}
+
+void CreateTaskEasyFrame::create_widgets() {
+    // Every showing starts from a freshly built page.
+    clear();
+    button1 = button2 = button3 = nullptr;
+    auto kind = std::make_shared<IntVar>(1);
+
+    add<Label>(Label::Args{.text = " タスクの作成（かんたんモード）", .image = easy_img, .font = kTitleFont})
+        .place(10, 10);
+    PageHost& h = host();
+    add<Button>(Button::Args{.text = "エキスパートモードに切り替える",
+                             .image = doctor_img,
+                             .on_click = [&h] { h.show_page(h.permanent_page(PermanentPage::expert_chooser)); }})
+        .place(350, 10);
+    add<Label>(Label::Args{.text = "①設定するタスクを選択してください。", .fg = "red"}).place(10, 50);
+
+    RadioButton* below = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        const Kind& k = kKinds[i];
+        auto& radio = add<RadioButton>(RadioButton::Args{
+            .text = k.text,
+            .variable = kind,
+            .value = i + 1,
+            .on_select = k.offers_logon ? std::function<void()>([this] { enable_button(); })
+                                        : std::function<void()>([this] { disable_button(); })});
+        radio.place(k.x, kRadioY, kRadioWidth, kRadioHeight);
+        if (below) stack_above(radio, *below);
+        below = &radio;
+    }
+
+    add<Label>(Label::Args{.text = "②タスクの種類を選択してください。", .fg = "red"}).place(10, 150);
+    button1 = &add<Button>(Button::Args{.text = "日毎", .on_click = [this, kind] { set_daily_frame(kind->get()); }});
+    button1->place(20, kTriggerY);
+    button2 = &add<Button>(
+        Button::Args{.text = "1回限り", .on_click = [this, kind] { set_one_time_frame(kind->get()); }});
+    button2->place(130, kTriggerY);
+    button3 = &add<Button>(
+        Button::Args{.text = "ユーザーのログオン時", .on_click = [this, kind] { set_logon_frame(kind->get()); }});
+    button3->place(240, kTriggerY);
+}
+
+template <class Form>
+void CreateTaskEasyFrame::open_form(int radiobutton_value) {
+    Form* form = nullptr;
+    try {
+        form = &host().create_page<Form>(radiobutton_value, resolve_);
+    } catch (const Error& failure) {
+        services().messages->show(MessageKind::error, "エラー", failure.what());
+        return;
+    }
+    host().show_page(*form);
+}
+
+void CreateTaskEasyFrame::set_daily_frame(int radiobutton_value) { open_form<DailyEasyFrame>(radiobutton_value); }
+
+void CreateTaskEasyFrame::set_one_time_frame(int radiobutton_value) {
+    open_form<OneTimeEasyFrame>(radiobutton_value);
+}
+
+void CreateTaskEasyFrame::set_logon_frame(int radiobutton_value) { open_form<LogonEasyFrame>(radiobutton_value); }
+
+void CreateTaskEasyFrame::enable_button() {
+    if (button3) button3->set_enabled(true);
+}
+
+void CreateTaskEasyFrame::disable_button() {
+    if (button3) button3->set_enabled(false);
+}
+
+}  // namespace qm

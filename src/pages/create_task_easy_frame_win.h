@@ -1,0 +1,47 @@
+#pragma once
+// The easy-mode chooser: the user picks one of five task kinds and then one
+// of three triggers; each click on a trigger button opens a new form for the
+// chosen kind. Rebuilt, with the first kind chosen, on every showing.
+#include <memory>
+
+#include "toolkit/controls_win.h"
+#include "toolkit/image_win.h"
+#include "widgets/page_win.h"
+#include "winhelpers/resource_path_win.h"
+
+namespace qm {
+
+class CreateTaskEasyFrame : public Page {
+public:
+    // Loads both pictures (a missing one throws qm::Error naming it) and builds
+    // no widgets. `resolve` is resource_path unless a test gives its own folder;
+    // the forms opened here resolve their resources with it too.
+    explicit CreateTaskEasyFrame(PageHost& host, ResourceResolver resolve = {});
+
+    void create_widgets() override;
+
+    // Each makes a new form for the task kind and shows it. A form that cannot
+    // be made is reported in an error box, and the chooser stays as it was.
+    void set_daily_frame(int radiobutton_value);
+    void set_one_time_frame(int radiobutton_value);
+    void set_logon_frame(int radiobutton_value);
+
+    // The at-logon trigger button only.
+    void enable_button();
+    void disable_button();
+
+    // The trigger buttons of the newest build.
+    Button* button1 = nullptr;
+    Button* button2 = nullptr;
+    Button* button3 = nullptr;
+
+private:
+    template <class Form>
+    void open_form(int radiobutton_value);
+
+    ResourceResolver resolve_;
+    std::shared_ptr<Image> easy_img;
+    std::shared_ptr<Image> doctor_img;
+};
+
+}  // namespace qm

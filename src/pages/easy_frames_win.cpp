@@ -1,0 +1,148 @@
+#include "pages/easy_frames_win.h"
+
+#include "scheduling/datetime_rules.h"
+#include "winhelpers/default_browser_win.h"
+#include "winhelpers/file_dialogs.h"
+
+namespace qm {
+
+namespace {
+
+constexpr FormFrameCell kTopFrame{.row = 0, .width = 780, .height = 30, .pady = 5};
+constexpr FormFrameCell kFieldFrame{.row = 1, .width = 780, .height = 130, .pady = 5};
+constexpr FormFrameCell kButtonFrame{.row = 2, .width = 780, .height = 450, .pady = 10};
+constexpr int kTargetRowY = 90;
+constexpr int kTargetButtonY = 88;
+constexpr int kTargetEntryWidth = 500;
+constexpr int kTargetEntryHeight = 20;
+constexpr int kButtonsY = 0;
+
+const char* kind_name(int task_type) {
+    switch (task_type) {
+    case task_open_file:
+        return "ファイルを開く";
+    case task_open_application:
+        return "アプリを開く";
+    case task_open_web_site:
+        return "WEBサイトを開く";
+    case task_shut_down:
+        return "シャットダウン";
+    case task_restart:
+        return "再起動";
+    default:
+        return "";
+    }
+}
+
+// The field that a file button writes a chosen path into.
+FieldSetter setter_of(Widget& field) {
+    return [&field](const std::string& path) { field.set_text(path); };
+}
+
+}  // namespace
+
+EasyFrame::EasyFrame(PageHost& host, int radiobutton_value, ResourceResolver resolve)
+    : TriggerForm(host, std::move(resolve)), radiobutton_value_(radiobutton_value) {
+    easy_img = Image::load_file(resource("easy.png"));
+}
+
+void EasyFrame::set_task(const EasyTaskValues& values) {
+    if (!request_) request_ = std::make_unique<EasyTaskRequest>(request_dependencies());
+    request_->set_task(values);
+}
+
+void EasyFrame::build(const FormSpec& spec) {
+    clear();
+    Frame& top = add_form_frame<Frame>(*this, kTopFrame);
+    Frame& fields = add_form_frame<Frame>(*this, kFieldFrame);
+    Frame& buttons = add_form_frame<Frame>(*this, kButtonFrame);
+
+    const std::optional<DefaultsRecord> record = read_defaults();
+    if (!record) return;
+    const bool administrator_privileges = record->administrator_privileges;
+
+    EntryPlus& name_text = add_name_row(fields, record->taskname);
+    const StartRow start_row =
+        add_start_row(fields, spec.start_row, start_moment(now()), host().page_parent().hwnd());
+
+    // The target row of the kind; kinds 4 and 5 have none.
+    Services& s = services();
+    const int kind = radiobutton_value_;
+    auto add_target = [&fields](const char* caption, const std::string& text) -> EntryPlus& {
+        fields.add<Label>(Label::Args{.text = caption}).place(10, kTargetRowY);
+        EntryPlus& entry = fields.add<EntryPlus>(Entry::Args{.text = text});
+        entry.place(90, kTargetRowY, kTargetEntryWidth, kTargetEntryHeight);
+        return entry;
+    };
+    auto add_target_button = [&fields](const char* text, std::function<void()> action) {
+        fields.add<Button>(Button::Args{.text = text, .on_click = std::move(action)}).place(600, kTargetButtonY);
+    };
+    EntryPlus* file_text = nullptr;
+    EntryPlus* exe_file_name_text = nullptr;
+    EntryPlus* url_text = nullptr;
+    switch (kind) {
+    case task_open_file: {
+        EntryPlus& entry = add_target("ファイル :", record->filename);
+        add_target_button("ファイルを開く", [&s, &entry] { file_dialog(*s.dialogs, setter_of(entry)); });
+        file_text = &entry;
+        break;
+    }
+    case task_open_application: {
+        EntryPlus& entry = add_target("アプリ :", record->easy_exe);
+        add_target_button("アプリを開く", [&s, &entry] { exe_file_dialog(*s.dialogs, setter_of(entry)); });
+        exe_file_name_text = &entry;
+        break;
+    }
+    case task_open_web_site:
+        url_text = &add_target("URL :", record->url);
+        add_target_button("既定のブラウザを開く", [&s] { start_default_browser(*s.launcher, *s.messages); });
+        break;
+    default:
+        break;
+    }
+
+    add_form_title(top, spec.title_prefix + "（かんたんモード\u3000" + kind_name(kind) + "）", easy_img);
+    auto text_of = [](const EntryPlus* entry) -> std::optional<std::string> {
+        if (!entry) return std::nullopt;
+        return entry->text();
+    };
+    const int trigger_type = spec.trigger_type;
+    add_set_and_cancel(
+        buttons, kButtonsY,
+        [this, kind, trigger_type, administrator_privileges, &name_text, file_text, exe_file_name_text, url_text,
+         start_row, text_of] {
+            set_task(EasyTaskValues{.task_type = kind,
+                                    .taskname = name_text.text(),
+                                    .filename = text_of(file_text),
+                                    .exe = text_of(exe_file_name_text),
+                                    .url = text_of(url_text),
+                                    .administrator_privileges = administrator_privileges,
+                                    .TASK_TRIGGER_TYPE = trigger_type,
+                                    .interval = start_row.interval_text(),
+                                    .start_date = start_row.start_date(),
+                                    .start_hour = start_row.start_hour(),
+                                    .start_minute = start_row.start_minute(),
+                                    .delay_num = start_row.delay_num()});
+        },
+        [this] { cancel(); });
+}
+
+void DailyEasyFrame::create_widgets() {
+    build({.trigger_type = trigger_daily,
+           .title_prefix = " 日毎",
+           .start_row = {.places = daily_start_row, .caption = "設定内容:", .picker_offset = {380, 145}}});
+}
+
+void OneTimeEasyFrame::create_widgets() {
+    build({.trigger_type = trigger_one_time,
+           .title_prefix = " 1回限り",
+           .start_row = {.places = one_time_start_row, .caption = "設定内容 :", .picker_offset = {290, 145}}});
+}
+
+void LogonEasyFrame::create_widgets() {
+    build({.trigger_type = trigger_logon,
+           .title_prefix = " ユーザーのログオン時",
+           .start_row = {.places = logon_start_row, .caption = "設定内容 :", .picker_offset = {290, 145}}});
+}
+
+}  // namespace qm
