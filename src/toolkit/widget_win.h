@@ -136,6 +136,8 @@ public:
 
 protected:
     explicit Container(Container* parent) : Widget(parent) {}
+    // What set_requested_size asked for; -1 where nothing was asked.
+    SIZE requested_size() const { return {requested_width_, requested_height_}; }
     // Creates the container's window of the project's own class.
     void create(Container* parent, DWORD style, DWORD ex_style, const std::wstring& title, HWND owner);
     virtual LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
