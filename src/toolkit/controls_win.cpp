@@ -79,6 +79,10 @@ LRESULT CALLBACK Label::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return result;
     }
+    case WM_ENABLE:
+        // A disabled label draws its text grey: the state shows at once.
+        InvalidateRect(hwnd, nullptr, TRUE);
+        break;
     default:
         break;
     }
@@ -271,6 +275,10 @@ LRESULT SpinBox::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
         LRESULT result = default_proc(msg, wp, lp);
         place_updown();
         return result;
+    } else if (msg == WM_ENABLE && updown_) {
+        // The arrows are a window of their own: they follow the field, so
+        // that a disabled spin box cannot be stepped either.
+        EnableWindow(updown_, wp ? TRUE : FALSE);
     }
     return default_proc(msg, wp, lp);
 }
