@@ -144,12 +144,22 @@ void toggle(Widget& check) { SendMessageW(check.hwnd(), BM_CLICK, 0, 0); }
 
 // The widgets of a frame, placed as the page places them: inside a group
 // frame from the corner of its inner area below the caption.
+// A spin box is measured with its arrows.
 std::vector<Shown> shown_inside(const Container& frame) {
     std::vector<Shown> shown = shown_widgets(frame);
     const POINT origin = frame.content_origin();
-    for (Shown& w : shown) {
+    for (size_t i = 0; i < shown.size(); ++i) {
+        Shown& w = shown[i];
         w.x -= origin.x;
         w.y -= origin.y;
+        if (const auto* spin = dynamic_cast<const SpinBox*>(frame.children()[i].get())) {
+            RECT field{}, arrows{};
+            GetWindowRect(spin->hwnd(), &field);
+            GetWindowRect(spin->updown(), &arrows);
+            EXPECT_EQ(arrows.left, field.right) << "the arrows stand right of the field";
+            const int whole = static_cast<int>(arrows.right - field.left);
+            w.width = whole == spin->scale(spin->natural_size().cx) ? -1 : whole * 96 / spin->dpi();
+        }
     }
     return shown;
 }
@@ -221,7 +231,7 @@ TEST_F(ExpertPages, FormPictureGoneShowsAnErrorAndLeavesTheChooser) {
         EXPECT_NE(boxes.shown[0].text.find("doctor1.png"), std::string::npos) << boxes.shown[0].text;
         EXPECT_EQ(app().page_stack(), stack_before) << "no form was made";
         EXPECT_EQ(app().front_page(), &chooser());
-        EXPECT_TRUE(chooser().visible());
+        EXPECT_TRUE(GetWindowLongW(chooser().hwnd(), GWL_STYLE) & WS_VISIBLE);
         EXPECT_EQ(shown_widgets(chooser()), chooser_before);
     }
 }
@@ -235,7 +245,8 @@ struct FormTables {
 };
 
 // The tables of the three forms, for a form built at 09:06:10 on 5 April
-// 2031 from the defaults record `r`.
+// 2031 from the defaults record `r`. A combo box's field is as high as the
+// control makes it for its font (the tables' 20 asks for no more).
 std::vector<FormTables> form_tables(const DefaultsRecord& r) {
     const std::vector<Shown> name_row = {
         {"label", "タスクの名前 :", 10, 10, -1, -1},
@@ -275,7 +286,7 @@ std::vector<FormTables> form_tables(const DefaultsRecord& r) {
          {{"label", " 日毎（エキスパートモード）", 10, 0, -1, -1}},
          join({name_row,
                {{"label", "設定内容 :", 10, 50, -1, -1},
-                {"combo", "1", 90, 50, 40, 20},
+                {"combo", "1", 90, 50, 40, -1},
                 {"label", "日毎", 130, 50, -1, -1},
                 {"label", "開始日時 :", 180, 50, -1, -1},
                 {"label", "2031/04/05", 240, 50, -1, -1},
@@ -285,7 +296,7 @@ std::vector<FormTables> form_tables(const DefaultsRecord& r) {
                 {"spin", "7", 435, 50, -1, -1},
                 {"label", "分", 460, 50, -1, -1}},
                program_rows}),
-         join({{{"label", "繰り返しの継続期間 :", 10, 10, -1, -1}, {"combo", "3650日間", 130, 10, 80, 20}},
+         join({{{"label", "繰り返しの継続期間 :", 10, 10, -1, -1}, {"combo", "3650日間", 130, 10, 80, -1}},
                expiration_row(50),
                {{"check", "管理者権限で設定する（※必要時のみチェック）", 10, 90, -1, -1}}}),
          buttons},
@@ -315,7 +326,7 @@ std::vector<FormTables> form_tables(const DefaultsRecord& r) {
                 {"spin", "7", 345, 50, -1, -1},
                 {"label", "分", 370, 50, -1, -1},
                 {"label", "ユーザーのログオンから :", 390, 50, -1, -1},
-                {"combo", "1", 510, 50, 40, 20},
+                {"combo", "1", 510, 50, 40, -1},
                 {"label", "分後に実行", 550, 50, -1, -1}},
                program_rows}),
          join({expiration_row(10), {{"check", "管理者権限で設定する（※必要時のみチェック）", 10, 50, -1, -1}}}),
@@ -417,8 +428,10 @@ TEST_F(ExpertPages, FileButtonsWriteTheChosenPathIntoTheirOwnEntry) {
     write_defaults(DefaultsRecord{"t", "", "", "", "C:\\old.exe", "old", false});
     ExpertFrame* form = open(Trigger::logon);
     ASSERT_NE(form, nullptr);
-    Widget& program_button = child(*form->settings_group, 14);
-    Widget& args_button = child(*form->settings_group, 17);
+    Widget& program_button = child(*form->settings_group, 15);
+    Widget& args_button = child(*form->settings_group, 18);
+    ASSERT_EQ(program_button.text(), "プログラムを開く");
+    ASSERT_EQ(args_button.text(), "ファイルを開いて引数に設定");
     dialogs.choices = {"C:/Tools/new.exe", std::nullopt, "C:/data/a b.txt"};
     click(program_button);
     EXPECT_EQ(form->exe_file_name_text->text(), "C:\\Tools\\new.exe");
@@ -487,6 +500,8 @@ TEST_F(ExpertPages, DisabledLabelsAskToBeRepainted) {
     write_defaults(DefaultsRecord{});
     ExpertFrame* form = open(Trigger::daily);
     ASSERT_NE(form, nullptr);
+    app().show_window();  // only a window on screen collects areas to repaint
+    pump_messages();
     toggle(*form->checkbutton_expiration);
     for (Label* label : {form->expiration_date_label, form->expiration_hour_label, form->expiration_min_label}) {
         ValidateRect(label->hwnd(), nullptr);
@@ -683,7 +698,7 @@ TEST_F(ExpertPages, CancelDestroysTheFormAndTheChooserIsSeenAsItWas) {
         EXPECT_EQ(app().front_page(), &chooser());
         const auto& stack = app().page_stack();
         EXPECT_EQ(std::find(stack.begin(), stack.end(), form), stack.end());
-        EXPECT_TRUE(chooser().visible());
+        EXPECT_TRUE(GetWindowLongW(chooser().hwnd(), GWL_STYLE) & WS_VISIBLE);
         EXPECT_EQ(shown_widgets(chooser()), chooser_before);
     }
     EXPECT_TRUE(scheduler.calls.empty());
