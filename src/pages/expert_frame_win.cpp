@@ -26,12 +26,6 @@ constexpr int kExpirationPickerX = 232;
 const std::vector<std::string> kDurationLabels = {"無期限",  "1時間",   "12時間",  "1日間",   "15日間",
                                                   "30日間",  "180日間", "365日間", "3650日間"};
 
-Label& add_label(Container& frame, std::string text, int x, int y) {
-    Label& label = frame.add<Label>(Label::Args{.text = std::move(text)});
-    label.place(x, y);
-    return label;
-}
-
 FieldSetter setter_of(Widget& field) {
     return [&field](const std::string& path) { field.set_text(path); };
 }

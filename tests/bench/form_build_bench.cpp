@@ -18,7 +18,10 @@
 #include "app/system_services_win.h"
 #include "base/services.h"
 #include "pages/expert_frame_win.h"
+#include "scheduling/com_scheduler_win.h"
 #include "toolkit/controls_win.h"
+#include "winhelpers/associations_win.h"
+#include "winhelpers/file_dialogs_win.h"
 
 namespace {
 
@@ -59,10 +62,16 @@ int wmain(int argc, wchar_t** argv) {
     CountingBoxes boxes;
     qm::SystemClock clock;
     qm::WinFileSystem files;
+    qm::ComScheduler scheduler;
+    qm::ShellAssociations associations;
+    qm::SystemFileDialogs dialogs{static_cast<HWND>(nullptr)};
     qm::Services services;
     services.messages = &boxes;
     services.clock = &clock;
     services.files = &files;
+    services.scheduler = &scheduler;
+    services.associations = &associations;
+    services.dialogs = &dialogs;
 
     qm::Application app(services);
     app.show_window();

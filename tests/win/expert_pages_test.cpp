@@ -119,18 +119,6 @@ private:
     CreateTaskExpertFrame* chooser_ = nullptr;
 };
 
-// The height of a text in a font at 96 DPI.
-int text_extent_height(const std::string& text, const FontSpec& font) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font_for(font, 96));
-    const std::wstring wide = widen(text);
-    RECT rect{0, 0, 0, 0};
-    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &rect, DT_CALCRECT | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return rect.bottom - rect.top;
-}
-
 Widget& child(const Container& frame, size_t index) { return *frame.children().at(index); }
 
 void click(Widget& widget) {
@@ -370,7 +358,7 @@ TEST_F(ExpertPages, EachFormMatchesItsTables) {
 
         // The inner area of a group frame begins below its caption.
         for (const GroupFrame* group : {form->settings_group, form->details_group}) {
-            const int caption = text_extent_height(group->text(), kCaptionFont);
+            const int caption = text_size(group->text(), kCaptionFont).cy;
             EXPECT_GE(group->content_origin().y, caption) << group->text();
             EXPECT_LE(group->content_origin().y, caption + 6) << group->text();
         }
@@ -569,20 +557,29 @@ TEST_F(ExpertPages, StartAndExpirationMomentsComeFromOneClockReading) {
 TEST_F(ExpertPages, SetButtonHandsOverWhatTheFormShows) {
     const DefaultsRecord record{"既定", "f.txt", "e.exe", "https://e/", "C:\\Tools\\sync.exe", "-q", false};
     write_defaults(record);
-    const auto daily_default = [] {
+    // What every form hands over as built, and what the daily and logon
+    // forms add with their expiration row.
+    const auto as_built = [](int trigger_type) {
         ExpertTaskValues v;
         v.taskname = "既定";
         v.exe = "C:\\Tools\\sync.exe";
         v.args = "-q";
-        v.trigger_type = 2;
-        v.interval = "P1D";
+        v.trigger_type = trigger_type;
         v.start_date = "2031/04/05";
         v.start_hour = "9";
         v.start_minute = "7";
+        return v;
+    };
+    const auto with_expiration = [](ExpertTaskValues v) {
         v.checkbutton_expiration_value = false;
         v.end_date = "2032/04/05";
         v.end_hour = "9";
         v.end_minute = "7";
+        return v;
+    };
+    const auto daily_default = [&] {
+        ExpertTaskValues v = with_expiration(as_built(2));
+        v.interval = "P1D";
         v.duration = "3650日間";
         return v;
     };
@@ -619,32 +616,10 @@ TEST_F(ExpertPages, SetButtonHandsOverWhatTheFormShows) {
              v.administrator_privileges = true;
              return v;
          }},
-        {"one-time", Trigger::one_time, [](ExpertFrame&) {},
-         [] {
-             ExpertTaskValues v;
-             v.taskname = "既定";
-             v.exe = "C:\\Tools\\sync.exe";
-             v.args = "-q";
-             v.trigger_type = 1;
-             v.start_date = "2031/04/05";
-             v.start_hour = "9";
-             v.start_minute = "7";
-             return v;
-         }},
+        {"one-time", Trigger::one_time, [](ExpertFrame&) {}, [&] { return as_built(1); }},
         {"logon after five minutes", Trigger::logon, [](ExpertFrame& f) { f.start_row.delay->set_current(4); },
-         [] {
-             ExpertTaskValues v;
-             v.taskname = "既定";
-             v.exe = "C:\\Tools\\sync.exe";
-             v.args = "-q";
-             v.trigger_type = 9;
-             v.start_date = "2031/04/05";
-             v.start_hour = "9";
-             v.start_minute = "7";
-             v.checkbutton_expiration_value = false;
-             v.end_date = "2032/04/05";
-             v.end_hour = "9";
-             v.end_minute = "7";
+         [&] {
+             ExpertTaskValues v = with_expiration(as_built(9));
              v.delay_num = "5";
              return v;
          }},
