@@ -375,6 +375,30 @@ TEST_F(ExpertPages, EachFormMatchesItsTables) {
     }
 }
 
+TEST_F(ExpertPages, TabMovesThroughTheFormInTheOrderOfItsTablesPassingOverGreyedControls) {
+    write_defaults(DefaultsRecord{});
+    ExpertFrame* form = open(Trigger::daily);
+    ASSERT_NE(form, nullptr);
+    const auto tab_order = [&] {
+        std::vector<std::string> order;
+        HWND first = GetNextDlgTabItem(form->hwnd(), nullptr, FALSE);
+        for (HWND h = first; h && (order.empty() || h != first); h = GetNextDlgTabItem(form->hwnd(), h, FALSE)) {
+            Widget* w = Widget::from(h);
+            order.push_back(w ? kind_of(*w) + " " + w->text() : "?");
+        }
+        return order;
+    };
+    const std::vector<std::string> off = {
+        "entry ", "combo 1", "button 日付選択", "spin 9", "spin 7", "entry ", "button プログラムを開く",
+        "entry ", "button ファイルを開いて引数に設定", "combo 3650日間", "check 有効期限 :",
+        "check 管理者権限で設定する（※必要時のみチェック）", "button タスクを設定する", "button キャンセル"};
+    EXPECT_EQ(tab_order(), off);
+    toggle(*form->checkbutton_expiration);
+    std::vector<std::string> on = off;
+    on.insert(on.begin() + 11, {"button 日付選択", "spin 9", "spin 7"});
+    EXPECT_EQ(tab_order(), on);
+}
+
 TEST_F(ExpertPages, WithoutTheDefaultsAFormKeepsItsFourFramesAndTheCaptions) {
     struct Case {
         const char* what;
