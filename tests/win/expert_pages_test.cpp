@@ -27,6 +27,7 @@
 #include "toolkit/controls_win.h"
 #include "toolkit/fonts_win.h"
 #include "win/standin_files.h"
+#include "widgets/date_picker_win.h"
 #include "win/widget_table.h"
 
 namespace qm {
@@ -500,6 +501,56 @@ TEST_F(ExpertPages, ExpirationControlsFollowTheCheckButtonAndKeepTheirTexts) {
         EXPECT_EQ(form->expiration_date_label->text(), "2032/04/05");
         EXPECT_EQ(form->expiration_hour_spinbox->text(), "10");
         EXPECT_EQ(form->expiration_min_spinbox->text(), "45");
+    }
+}
+
+// The date picker open on this thread, if any.
+DatePicker* open_picker() {
+    DatePicker* found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM out) {
+            if (auto* picker = dynamic_cast<DatePicker*>(Widget::from(hwnd)); picker && picker->is_open()) {
+                *reinterpret_cast<DatePicker**>(out) = picker;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST_F(ExpertPages, ExpirationDateButtonOpensThePickerAtTheExpirationMonthBesideTheWindow) {
+    write_defaults(DefaultsRecord{});
+    struct Case {
+        Trigger trigger;
+        int offset_y;
+    };
+    for (const Case c : {Case{Trigger::daily, 349}, Case{Trigger::logon, 309}}) {
+        SCOPED_TRACE(name_of(c.trigger));
+        Application::show_frame(chooser());
+        ExpertFrame* form = open(c.trigger);
+        ASSERT_NE(form, nullptr);
+        toggle(*form->checkbutton_expiration);
+        for (int round = 0; round < 2; ++round) {
+            click(*form->expiration_date_button);
+            pump_messages();
+            DatePicker* picker = open_picker();
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->shown(), (YearMonth{2032, 4})) << "the month of the expiration moment, every time";
+            RECT main{}, placed{};
+            GetWindowRect(app().hwnd(), &main);
+            GetWindowRect(picker->hwnd(), &placed);
+            EXPECT_EQ(placed.left, main.left + 232 + 4);
+            EXPECT_EQ(placed.top, main.top + c.offset_y);
+            picker->next_month();
+            picker->get_date(round == 0 ? 7 : 30);
+            pump_messages();
+            EXPECT_EQ(open_picker(), nullptr);
+        }
+        EXPECT_EQ(form->expiration_date_label->text(), "2032/05/30");
+        EXPECT_EQ(form->values().end_date, "2032/05/30");
+        EXPECT_EQ(form->start_row.date_label->text(), "2031/04/05") << "the start date is another label";
     }
 }
 
