@@ -200,9 +200,24 @@ TEST_F(ExpertPages, EachTriggerButtonMakesANewFormOfItsKind) {
     EXPECT_EQ(boxes.shown, std::vector<Box>{});
 }
 
-TEST_F(ExpertPages, ModeSwitchShowsTheEasyChooser) {
+TEST_F(ExpertPages, ModeSwitchShowsTheEasyChooserBackAtItsFirstKind) {
+    Page& easy = app().permanent_page(PermanentPage::easy_chooser);
+    const auto kinds = [&] {
+        std::vector<RadioButton*> radios;
+        for (const auto& w : easy.children())
+            if (auto* radio = dynamic_cast<RadioButton*>(w.get())) radios.push_back(radio);
+        return radios;
+    };
+    Application::show_frame(easy);
+    ASSERT_EQ(kinds().size(), 5u);
+    kinds()[2]->select();
+    Application::show_frame(chooser());
+
     click(chooser_button("かんたんモードに切り替える"));
-    EXPECT_EQ(app().front_page(), &app().permanent_page(PermanentPage::easy_chooser));
+    EXPECT_EQ(app().front_page(), &easy);
+    ASSERT_EQ(kinds().size(), 5u);
+    EXPECT_TRUE(kinds()[0]->checked());
+    EXPECT_FALSE(kinds()[2]->checked());
 }
 
 TEST_F(ExpertPages, FormPictureGoneShowsAnErrorAndLeavesTheChooser) {
