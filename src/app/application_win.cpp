@@ -5,6 +5,7 @@
 #include "app/process_launcher_win.h"
 #include "defaults/settings_frame_win.h"
 #include "pages/create_task_easy_frame_win.h"
+#include "pages/create_task_expert_frame_win.h"
 #include "base/error.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/event_loop_win.h"
@@ -53,7 +54,7 @@ Application::~Application() {
 
 void Application::initialize_frames() {
     create_task_easy_frame = std::make_unique<CreateTaskEasyFrame>(*this);
-    create_task_expert_frame = std::make_unique<EmptyPage>(*this);
+    create_task_expert_frame = std::make_unique<CreateTaskExpertFrame>(*this);
     settings_frame = std::make_unique<SettingsFrame>(*this);
     create_widgets();
     set_menu(menu_bar->handle());

@@ -17,12 +17,6 @@ constexpr int kFieldHeight = 20;
 constexpr int kComboWidth = 40;
 constexpr int kSpinChars = 2;
 
-Label& add_label(Container& frame, std::string text, int x, int y) {
-    Label& label = frame.add<Label>(Label::Args{.text = std::move(text)});
-    label.place(x, y);
-    return label;
-}
-
 // "1" to "60", showing "1" at first.
 ComboBox& add_one_to_sixty(Container& frame, int x, int y) {
     std::vector<std::string> values;
@@ -40,6 +34,12 @@ SpinBox& add_spin(Container& frame, int to, int value, int x, int y) {
 }
 
 }  // namespace
+
+Label& add_label(Container& frame, std::string text, int x, int y) {
+    Label& label = frame.add<Label>(Label::Args{.text = std::move(text)});
+    label.place(x, y);
+    return label;
+}
 
 // ---------------------------------------------------------------- TriggerForm
 

@@ -65,6 +65,9 @@ F& add_form_frame(Container& page, const FormFrameCell& cell, Args&&... args) {
     return frame;
 }
 
+// A label of natural size at (x, y) of a form's frame.
+Label& add_label(Container& frame, std::string text, int x, int y);
+
 // The page title at x 10, y 0 of the top frame: the picture, then the text
 // in the title font.
 Label& add_form_title(Container& top, const std::string& text, std::shared_ptr<Image> image);

@@ -69,16 +69,21 @@ bool ExpertTaskRequest::create_task(const std::string& taskname, const std::stri
     return true;
 }
 
-void ExpertTaskRequest::set_task(const std::string& taskname, const std::string& exe, const std::string& args,
-                                 bool administrator_privileges, int trigger_type,
-                                 const std::optional<std::string>& interval, const std::string& start_date,
-                                 const std::string& start_hour, const std::string& start_minute,
-                                 const std::optional<bool>& checkbutton_expiration_value,
-                                 const std::optional<std::string>& end_date,
-                                 const std::optional<std::string>& end_hour,
-                                 const std::optional<std::string>& end_minute,
-                                 const std::optional<std::string>& delay_num,
-                                 const std::optional<std::string>& duration) {
+void ExpertTaskRequest::set_task(const ExpertTaskValues& values) {
+    const std::string& taskname = values.taskname;
+    const std::string& exe = values.exe;
+    const std::string& args = values.args;
+    const bool administrator_privileges = values.administrator_privileges;
+    const int trigger_type = values.TASK_TRIGGER_TYPE;
+    const std::optional<std::string>& interval = values.interval;
+    const std::string& start_date = values.start_date;
+    const std::string& start_hour = values.start_hour;
+    const std::string& start_minute = values.start_minute;
+    const std::optional<std::string>& end_date = values.end_date;
+    const std::optional<std::string>& end_hour = values.end_hour;
+    const std::optional<std::string>& end_minute = values.end_minute;
+    const std::optional<std::string>& delay_num = values.delay_num;
+    const std::optional<std::string>& duration = values.duration;
     using namespace request_detail;
     if (!accept_task_name(deps_, taskname)) return;
     if (exe.empty()) {
@@ -106,7 +111,7 @@ void ExpertTaskRequest::set_task(const std::string& taskname, const std::string&
     if (trigger_type == trigger_logon) delay = logon_delay_text(delay_num.value_or(""));
 
     std::optional<LocalDateTime> end;
-    if (checkbutton_expiration_value.value_or(false)) {
+    if (values.checkbutton_expiration_value.value_or(false)) {
         if (end_date && end_hour && end_minute) end = parse_date_and_time(*end_date, *end_hour, *end_minute);
         if (!end) {
             deps_.boxes.show(MessageKind::error, error_title, "有効期限を正しく設定してください。");

@@ -25,18 +25,36 @@ TaskDefinition build_expert_definition(const std::string& exe, const std::string
                                        const std::optional<std::string>& delay,
                                        const std::optional<std::string>& duration);
 
+// What an expert-mode form holds when its set button is clicked, in the
+// order of the request's inputs. A value that the form does not have is
+// absent, which is not the same as an empty text.
+struct ExpertTaskValues {
+    std::string taskname;
+    std::string exe;
+    std::string args;
+    bool administrator_privileges = false;
+    int TASK_TRIGGER_TYPE = trigger_one_time;
+    std::optional<std::string> interval;  // daily: "P" + n + "D"
+    std::string start_date;
+    std::string start_hour;
+    std::string start_minute;
+    std::optional<bool> checkbutton_expiration_value;  // daily and logon
+    std::optional<std::string> end_date;
+    std::optional<std::string> end_hour;
+    std::optional<std::string> end_minute;
+    std::optional<std::string> delay_num;  // logon: the bare number of minutes
+    std::optional<std::string> duration;   // daily: one of the duration labels
+
+    friend bool operator==(const ExpertTaskValues&, const ExpertTaskValues&) = default;
+};
+
 class ExpertTaskRequest {
 public:
     explicit ExpertTaskRequest(RequestDependencies deps);
 
     // The command of the forms' set button, with what the form holds. A value
     // that the form does not have is absent. Every result is shown to the user.
-    void set_task(const std::string& taskname, const std::string& exe, const std::string& args,
-                  bool administrator_privileges, int trigger_type, const std::optional<std::string>& interval,
-                  const std::string& start_date, const std::string& start_hour, const std::string& start_minute,
-                  const std::optional<bool>& checkbutton_expiration_value, const std::optional<std::string>& end_date,
-                  const std::optional<std::string>& end_hour, const std::optional<std::string>& end_minute,
-                  const std::optional<std::string>& delay_num, const std::optional<std::string>& duration);
+    void set_task(const ExpertTaskValues& values);
 
     bool check_existence_of_task(const std::string& taskname);
 

@@ -79,6 +79,8 @@ public:
     void layout();
 
 protected:
+    // What set_requested_size asked for; -1 where nothing was asked.
+    SIZE requested_size() const { return {requested_width_, requested_height_}; }
     explicit Container(Container* parent) : Widget(parent) { keeps_measure_ = false; }
     // Creates the container's window of the project's own class.
     void create(Container* parent, DWORD style, DWORD ex_style, const std::wstring& title, HWND owner);

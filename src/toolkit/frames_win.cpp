@@ -25,10 +25,14 @@ int GroupFrame::caption_height() const {
 POINT GroupFrame::content_origin() const { return {4, caption_height() + 2}; }
 
 SIZE GroupFrame::natural_size() const {
+    // A size that was asked for is the frame's whole size, border and
+    // caption included; otherwise the frame has room for its children, its
+    // border and its caption.
     SIZE size = Container::natural_size();
+    const SIZE requested = requested_size();
     SIZE caption = text_extent(text());
-    size.cx = std::max(size.cx + 4, static_cast<LONG>(unscale(caption.cx, dpi()) + 24));
-    size.cy += 4;
+    if (requested.cx < 0) size.cx = std::max(size.cx + 4, static_cast<LONG>(unscale(caption.cx, dpi()) + 24));
+    if (requested.cy < 0) size.cy += 4;
     return size;
 }
 

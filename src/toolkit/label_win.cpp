@@ -31,6 +31,10 @@ LRESULT Label::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
         InvalidateRect(hwnd_, nullptr, TRUE);
         return result;
     }
+    case WM_ENABLE:
+        // A disabled label draws its text grey: the state shows at once.
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        return default_proc(msg, wp, lp);
     default:
         return default_proc(msg, wp, lp);
     }

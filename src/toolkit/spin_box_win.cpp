@@ -65,6 +65,10 @@ LRESULT SpinBox::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
         LRESULT result = default_proc(msg, wp, lp);
         place_updown();
         return result;
+    } else if (msg == WM_ENABLE && updown_ && from(updown_) == this) {
+        // The arrows are a window of their own: they follow the field, so
+        // that a disabled spin box cannot be stepped either.
+        EnableWindow(updown_, wp ? TRUE : FALSE);
     }
     return default_proc(msg, wp, lp);
 }

@@ -22,29 +22,28 @@ using fakes::written;
 
 // The fifteen values a form hands to set_task; by default a valid daily
 // request every two days without end of repetition, with an expiration.
-struct ExpertInput {
-    std::string taskname = "Sync";
-    std::string exe = "C:\\Tools\\sync.exe";
-    std::string args = "-q";
-    bool administrator_privileges = false;
-    int trigger_type = trigger_daily;
-    std::optional<std::string> interval = "P2D";
-    std::string start_date = "2021/03/05";
-    std::string start_hour = "9";
-    std::string start_minute = "7";
-    std::optional<bool> checkbutton_expiration_value = true;
-    std::optional<std::string> end_date = "2021/12/31";
-    std::optional<std::string> end_hour = "9";
-    std::optional<std::string> end_minute = "7";
-    std::optional<std::string> delay_num;
-    std::optional<std::string> duration = "無期限";
+struct ExpertInput : ExpertTaskValues {
+    ExpertInput() {
+        taskname = "Sync";
+        exe = "C:\\Tools\\sync.exe";
+        args = "-q";
+        administrator_privileges = false;
+        TASK_TRIGGER_TYPE = trigger_daily;
+        interval = "P2D";
+        start_date = "2021/03/05";
+        start_hour = "9";
+        start_minute = "7";
+        checkbutton_expiration_value = true;
+        end_date = "2021/12/31";
+        end_hour = "9";
+        end_minute = "7";
+        duration = "無期限";
+    }
 };
 
 void run(FakeServices& world, const ExpertInput& in) {
     ExpertTaskRequest request(world.dependencies());
-    request.set_task(in.taskname, in.exe, in.args, in.administrator_privileges, in.trigger_type, in.interval,
-                     in.start_date, in.start_hour, in.start_minute, in.checkbutton_expiration_value, in.end_date,
-                     in.end_hour, in.end_minute, in.delay_num, in.duration);
+    request.set_task(in);
 }
 
 void prepare(FakeServices& world) {
@@ -207,7 +206,7 @@ TEST(ExpertRequest, ArgumentsRule) {
         FakeServices world;
         prepare(world);
         ExpertInput in;
-        in.trigger_type = trigger_one_time;
+        in.TASK_TRIGGER_TYPE = trigger_one_time;
         in.interval.reset();
         in.checkbutton_expiration_value.reset();
         in.end_date.reset();
@@ -281,7 +280,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
          false, "C:\\Tools\\sync.exe", 0, PropertyValue(std::string("2021-03-05T09:08:00")), std::nullopt},
         {"one time",
          [](ExpertInput& in, FakeServices&) {
-             in.trigger_type = trigger_one_time;
+             in.TASK_TRIGGER_TYPE = trigger_one_time;
              in.interval.reset();
              in.checkbutton_expiration_value.reset();
              in.end_date.reset();
@@ -293,7 +292,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
          "C:\\Tools\\sync.exe", 0, std::nullopt, std::nullopt},
         {"at logon after 30 minutes",
          [](ExpertInput& in, FakeServices&) {
-             in.trigger_type = trigger_logon;
+             in.TASK_TRIGGER_TYPE = trigger_logon;
              in.interval.reset();
              in.duration.reset();
              in.delay_num = "30";
@@ -347,7 +346,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
         c.arrange(in, world);
         const TaskRegistration r = register_expert(world, in, c.summary, c.program_question);
         EXPECT_EQ(r.name, "Sync");
-        EXPECT_EQ(r.definition.trigger_type, in.trigger_type);
+        EXPECT_EQ(r.definition.trigger_type, in.TASK_TRIGGER_TYPE);
         EXPECT_EQ(written(r.definition, TaskObject::action, "Path"), PropertyValue(c.path));
         EXPECT_EQ(r.logon_type, c.logon_type);
         EXPECT_EQ(written(r.definition, TaskObject::principal, "LogonType"),

@@ -524,8 +524,20 @@ TEST_F(StandinScheduler, EveryDayIntervalOfTheFormsRegistersInBothModes) {
             qm::RequestDependencies deps{boxes, scheduler, files, associations, clock, [&] { ++cancels; }};
             if (expert_mode) {
                 qm::ExpertTaskRequest request(deps);
-                request.set_task("Every", "C:\\Tools\\backup.exe", "-q", true, qm::trigger_daily, interval,
-                                 "2031/04/05", "9", "7", true, "2032/04/05", "9", "7", std::nullopt, "3650日間");
+                request.set_task(qm::ExpertTaskValues{.taskname = "Every",
+                                                      .exe = "C:\\Tools\\backup.exe",
+                                                      .args = "-q",
+                                                      .administrator_privileges = true,
+                                                      .TASK_TRIGGER_TYPE = qm::trigger_daily,
+                                                      .interval = interval,
+                                                      .start_date = "2031/04/05",
+                                                      .start_hour = "9",
+                                                      .start_minute = "7",
+                                                      .checkbutton_expiration_value = true,
+                                                      .end_date = "2032/04/05",
+                                                      .end_hour = "9",
+                                                      .end_minute = "7",
+                                                      .duration = "3650日間"});
             } else {
                 qm::EasyTaskRequest request(deps);
                 request.set_task(qm::EasyTaskValues{.task_type = qm::task_open_application,

@@ -25,6 +25,7 @@
 #include "toolkit/top_level_win.h"
 #include "toolkit/window_class_win.h"
 #include "win/dpi_support.h"
+#include "win/widget_table.h"
 
 namespace qm {
 namespace {
@@ -296,6 +297,23 @@ TEST_F(ToolkitTest, GroupFramePlacesItsChildrenBelowTheCaption) {
     RECT r = rect_in_parent(label);
     EXPECT_GT(r.top, 8) << "below the caption";
     EXPECT_GT(r.left, 0) << "inside the border";
+}
+
+TEST_F(ToolkitTest, GroupFrameOfARequestedSizeTakesThatSizeCaptionIncluded) {
+    auto& sized = window.add<GroupFrame>(GroupFrame::Args{.text = "詳細設定"});
+    sized.set_requested_size(300, 120);
+    window.grid(sized, GridCell{.row = 0, .column = 0, .sticky = "w", .padx = 10, .pady = 5});
+    sized.add<Label>(Label::Args{.text = "x"}).place(0, 0);
+    RECT r = rect_in_parent(sized);
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_EQ(r.bottom - r.top, 120);
+    // Without a size asked for, the frame has room for its caption and children.
+    auto& free = window.add<GroupFrame>(GroupFrame::Args{.text = "とても長い見出しの枠"});
+    free.place(0, 200);
+    free.add<Label>(Label::Args{.text = "x"}).place(0, 0);
+    const SIZE natural = free.natural_size();
+    EXPECT_GT(natural.cx, text_width("とても長い見出しの枠", kCaptionFont));
+    EXPECT_GT(natural.cy, free.content_origin().y);
 }
 
 TEST_F(ToolkitTest, GridStacksFramesInAColumnAndGivesExtraSpaceByWeight) {

@@ -71,8 +71,8 @@ inline std::vector<Shown> shown_widgets(const Container& page) {
     return result;
 }
 
-// The width of a text in a font at 96 DPI.
-inline int text_width(const std::string& text, const FontSpec& font) {
+// The size of a text in a font at 96 DPI.
+inline SIZE text_size(const std::string& text, const FontSpec& font) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font_for(font, 96));
     const std::wstring wide = widen(text);
@@ -80,8 +80,10 @@ inline int text_width(const std::string& text, const FontSpec& font) {
     DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &rect, DT_CALCRECT | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    return rect.right - rect.left;
+    return {rect.right - rect.left, rect.bottom - rect.top};
 }
+
+inline int text_width(const std::string& text, const FontSpec& font) { return text_size(text, font).cx; }
 
 // What a button looks like when drawn: its background at a corner inside the
 // edge, and whether any of its text is drawn in red.

@@ -1,0 +1,53 @@
+#include "pages/create_task_expert_frame_win.h"
+
+#include <utility>
+
+#include "base/error.h"
+#include "pages/expert_frame_win.h"
+#include "toolkit/controls_win.h"
+#include "toolkit/fonts_win.h"
+#include "winhelpers/resource_path_win.h"
+
+namespace qm {
+
+CreateTaskExpertFrame::CreateTaskExpertFrame(PageHost& host, ResourceResolver resolve)
+    : Page(host), resolve_(resolve ? std::move(resolve) : ResourceResolver(resource_path)) {
+    easy_img = Image::load_file(resolve_("easy.png"));
+    doctor_img = Image::load_file(resolve_("doctor1.png"));
+}
+
+void CreateTaskExpertFrame::create_widgets() {
+    clear();
+    add<Label>(Label::Args{.text = " タスクの作成（エキスパートモード）", .image = doctor_img, .font = kTitleFont})
+        .place(10, 10);
+
+    add<Button>(Button::Args{.text = "かんたんモードに切り替える",
+                             .image = easy_img,
+                             .on_click = [this] { host().show_page(host().permanent_page(PermanentPage::easy_chooser)); }})
+        .place(350, 10);
+
+    add<Label>(Label::Args{.text = "タスクの種類を選択してください。", .fg = "red"}).place(10, 50);
+
+    // The trigger buttons stand 110 pixels apart and are always enabled.
+    add<Button>(Button::Args{.text = "日毎", .on_click = [this] { set_daily_frame(); }}).place(20, 90);
+    add<Button>(Button::Args{.text = "1回限り", .on_click = [this] { set_one_time_frame(); }}).place(130, 90);
+    add<Button>(Button::Args{.text = "ユーザーのログオン時", .on_click = [this] { set_logon_frame(); }}).place(240, 90);
+}
+
+template <class Form>
+void CreateTaskExpertFrame::open_form() {
+    Form* form = nullptr;
+    try {
+        form = &host().template create_page<Form>(resolve_);
+    } catch (const Error& error) {
+        services().messages->show(MessageKind::error, "エラー", error.what());
+        return;
+    }
+    host().show_page(*form);
+}
+
+void CreateTaskExpertFrame::set_daily_frame() { open_form<DailyFrame>(); }
+void CreateTaskExpertFrame::set_one_time_frame() { open_form<OneTimeFrame>(); }
+void CreateTaskExpertFrame::set_logon_frame() { open_form<LogonFrame>(); }
+
+}  // namespace qm

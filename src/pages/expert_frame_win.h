@@ -1,0 +1,110 @@
+#pragma once
+// The expert-mode trigger forms: any program with its arguments, the
+// trigger, an expiration switched on by its check button (daily and logon),
+// a repetition duration (daily) and the highest privileges. The set button
+// hands what the form holds to ExpertTaskRequest; a form serves one request
+// and goes with its cancel or after a registration.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/datetime.h"
+#include "scheduling/expert_request.h"
+#include "toolkit/controls_win.h"
+#include "pages/form_rows_win.h"
+#include "toolkit/image_win.h"
+#include "widgets/entry_plus_win.h"
+
+namespace qm {
+
+// How one of the three forms differs from the others.
+struct ExpertFormLayout {
+    const char* title;
+    int trigger_type;
+    StartRowSpec start_row;
+    int details_height;  // of the group frame "詳細設定"
+    int buttons_height;  // of the button frame
+    bool duration_row;
+    // The expiration row: the y of its check button (the other five controls
+    // stand 2 pixels lower) and the date picker's offset from the main
+    // window. Absent in the one-time form.
+    std::optional<int> expiration_y;
+    int expiration_picker_y = 0;
+    int privileges_y = 0;
+};
+
+class ExpertFrame : public TriggerForm {
+public:
+    // Loads the title image; a picture that cannot be loaded throws
+    // qm::Error naming it, and no form comes about. `resolve` is
+    // resource_path unless a test gives its own folder.
+    ExpertFrame(PageHost& host, ResourceResolver resolve);
+
+    // Switches the six expiration controls on or off with the check button;
+    // their texts stay as they are.
+    void set_expiration_datetime();
+    // The values the set button hands to the request, read now.
+    ExpertTaskValues values() const;
+    // The set button's action.
+    void set_task(const ExpertTaskValues& values);
+
+    // The form's widgets, absent before the build and in a form whose
+    // defaults could not be read.
+    EntryPlus* name_text = nullptr;
+    EntryPlus* exe_file_name_text = nullptr;
+    EntryPlus* args_text = nullptr;
+    StartRow start_row;  // date_label, hour_spinbox, min_spinbox and the combo box
+    ComboBox* combobox_duration = nullptr;
+    CheckButton* checkbutton_expiration = nullptr;
+    CheckButton* checkbutton_administrator_privileges = nullptr;
+
+    std::shared_ptr<BoolVar> var_checkbutton_expiration;
+    Label* expiration_date_label = nullptr;
+    Button* expiration_date_button = nullptr;
+    SpinBox* expiration_hour_spinbox = nullptr;
+    Label* expiration_hour_label = nullptr;
+    SpinBox* expiration_min_spinbox = nullptr;
+    Label* expiration_min_label = nullptr;
+    std::shared_ptr<BoolVar> var_administrator_privileges;
+
+    // The four frames, stacked in the page's grid.
+    Frame* top_frame = nullptr;
+    GroupFrame* settings_group = nullptr;
+    GroupFrame* details_group = nullptr;
+    Frame* button_frame = nullptr;
+
+protected:
+    // The whole build of a form, from its layout.
+    void build(const ExpertFormLayout& layout);
+
+private:
+    void forget_widgets();
+    void add_expiration_row(int check_y, int picker_y, const LocalDateTime& expiration);
+    // Date label, date button, hour spin box, "時", minute spin box, "分".
+    std::array<Widget*, 6> expiration_controls() const;
+
+    std::shared_ptr<Image> doctor_img;
+    int trigger_type_ = 0;
+    ExpertTaskRequest request_;
+};
+
+class DailyFrame : public ExpertFrame {
+public:
+    explicit DailyFrame(PageHost& host, ResourceResolver resolve = {}) : ExpertFrame(host, std::move(resolve)) {}
+    void create_widgets() override;
+};
+
+class OneTimeFrame : public ExpertFrame {
+public:
+    explicit OneTimeFrame(PageHost& host, ResourceResolver resolve = {}) : ExpertFrame(host, std::move(resolve)) {}
+    void create_widgets() override;
+};
+
+class LogonFrame : public ExpertFrame {
+public:
+    explicit LogonFrame(PageHost& host, ResourceResolver resolve = {}) : ExpertFrame(host, std::move(resolve)) {}
+    void create_widgets() override;
+};
+
+}  // namespace qm
