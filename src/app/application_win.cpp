@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/process_launcher_win.h"
+#include "base/error.h"
 #include "defaults/settings_frame_win.h"
 #include "pages/create_task_easy_frame_win.h"
 #include "pages/create_task_expert_frame_win.h"
-#include "base/error.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/event_loop_win.h"
 #include "toolkit/image_win.h"
@@ -32,9 +32,8 @@ Application::Application(Services& services)
       services_(services) {
     on_close = [this] { menu_file_exit(); };
     // A failure that no handler caught still reaches the user.
-    set_failure_reporter([&services](const std::string& text) {
-        services.messages->show(MessageKind::error, "エラー", text);
-    });
+    set_failure_reporter(
+        [&services](const std::string& text) { services.messages->show(MessageKind::error, "エラー", text); });
     row_configure(0, 1);
     column_configure(0, 1);
     initialize_frames();
@@ -111,12 +110,9 @@ void Application::focus_front() {
 
 Page& Application::permanent_page(PermanentPage which) {
     switch (which) {
-    case PermanentPage::easy_chooser:
-        return *create_task_easy_frame;
-    case PermanentPage::expert_chooser:
-        return *create_task_expert_frame;
-    case PermanentPage::settings:
-        break;
+    case PermanentPage::easy_chooser: return *create_task_easy_frame;
+    case PermanentPage::expert_chooser: return *create_task_expert_frame;
+    case PermanentPage::settings: break;
     }
     return *settings_frame;
 }

@@ -32,8 +32,8 @@ void CreateProcessLauncher::start(const std::string& command_line) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    check_win32(CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
+    check_win32(
+        CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
     // Started, not waited for: the handles are not needed.
     UniqueHandle thread(process.hThread);
     UniqueHandle started(process.hProcess);

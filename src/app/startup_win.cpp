@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "app/application_win.h"
-#include "toolkit/event_loop_win.h"
-#include "resources/program_icon_win.h"
 #include "base/error.h"
+#include "resources/program_icon_win.h"
+#include "toolkit/event_loop_win.h"
 #include "winhelpers/resource_path_win.h"
 
 namespace qm {

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +29,9 @@ int fd_of(void* handle) { return static_cast<int>(reinterpret_cast<std::intptr_t
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { if (fd_ >= 0) ::close(fd_); }
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
@@ -56,8 +58,7 @@ std::string read_file_bytes(const std::string& path, std::size_t max_bytes) {
         throw Error(failure_text("ファイルを開けません。", path, error));
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) > max_bytes)
+    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > max_bytes)
         throw FileTooLarge(too_large_text(path, max_bytes));
     std::string content;
     char buffer[8192];
@@ -124,9 +125,7 @@ void replace_file(const std::string& replacement, const std::string& target) {
     }
 }
 
-void remove_file_quietly(const std::string& path) noexcept {
-    ::unlink(path.c_str());
-}
+void remove_file_quietly(const std::string& path) noexcept { ::unlink(path.c_str()); }
 
 }  // namespace qm
 

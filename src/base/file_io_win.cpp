@@ -23,8 +23,8 @@ std::string too_large_text(const std::string& path, std::size_t max_bytes) {
 std::string read_file_bytes(const std::string& path, std::size_t max_bytes) {
     // Others may hold the file open, an editor even for writing: reading
     // shares it as the C runtime's fopen does.
-    const UniqueFile file(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueFile file(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
@@ -52,9 +52,9 @@ OutputFile::OutputFile(const std::string& path, Creation creation, const std::st
     : path_(path), shown_path_(shown_path.empty() ? path : shown_path) {
     // CREATE_NEW fails for any name in use, a link included, so the file
     // opened is always the one created here.
-    HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                              creation == Creation::new_only ? CREATE_NEW : CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                    creation == Creation::new_only ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         // A folder of that name answers "access denied" rather than "exists".
@@ -84,11 +84,9 @@ void OutputFile::write(std::string_view bytes) {
 
 void OutputFile::finish() {
     const HANDLE file = static_cast<HANDLE>(handle_);
-    if (!FlushFileBuffers(file))
-        throw Error(failure_text("ファイルに書き込めません。", shown_path_, GetLastError()));
+    if (!FlushFileBuffers(file)) throw Error(failure_text("ファイルに書き込めません。", shown_path_, GetLastError()));
     open_ = false;
-    if (!CloseHandle(file))
-        throw Error(failure_text("ファイルに書き込めません。", shown_path_, GetLastError()));
+    if (!CloseHandle(file)) throw Error(failure_text("ファイルに書き込めません。", shown_path_, GetLastError()));
 }
 
 void replace_file(const std::string& replacement, const std::string& target) {
@@ -100,8 +98,7 @@ void replace_file(const std::string& replacement, const std::string& target) {
 void remove_file_quietly(const std::string& path) noexcept {
     try {
         DeleteFileW(widen(path).c_str());
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace qm

@@ -95,9 +95,7 @@ using UniqueBstr = UniqueNullable<BSTR, free_bstr>;
 UniqueBstr make_bstr(std::wstring_view text);
 
 // The text of a BSTR; a null BSTR is the empty text.
-inline std::wstring_view bstr_view(BSTR text) noexcept {
-    return {text ? text : L"", SysStringLen(text)};
-}
+inline std::wstring_view bstr_view(BSTR text) noexcept { return {text ? text : L"", SysStringLen(text)}; }
 
 // A VARIANT, cleared when it goes. Passed by value to the [in] VARIANT
 // parameters of COM calls, which do not take ownership.

@@ -53,8 +53,8 @@ public:
     virtual ~Elevation() = default;
     virtual bool is_admin() = 0;
     // ShellExecuteW with no owner window and SW_SHOWNORMAL; the result is not examined.
-    virtual void shell_execute(const std::string& verb, const std::string& file,
-                               const std::string& parameters, const std::string& directory) = 0;
+    virtual void shell_execute(const std::string& verb, const std::string& file, const std::string& parameters,
+                               const std::string& directory) = 0;
 };
 
 class Scheduler;

@@ -12,8 +12,8 @@ namespace qm {
 namespace {
 
 std::wstring trimmed(std::wstring text) {
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
-                             text.back() == L'\t'))
+    while (!text.empty() &&
+           (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'\t'))
         text.pop_back();
     return text;
 }
@@ -22,8 +22,8 @@ std::wstring trimmed(std::wstring text) {
 // module's message table; empty when it has none.
 std::wstring format_message(DWORD flags, HMODULE module, DWORD code) {
     UniqueLocalString buffer;
-    DWORD n = FormatMessageW(flags | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             module, code, 0, reinterpret_cast<wchar_t*>(buffer.put()), 0, nullptr);
+    DWORD n = FormatMessageW(flags | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS, module, code, 0,
+                             reinterpret_cast<wchar_t*>(buffer.put()), 0, nullptr);
     std::wstring text;
     if (n && buffer) text.assign(buffer.get(), n);
     return trimmed(std::move(text));
@@ -34,7 +34,8 @@ std::wstring system_message(DWORD code) { return format_message(FORMAT_MESSAGE_F
 std::wstring system_message(HRESULT hr) {
     std::wstring text = system_message(static_cast<DWORD>(hr));
     // Some systems keep Win32 errors only under their bare number.
-    if (text.empty() && HRESULT_FACILITY(hr) == FACILITY_WIN32) text = system_message(static_cast<DWORD>(HRESULT_CODE(hr)));
+    if (text.empty() && HRESULT_FACILITY(hr) == FACILITY_WIN32)
+        text = system_message(static_cast<DWORD>(HRESULT_CODE(hr)));
     return text;
 }
 

@@ -82,24 +82,22 @@ std::size_t utf16_length(std::string_view text) {
     return units;
 }
 
-const std::string& text_member(const nlohmann::json& config, const char* key,
-                               const std::string& config_file) {
+const std::string& text_member(const nlohmann::json& config, const char* key, const std::string& config_file) {
     const auto it = config.find(key);
     if (it == config.end())
         throw ConfigError(content_failure(config_file, std::string("キー \"") + key + "\" がありません。"));
     if (!it->is_string())
-        throw ConfigError(content_failure(
-            config_file, std::string("キー \"") + key + "\" の値が文字列ではありません。"));
+        throw ConfigError(
+            content_failure(config_file, std::string("キー \"") + key + "\" の値が文字列ではありません。"));
     const std::string& text = it->get_ref<const std::string&>();
     // An entry shows a text only up to its first U+0000 and holds at most
     // max_text_units: a longer or cut text would be saved shortened.
     if (text.find('\0') != std::string::npos)
-        throw ConfigError(content_failure(
-            config_file, std::string("キー \"") + key + "\" の値に NUL 文字 (\\u0000) があります。"));
+        throw ConfigError(
+            content_failure(config_file, std::string("キー \"") + key + "\" の値に NUL 文字 (\\u0000) があります。"));
     if (utf16_length(text) > max_text_units)
-        throw ConfigError(content_failure(
-            config_file, std::string("キー \"") + key + "\" の値が長すぎます（" +
-                             std::to_string(max_text_units) + " 文字まで）。"));
+        throw ConfigError(content_failure(config_file, std::string("キー \"") + key + "\" の値が長すぎます（" +
+                                                           std::to_string(max_text_units) + " 文字まで）。"));
     return text;
 }
 
@@ -108,8 +106,8 @@ bool flag_member(const nlohmann::json& config, const char* key, const std::strin
     if (it == config.end())
         throw ConfigError(content_failure(config_file, std::string("キー \"") + key + "\" がありません。"));
     if (!it->is_boolean())
-        throw ConfigError(content_failure(
-            config_file, std::string("キー \"") + key + "\" の値が true でも false でもありません。"));
+        throw ConfigError(
+            content_failure(config_file, std::string("キー \"") + key + "\" の値が true でも false でもありません。"));
     return it->get<bool>();
 }
 
@@ -122,8 +120,8 @@ nlohmann::json read_config(const std::string& config_file) {
     } catch (const FileMissing& missing) {
         throw ConfigMissing(missing.what());
     } catch (const FileTooLarge&) {
-        throw ConfigError(content_failure(config_file, "ファイルが大きすぎます（" +
-                                                           std::to_string(max_config_bytes) + " バイトまで）。"));
+        throw ConfigError(content_failure(
+            config_file, "ファイルが大きすぎます（" + std::to_string(max_config_bytes) + " バイトまで）。"));
     } catch (const Error& failure) {
         throw ConfigError(std::string("設定ファイルを読み込めません。\n") + failure.what());
     }
@@ -135,13 +133,13 @@ nlohmann::json parse_config(std::string_view content, const std::string& config_
         throw ConfigError(content_failure(
             config_file, "ファイルの先頭にバイト順マーク (BOM) があります。BOM なしの UTF-8 で保存してください。"));
     if (const auto bad = first_invalid_utf8(content); bad != std::string_view::npos)
-        throw ConfigError(content_failure(config_file, "UTF-8 として正しくないバイトがあります（" +
-                                                           std::to_string(bad + 1) + " バイト目）。"));
+        throw ConfigError(content_failure(
+            config_file, "UTF-8 として正しくないバイトがあります（" + std::to_string(bad + 1) + " バイト目）。"));
     // The JSON reader takes a NUL byte for the end of the text and would
     // accept whatever follows it.
     if (const auto nul = content.find('\0'); nul != std::string_view::npos)
-        throw ConfigError(content_failure(config_file, "NUL バイトがあります（" +
-                                                           std::to_string(nul + 1) + " バイト目）。"));
+        throw ConfigError(
+            content_failure(config_file, "NUL バイトがあります（" + std::to_string(nul + 1) + " バイト目）。"));
     try {
         return nlohmann::json::parse(content);
     } catch (const nlohmann::json::parse_error& failure) {
@@ -214,8 +212,7 @@ std::string temporary_name_for(const std::string& path) {
     return path + "." + suffix + ".tmp";
 }
 
-void save_file_atomically(const std::string& path, std::string_view content,
-                          const ContentWriter& writer) {
+void save_file_atomically(const std::string& path, std::string_view content, const ContentWriter& writer) {
     // A fresh name each time, created new: nothing planted or left over
     // under a fixed name is followed, overwritten or in the way.
     constexpr int attempts = 16;
@@ -244,8 +241,7 @@ void save_file_atomically(const std::string& path, std::string_view content,
     }
 }
 
-void write_config(const std::string& config_file, const DefaultsRecord& config_data,
-                  const ContentWriter& writer) {
+void write_config(const std::string& config_file, const DefaultsRecord& config_data, const ContentWriter& writer) {
     try {
         save_file_atomically(config_file, written_form(config_data), writer);
     } catch (const Error& failure) {

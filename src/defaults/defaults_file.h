@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/error.h"
-#include "base/services.h"
 #include "base/file_io.h"
+#include "base/services.h"
 
 namespace qm {
 
@@ -87,12 +87,10 @@ using ContentWriter = std::function<void(OutputFile& file, std::string_view cont
 // `path`, flushes it to the disk and then puts it in place of `path` in one
 // step. On any failure the temporary file is removed, `path` keeps its
 // previous content, and the qm::Error, naming `path`, is passed on.
-void save_file_atomically(const std::string& path, std::string_view content,
-                          const ContentWriter& writer = {});
+void save_file_atomically(const std::string& path, std::string_view content, const ContentWriter& writer = {});
 
 // Saves the record in the written form to `config_file`, creating the file
 // when it does not exist. Throws qm::Error when it cannot be saved.
-void write_config(const std::string& config_file, const DefaultsRecord& config_data,
-                  const ContentWriter& writer = {});
+void write_config(const std::string& config_file, const DefaultsRecord& config_data, const ContentWriter& writer = {});
 
 }  // namespace qm

@@ -1,12 +1,12 @@
 #include "defaults/settings_frame_win.h"
 
-#include "winhelpers/resource_path_win.h"
 #include "defaults/defaults_file.h"
 #include "defaults/settings_request.h"
 #include "toolkit/fonts_win.h"
 #include "widgets/entry_plus_win.h"
 #include "winhelpers/default_browser_win.h"
 #include "winhelpers/file_dialogs.h"
+#include "winhelpers/resource_path_win.h"
 
 namespace qm {
 
@@ -65,32 +65,37 @@ void SettingsFrame::create_widgets() {
     add<Label>(label_text("●　かんたんモードの既定のファイル :")).place(10, 115);
     auto& filename = add<EntryPlus>(entry_text(record->filename));
     filename.place(10, 140, kEntryWidth, kEntryHeight);
-    add<Button>(snow_button("ファイルを開く", [&s, &filename] { file_dialog(*s.dialogs, setter_of(filename)); }))
-        .place(kButtonX, 138);
+    add<Button>(snow_button("ファイルを開く", [&s, &filename] {
+        file_dialog(*s.dialogs, setter_of(filename));
+    })).place(kButtonX, 138);
 
     add<Label>(label_text("●　かんたんモードの既定のアプリ:")).place(10, 180);
     auto& easy_exe = add<EntryPlus>(entry_text(record->easy_exe));
     easy_exe.place(10, 205, kEntryWidth, kEntryHeight);
-    add<Button>(snow_button("プログラムを開く", [&s, &easy_exe] { exe_file_dialog(*s.dialogs, setter_of(easy_exe)); }))
-        .place(kButtonX, 203);
+    add<Button>(snow_button("プログラムを開く", [&s, &easy_exe] {
+        exe_file_dialog(*s.dialogs, setter_of(easy_exe));
+    })).place(kButtonX, 203);
 
     add<Label>(label_text("●　かんたんモードの既定のURL :")).place(10, 245);
     auto& url = add<EntryPlus>(entry_text(record->url));
     url.place(10, 270, kEntryWidth, kEntryHeight);
-    add<Button>(snow_button("既定のブラウザを開く", [&s] { start_default_browser(*s.launcher, *s.messages); }))
-        .place(kButtonX, 268);
+    add<Button>(snow_button("既定のブラウザを開く", [&s] {
+        start_default_browser(*s.launcher, *s.messages);
+    })).place(kButtonX, 268);
 
     add<Label>(label_text("●　エキスパートモードの既定のプログラム :")).place(10, 310);
     auto& expert_exe = add<EntryPlus>(entry_text(record->expert_exe));
     expert_exe.place(10, 335, kEntryWidth, kEntryHeight);
-    add<Button>(snow_button("プログラムを開く", [&s, &expert_exe] { exe_file_dialog(*s.dialogs, setter_of(expert_exe)); }))
-        .place(kButtonX, 333);
+    add<Button>(snow_button("プログラムを開く", [&s, &expert_exe] {
+        exe_file_dialog(*s.dialogs, setter_of(expert_exe));
+    })).place(kButtonX, 333);
 
     add<Label>(label_text("●　エキスパートモードの既定の引数 :")).place(10, 375);
     auto& args = add<EntryPlus>(entry_text(record->args));
     args.place(10, 400, kEntryWidth, kEntryHeight);
-    add<Button>(snow_button("ファイルを開く", [&s, &args] { file_dialog(*s.dialogs, setter_of(args)); }))
-        .place(kButtonX, 398);
+    add<Button>(snow_button("ファイルを開く", [&s, &args] {
+        file_dialog(*s.dialogs, setter_of(args));
+    })).place(kButtonX, 398);
 
     var_administrator_privileges = std::make_shared<BoolVar>(record->administrator_privileges);
     CheckButton::Args privileges;
@@ -99,23 +104,21 @@ void SettingsFrame::create_widgets() {
     add<CheckButton>(std::move(privileges)).place(10, 440);
 
     const std::string config_file = config_file_;
-    Button::Args save = snow_button("設定する", [this, config_file, &taskname, &filename, &easy_exe, &url,
-                                                &expert_exe, &args] {
-        set_config(config_file, taskname.text(), filename.text(), easy_exe.text(), url.text(),
-                   expert_exe.text(), args.text(), var_administrator_privileges->get());
-    });
+    Button::Args save =
+        snow_button("設定する", [this, config_file, &taskname, &filename, &easy_exe, &url, &expert_exe, &args] {
+            set_config(config_file, taskname.text(), filename.text(), easy_exe.text(), url.text(), expert_exe.text(),
+                       args.text(), var_administrator_privileges->get());
+        });
     save.fg = "red";
     add<Button>(std::move(save)).place(50, 480);
 }
 
-void SettingsFrame::set_config(const std::string& config_file, const std::string& taskname,
-                               const std::string& filename, const std::string& easy_exe,
-                               const std::string& url, const std::string& expert_exe,
+void SettingsFrame::set_config(const std::string& config_file, const std::string& taskname, const std::string& filename,
+                               const std::string& easy_exe, const std::string& url, const std::string& expert_exe,
                                const std::string& args, bool administrator_privileges) {
     Services& s = services();
     SettingsRequest(*s.messages, *s.files)
-        .set_config(config_file, taskname, filename, easy_exe, url, expert_exe, args,
-                    administrator_privileges);
+        .set_config(config_file, taskname, filename, easy_exe, url, expert_exe, args, administrator_privileges);
 }
 
 }  // namespace qm

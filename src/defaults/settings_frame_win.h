@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "widgets/page_win.h"
-#include "winhelpers/resource_path_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/image_win.h"
+#include "widgets/page_win.h"
+#include "winhelpers/resource_path_win.h"
 
 namespace qm {
 
@@ -27,9 +27,8 @@ public:
     void create_widgets() override;
 
     // The handler of "設定する", with the values of the fields.
-    void set_config(const std::string& config_file, const std::string& taskname,
-                    const std::string& filename, const std::string& easy_exe,
-                    const std::string& url, const std::string& expert_exe,
+    void set_config(const std::string& config_file, const std::string& taskname, const std::string& filename,
+                    const std::string& easy_exe, const std::string& url, const std::string& expert_exe,
                     const std::string& args, bool administrator_privileges);
 
     // The defaults file's path resolved at the latest showing.

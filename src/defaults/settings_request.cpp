@@ -12,21 +12,16 @@ std::string without_double_quotes(std::string text) {
 }
 
 std::string settings_summary(const DefaultsRecord& values) {
-    return "タスク名: " + values.taskname + "\n" +
-           "ファイル: " + values.filename + "\n" +
-           "アプリ: " + values.easy_exe + "\n" +
-           "URL: " + values.url + "\n" +
-           "プログラム: " + values.expert_exe + "\n" +
-           "引数: " + values.args + "\n" +
-           "管理者権限: " + (values.administrator_privileges ? "True" : "False");
+    return "タスク名: " + values.taskname + "\n" + "ファイル: " + values.filename + "\n" +
+           "アプリ: " + values.easy_exe + "\n" + "URL: " + values.url + "\n" + "プログラム: " + values.expert_exe +
+           "\n" + "引数: " + values.args + "\n" + "管理者権限: " + (values.administrator_privileges ? "True" : "False");
 }
 
 void SettingsRequest::set_config(const std::string& config_file, const std::string& taskname,
-                                 const std::string& filename, const std::string& easy_exe,
-                                 const std::string& url, const std::string& expert_exe,
-                                 const std::string& args, bool administrator_privileges) {
-    DefaultsRecord values{taskname, filename, easy_exe, url, expert_exe, args,
-                          administrator_privileges};
+                                 const std::string& filename, const std::string& easy_exe, const std::string& url,
+                                 const std::string& expert_exe, const std::string& args,
+                                 bool administrator_privileges) {
+    DefaultsRecord values{taskname, filename, easy_exe, url, expert_exe, args, administrator_privileges};
 
     if (!values.filename.empty()) {
         values.filename = without_double_quotes(values.filename);
@@ -38,8 +33,7 @@ void SettingsRequest::set_config(const std::string& config_file, const std::stri
     if (!values.easy_exe.empty()) {
         values.easy_exe = without_double_quotes(values.easy_exe);
         if (!files_.is_file(values.easy_exe) &&
-            !boxes_.ask("アプリの確認",
-                        "かんたんモードで指定のアプリが見つかりません。\nそのまま設定しますか？"))
+            !boxes_.ask("アプリの確認", "かんたんモードで指定のアプリが見つかりません。\nそのまま設定しますか？"))
             return;
     }
     if (!values.url.empty() && !contains_url(values.url)) {

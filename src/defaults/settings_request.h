@@ -26,9 +26,8 @@ public:
     // the defaults file's path resolved when the page was shown. Ends at the
     // first check that fails or question answered no; a failed save shows
     // an error box with the failure's text and leaves the file as it was.
-    void set_config(const std::string& config_file, const std::string& taskname,
-                    const std::string& filename, const std::string& easy_exe,
-                    const std::string& url, const std::string& expert_exe,
+    void set_config(const std::string& config_file, const std::string& taskname, const std::string& filename,
+                    const std::string& easy_exe, const std::string& url, const std::string& expert_exe,
                     const std::string& args, bool administrator_privileges);
 
 private:

@@ -59,12 +59,12 @@ void CreateTaskEasyFrame::create_widgets() {
     RadioButton* below = nullptr;
     for (int i = 0; i < 5; ++i) {
         const Kind& k = kKinds[i];
-        auto& radio = add<RadioButton>(RadioButton::Args{
-            .text = kind_name(i + 1),
-            .variable = kind,
-            .value = i + 1,
-            .on_select = k.offers_logon ? std::function<void()>([this] { enable_button(); })
-                                        : std::function<void()>([this] { disable_button(); })});
+        auto& radio = add<RadioButton>(
+            RadioButton::Args{.text = kind_name(i + 1),
+                              .variable = kind,
+                              .value = i + 1,
+                              .on_select = k.offers_logon ? std::function<void()>([this] { enable_button(); })
+                                                          : std::function<void()>([this] { disable_button(); })});
         radio.place(k.x, kRadioY, kRadioWidth, kRadioHeight);
         if (below) stack_above(radio, *below);
         below = &radio;
@@ -73,8 +73,8 @@ void CreateTaskEasyFrame::create_widgets() {
     add<Label>(Label::Args{.text = "②タスクの種類を選択してください。", .fg = "red"}).place(10, 150);
     button1 = &add<Button>(Button::Args{.text = "日毎", .on_click = [this, kind] { set_daily_frame(kind->get()); }});
     button1->place(20, kTriggerY);
-    button2 = &add<Button>(
-        Button::Args{.text = "1回限り", .on_click = [this, kind] { set_one_time_frame(kind->get()); }});
+    button2 =
+        &add<Button>(Button::Args{.text = "1回限り", .on_click = [this, kind] { set_one_time_frame(kind->get()); }});
     button2->place(130, kTriggerY);
     button3 = &add<Button>(
         Button::Args{.text = "ユーザーのログオン時", .on_click = [this, kind] { set_logon_frame(kind->get()); }});
@@ -95,9 +95,7 @@ void CreateTaskEasyFrame::open_form(int radiobutton_value) {
 
 void CreateTaskEasyFrame::set_daily_frame(int radiobutton_value) { open_form<DailyEasyFrame>(radiobutton_value); }
 
-void CreateTaskEasyFrame::set_one_time_frame(int radiobutton_value) {
-    open_form<OneTimeEasyFrame>(radiobutton_value);
-}
+void CreateTaskEasyFrame::set_one_time_frame(int radiobutton_value) { open_form<OneTimeEasyFrame>(radiobutton_value); }
 
 void CreateTaskEasyFrame::set_logon_frame(int radiobutton_value) { open_form<LogonEasyFrame>(radiobutton_value); }
 

@@ -21,9 +21,10 @@ void CreateTaskExpertFrame::create_widgets() {
     add<Label>(Label::Args{.text = " タスクの作成（エキスパートモード）", .image = doctor_img, .font = kTitleFont})
         .place(10, 10);
 
-    add<Button>(Button::Args{.text = "かんたんモードに切り替える",
-                             .image = easy_img,
-                             .on_click = [this] { host().show_page(host().permanent_page(PermanentPage::easy_chooser)); }})
+    add<Button>(
+        Button::Args{.text = "かんたんモードに切り替える",
+                     .image = easy_img,
+                     .on_click = [this] { host().show_page(host().permanent_page(PermanentPage::easy_chooser)); }})
         .place(350, 10);
 
     add<Label>(Label::Args{.text = "タスクの種類を選択してください。", .fg = "red"}).place(10, 50);

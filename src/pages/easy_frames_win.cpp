@@ -21,18 +21,12 @@ constexpr int kButtonsY = 0;
 
 const char* kind_name(int task_type) {
     switch (task_type) {
-    case task_open_file:
-        return "ファイルを開く";
-    case task_open_application:
-        return "アプリを開く";
-    case task_open_web_site:
-        return "WEBサイトを開く";
-    case task_shut_down:
-        return "シャットダウン";
-    case task_restart:
-        return "再起動";
-    default:
-        return "";
+    case task_open_file: return "ファイルを開く";
+    case task_open_application: return "アプリを開く";
+    case task_open_web_site: return "WEBサイトを開く";
+    case task_shut_down: return "シャットダウン";
+    case task_restart: return "再起動";
+    default: return "";
     }
 }
 
@@ -57,8 +51,7 @@ void EasyFrame::build(const FormSpec& spec) {
     const bool administrator_privileges = record->administrator_privileges;
 
     EntryPlus& name_text = add_name_row(fields, record->taskname);
-    const StartRow start_row =
-        add_start_row(fields, spec.start_row, start_moment(now()), host().page_parent().hwnd());
+    const StartRow start_row = add_start_row(fields, spec.start_row, start_moment(now()), host().page_parent().hwnd());
 
     // The target row of the kind; kinds 4 and 5 have none.
     Services& s = services();
@@ -92,8 +85,7 @@ void EasyFrame::build(const FormSpec& spec) {
         url_text = &add_target("URL :", record->url);
         add_target_button("既定のブラウザを開く", [&s] { start_default_browser(*s.launcher, *s.messages); });
         break;
-    default:
-        break;
+    default: break;
     }
 
     stack_labels(fields);

@@ -23,8 +23,8 @@ constexpr int kExpirationPickerX = 232;
 
 // The duration labels of the daily form, in the order of its list; the form
 // starts at the last.
-const std::vector<std::string> kDurationLabels = {"無期限",  "1時間",   "12時間",  "1日間",   "15日間",
-                                                  "30日間",  "180日間", "365日間", "3650日間"};
+const std::vector<std::string> kDurationLabels = {"無期限", "1時間",   "12時間",  "1日間",   "15日間",
+                                                  "30日間", "180日間", "365日間", "3650日間"};
 
 // Where the start row's date picker opens, relative to the main window.
 constexpr POINT kDailyPicker{382, 159};
@@ -100,8 +100,8 @@ void ExpertFrame::build(const ExpertFormLayout& layout) {
     trigger_type_ = layout.trigger_type;
 
     top_frame = &add_form_frame<Frame>(*this, FormFrameCell{0, kFrameWidth, 30, 5});
-    settings_group = &add_form_frame<GroupFrame>(*this, FormFrameCell{1, kFrameWidth, 180, 5},
-                                                 GroupFrame::Args{.text = "設定"});
+    settings_group =
+        &add_form_frame<GroupFrame>(*this, FormFrameCell{1, kFrameWidth, 180, 5}, GroupFrame::Args{.text = "設定"});
     details_group = &add_form_frame<GroupFrame>(*this, FormFrameCell{2, kFrameWidth, layout.details_height, 5},
                                                 GroupFrame::Args{.text = "詳細設定"});
     button_frame = &add_form_frame<Frame>(*this, FormFrameCell{3, kFrameWidth, layout.buttons_height, 10});
@@ -124,30 +124,33 @@ void ExpertFrame::build(const ExpertFormLayout& layout) {
     exe_file_name_text = &settings.add<EntryPlus>(Entry::Args{.text = record->expert_exe});
     exe_file_name_text->place(90, 90, kEntryWidth, kFieldHeight);
     EntryPlus& exe = *exe_file_name_text;
-    settings.add<Button>(Button::Args{.text = "プログラムを開く",
-                                      .on_click = [&s, &exe] { exe_file_dialog(*s.dialogs, setter_of(exe)); }})
+    settings
+        .add<Button>(Button::Args{.text = "プログラムを開く",
+                                  .on_click = [&s, &exe] { exe_file_dialog(*s.dialogs, setter_of(exe)); }})
         .place(600, 88);
     add_label(settings, "引数 :", 10, 130);
     args_text = &settings.add<EntryPlus>(Entry::Args{.text = record->args});
     args_text->place(90, 130, kEntryWidth, kFieldHeight);
     EntryPlus& args = *args_text;
-    settings.add<Button>(Button::Args{.text = "ファイルを開いて引数に設定",
-                                      .on_click = [&s, &args] { file_dialog(*s.dialogs, setter_of(args)); }})
+    settings
+        .add<Button>(Button::Args{.text = "ファイルを開いて引数に設定",
+                                  .on_click = [&s, &args] { file_dialog(*s.dialogs, setter_of(args)); }})
         .place(600, 128);
 
     GroupFrame& details = *details_group;
     if (layout.duration_row) {
         add_label(details, "繰り返しの継続期間 :", 10, 10);
-        combobox_duration = &details.add<ComboBox>(ComboBox::Args{
-            .values = kDurationLabels, .current = static_cast<int>(kDurationLabels.size()) - 1});
+        combobox_duration = &details.add<ComboBox>(
+            ComboBox::Args{.values = kDurationLabels, .current = static_cast<int>(kDurationLabels.size()) - 1});
         combobox_duration->place(130, 10, 80, kFieldHeight);
     }
     if (layout.expiration_y) add_expiration_row(*layout.expiration_y, layout.expiration_picker_y, expiration);
-    checkbutton_administrator_privileges = &details.add<CheckButton>(
-        CheckButton::Args{.text = "管理者権限で設定する（※必要時のみチェック）", .variable = var_administrator_privileges});
+    checkbutton_administrator_privileges = &details.add<CheckButton>(CheckButton::Args{
+        .text = "管理者権限で設定する（※必要時のみチェック）", .variable = var_administrator_privileges});
     checkbutton_administrator_privileges->place(10, layout.privileges_y);
 
-    add_set_and_cancel(*button_frame, 10, [this] { set_task(values()); }, [this] { cancel(); });
+    add_set_and_cancel(
+        *button_frame, 10, [this] { set_task(values()); }, [this] { cancel(); });
 }
 
 void ExpertFrame::add_expiration_row(int check_y, int picker_y, const LocalDateTime& expiration) {
@@ -163,11 +166,10 @@ void ExpertFrame::add_expiration_row(int check_y, int picker_y, const LocalDateT
     expiration_date_label = &add_label(details, date_text(expiration), 90, y);
     Label& date = *expiration_date_label;
     const HWND master = host().page_parent().hwnd();
-    expiration_date_button = &details.add<Button>(Button::Args{
-        .text = "日付選択",
-        .on_click = [master, &date, expiration, picker_y] {
-            set_date(master, date, expiration, kExpirationPickerX, picker_y);
-        }});
+    expiration_date_button =
+        &details.add<Button>(Button::Args{.text = "日付選択", .on_click = [master, &date, expiration, picker_y] {
+                                              set_date(master, date, expiration, kExpirationPickerX, picker_y);
+                                          }});
     expiration_date_button->place(165, y, -1, kFieldHeight);
     expiration_hour_spinbox = &add_two_digit_spin(details, 23, expiration.hour, 240, y);
     expiration_hour_label = &add_label(details, "時", 265, y);
@@ -177,8 +179,8 @@ void ExpertFrame::add_expiration_row(int check_y, int picker_y, const LocalDateT
 }
 
 std::array<Widget*, 6> ExpertFrame::expiration_controls() const {
-    return {expiration_date_label,   expiration_date_button, expiration_hour_spinbox,
-            expiration_hour_label,   expiration_min_spinbox, expiration_min_label};
+    return {expiration_date_label, expiration_date_button, expiration_hour_spinbox,
+            expiration_hour_label, expiration_min_spinbox, expiration_min_label};
 }
 
 void ExpertFrame::set_expiration_datetime() {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "base/datetime.h"
+#include "pages/form_rows_win.h"
 #include "scheduling/expert_request.h"
 #include "toolkit/controls_win.h"
-#include "pages/form_rows_win.h"
 #include "toolkit/image_win.h"
 #include "widgets/entry_plus_win.h"
 

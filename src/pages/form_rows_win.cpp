@@ -56,8 +56,7 @@ LocalDateTime TriggerForm::now() { return services().clock->now(); }
 
 RequestDependencies TriggerForm::request_dependencies() {
     Services& s = services();
-    return RequestDependencies{*s.messages, *s.scheduler, *s.files, *s.associations, *s.clock,
-                               [this] { cancel(); }};
+    return RequestDependencies{*s.messages, *s.scheduler, *s.files, *s.associations, *s.clock, [this] { cancel(); }};
 }
 
 // ---------------------------------------------------------------- rows
@@ -99,9 +98,10 @@ StartRow add_start_row(Container& fields, const StartRowSpec& spec, const LocalD
     row.date_label = &add_label(fields, date_text(start), at.date_label_x, y);
     Label* date_label = row.date_label;
     const POINT offset = spec.picker_offset;
-    row.date_button = &fields.add<Button>(Button::Args{
-        .text = "日付選択",
-        .on_click = [master, date_label, start, offset] { set_date(master, *date_label, start, offset.x, offset.y); }});
+    row.date_button =
+        &fields.add<Button>(Button::Args{.text = "日付選択", .on_click = [master, date_label, start, offset] {
+                                             set_date(master, *date_label, start, offset.x, offset.y);
+                                         }});
     row.date_button->place(at.date_button_x, y, -1, kFieldHeight);
     row.hour_spinbox = &add_spin(fields, 23, start.hour, at.hour_x, y);
     add_label(fields, "時", at.hour_unit_x, y);

@@ -86,7 +86,7 @@ struct StartRowPlaces {
     int hour_x;
     int hour_unit_x;  // "時"
     int minute_x;
-    int minute_unit_x;  // "分"
+    int minute_unit_x;                   // "分"
     std::optional<int> delay_caption_x;  // "ユーザーのログオンから :"
     std::optional<int> delay_x;          // logon-delay combo box
     std::optional<int> delay_unit_x;     // "分後に実行"

@@ -6,9 +6,9 @@
 
 #include "base/error.h"
 #include "base/handles_win.h"
+#include "base/text_win.h"
 #include "base/win_error_win.h"
 #include "scheduling/logon_trigger_win.h"
-#include "base/text_win.h"
 
 namespace qm {
 
@@ -17,8 +17,8 @@ using Microsoft::WRL::ComPtr;
 namespace {
 
 constexpr LONG create_or_update = TASK_CREATE_OR_UPDATE;  // 6
-constexpr LONG list_visible_tasks = 0;                     // TASK_ENUM_HIDDEN not set
-constexpr DWORD new_task_flags = 0;                        // reserved
+constexpr LONG list_visible_tasks = 0;                    // TASK_ENUM_HIDDEN not set
+constexpr DWORD new_task_flags = 0;                       // reserved
 
 // Connects a new service object to the local computer as the current user.
 ComPtr<ITaskService> connect(const TaskServiceFactory& factory) {
@@ -40,9 +40,7 @@ ComPtr<ITaskFolder> folder(ITaskService& service, std::wstring_view path) {
     return result;
 }
 
-[[noreturn]] void bad_write(const PropertyWrite& write) {
-    throw Error("Unsupported task property: " + write.property);
-}
+[[noreturn]] void bad_write(const PropertyWrite& write) { throw Error("Unsupported task property: " + write.property); }
 
 const std::string& text_of(const PropertyWrite& write) {
     if (auto* text = std::get_if<std::string>(&write.value)) return *text;
@@ -61,8 +59,7 @@ VARIANT_BOOL flag_of(const PropertyWrite& write) {
 
 // A text property: put(BSTR) on the object.
 template <class Object, class Interface>
-void put_text(Object& object, HRESULT (STDMETHODCALLTYPE Interface::*put)(BSTR),
-              const PropertyWrite& write) {
+void put_text(Object& object, HRESULT (STDMETHODCALLTYPE Interface::*put)(BSTR), const PropertyWrite& write) {
     const UniqueBstr value = make_bstr(widen(text_of(write)));
     check((object.*put)(value.get()));
 }
@@ -82,8 +79,7 @@ public:
         case TASK_TRIGGER_TIME: check(trigger_.As(&time_trigger_)); break;
         case TASK_TRIGGER_DAILY: check(trigger_.As(&daily_trigger_)); break;
         case TASK_TRIGGER_LOGON:
-            check(trigger_->QueryInterface(iid_logon_trigger,
-                                           reinterpret_cast<void**>(logon_trigger_.GetAddressOf())));
+            check(trigger_->QueryInterface(iid_logon_trigger, reinterpret_cast<void**>(logon_trigger_.GetAddressOf())));
             break;
         default: break;
         }
@@ -224,8 +220,8 @@ HRESULT create_task_service(ITaskService** service) {
 }
 
 bool same_task_name(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
 }
 
 ComScheduler::ComScheduler() : ComScheduler(create_task_service) {}
@@ -267,8 +263,7 @@ void ComScheduler::register_task(const TaskRegistration& registration) {
     const UniqueVariant password = UniqueVariant::text(L"");
     const UniqueVariant no_security_descriptor;
     ComPtr<IRegisteredTask> registered;
-    check(root->RegisterTaskDefinition(name.get(), definition.Get(), create_or_update, user.get(),
-                                       password.get(),
+    check(root->RegisterTaskDefinition(name.get(), definition.Get(), create_or_update, user.get(), password.get(),
                                        static_cast<TASK_LOGON_TYPE>(registration.logon_type),
                                        no_security_descriptor.get(), &registered));
 }

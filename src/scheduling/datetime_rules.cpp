@@ -52,14 +52,19 @@ bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year 
 
 int days_in_month(int year, int month) {
     switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
-        return 31;
-    case 4: case 6: case 9: case 11:
-        return 30;
-    case 2:
-        return is_leap_year(year) ? 29 : 28;
-    default:
-        return 0;
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12: return 31;
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 30;
+    case 2: return is_leap_year(year) ? 29 : 28;
+    default: return 0;
     }
 }
 
@@ -107,8 +112,8 @@ std::string moment_text(std::string_view date_text, std::string_view hour_text, 
 
 std::string datetime_text(const LocalDateTime& moment) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", moment.year, moment.month,
-                  moment.day, moment.hour, moment.minute, moment.second);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", moment.year, moment.month, moment.day,
+                  moment.hour, moment.minute, moment.second);
     return buffer;
 }
 
@@ -120,9 +125,10 @@ std::string date_text(const LocalDateTime& moment) {
 
 LocalDateTime add_minutes(const LocalDateTime& moment, long long minutes) {
     const long long day_minutes = 24 * 60;
-    long long total = days_from_civil(moment.year, static_cast<unsigned>(moment.month),
-                                      static_cast<unsigned>(moment.day)) * day_minutes +
-                      moment.hour * 60 + moment.minute + minutes;
+    long long total =
+        days_from_civil(moment.year, static_cast<unsigned>(moment.month), static_cast<unsigned>(moment.day)) *
+            day_minutes +
+        moment.hour * 60 + moment.minute + minutes;
     long long days = total / day_minutes;
     long long rest = total % day_minutes;
     if (rest < 0) {

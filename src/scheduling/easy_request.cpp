@@ -33,28 +33,21 @@ struct Program {
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string summary_action_line(int task_type, const std::optional<std::string>& filename,
-                                 const std::optional<std::string>& exe, const std::optional<std::string>& url) {
+                                const std::optional<std::string>& exe, const std::optional<std::string>& url) {
     switch (task_type) {
-    case task_open_file:
-        return "ファイル: " + filename.value_or("");
-    case task_open_application:
-        return "アプリ: " + exe.value_or("");
-    case task_open_web_site:
-        return "URL: " + url.value_or("");
-    case task_shut_down:
-        return "シャットダウン";
-    case task_restart:
-        return "再起動";
-    default:
-        return {};
+    case task_open_file: return "ファイル: " + filename.value_or("");
+    case task_open_application: return "アプリ: " + exe.value_or("");
+    case task_open_web_site: return "URL: " + url.value_or("");
+    case task_shut_down: return "シャットダウン";
+    case task_restart: return "再起動";
+    default: return {};
     }
 }
 
 // Step 3: the program and its arguments by task kind, after the tests of
 // the kind's own input; nullopt when a test failed and its box was shown.
 std::optional<Program> choose_program(RequestDependencies& deps, int task_type,
-                                      const std::optional<std::string>& filename,
-                                      const std::optional<std::string>& exe,
+                                      const std::optional<std::string>& filename, const std::optional<std::string>& exe,
                                       const std::optional<std::string>& url) {
     switch (task_type) {
     case task_open_file: {
@@ -78,8 +71,7 @@ std::optional<Program> choose_program(RequestDependencies& deps, int task_type,
         if (associated.empty()) return Program{shell_exe, quoted(unquoted)};
         return Program{associated, quoted(unquoted)};
     }
-    case task_open_application:
-        return Program{exe.value_or(""), std::nullopt};
+    case task_open_application: return Program{exe.value_or(""), std::nullopt};
     case task_open_web_site: {
         const std::string typed = url.value_or("");
         if (typed.empty()) {
@@ -93,12 +85,9 @@ std::optional<Program> choose_program(RequestDependencies& deps, int task_type,
         }
         return Program{shell_exe, quoted(typed)};
     }
-    case task_shut_down:
-        return Program{shutdown_exe, std::string("-s -f"), true};
-    case task_restart:
-        return Program{shutdown_exe, std::string("-r -f"), true};
-    default:
-        return std::nullopt;  // the forms offer no other kind
+    case task_shut_down: return Program{shutdown_exe, std::string("-s -f"), true};
+    case task_restart: return Program{shutdown_exe, std::string("-r -f"), true};
+    default: return std::nullopt;  // the forms offer no other kind
     }
 }
 
@@ -106,8 +95,7 @@ std::optional<Program> choose_program(RequestDependencies& deps, int task_type,
 
 TaskDefinition build_easy_definition(const std::string& exe, const std::optional<std::string>& arguments,
                                      int trigger_type, bool administrator_privileges,
-                                     const LocalDateTime& start_datetime,
-                                     const std::optional<std::string>& interval,
+                                     const LocalDateTime& start_datetime, const std::optional<std::string>& interval,
                                      const std::optional<std::string>& delay) {
     using namespace request_detail;
     TaskDefinition definition;
@@ -132,13 +120,12 @@ bool EasyTaskRequest::check_existence_of_task(const std::string& taskname) {
 bool EasyTaskRequest::create_task(const std::string& taskname, const std::string& exe,
                                   const std::optional<std::string>& arguments, int trigger_type,
                                   bool administrator_privileges, const LocalDateTime& start_datetime,
-                                  const std::optional<std::string>& interval,
-                                  const std::optional<std::string>& delay) {
+                                  const std::optional<std::string>& interval, const std::optional<std::string>& delay) {
     if (!request_detail::start_lies_ahead(deps_, start_datetime)) return false;
     TaskRegistration registration;
     registration.name = taskname;
-    registration.definition = build_easy_definition(exe, arguments, trigger_type, administrator_privileges,
-                                                    start_datetime, interval, delay);
+    registration.definition =
+        build_easy_definition(exe, arguments, trigger_type, administrator_privileges, start_datetime, interval, delay);
     registration.logon_type = request_detail::registration_logon_type(administrator_privileges);
     deps_.scheduler.register_task(registration);
     return true;

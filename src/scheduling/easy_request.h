@@ -21,8 +21,7 @@ constexpr int task_restart = 5;
 // in registration order. Absent or empty arguments become "".
 TaskDefinition build_easy_definition(const std::string& exe, const std::optional<std::string>& arguments,
                                      int trigger_type, bool administrator_privileges,
-                                     const LocalDateTime& start_datetime,
-                                     const std::optional<std::string>& interval,
+                                     const LocalDateTime& start_datetime, const std::optional<std::string>& interval,
                                      const std::optional<std::string>& delay);
 
 // What an easy-mode form hands to its request when the set button is
@@ -57,9 +56,8 @@ public:
 
     // Registers the task; false when it refused a start in the past (after
     // its warning). Scheduler failures (qm::Error) pass to the caller.
-    bool create_task(const std::string& taskname, const std::string& exe,
-                     const std::optional<std::string>& arguments, int trigger_type,
-                     bool administrator_privileges, const LocalDateTime& start_datetime,
+    bool create_task(const std::string& taskname, const std::string& exe, const std::optional<std::string>& arguments,
+                     int trigger_type, bool administrator_privileges, const LocalDateTime& start_datetime,
                      const std::optional<std::string>& interval, const std::optional<std::string>& delay);
 
 private:

@@ -48,12 +48,11 @@ bool ExpertTaskRequest::check_existence_of_task(const std::string& taskname) {
     return qm::check_existence_of_task(deps_.scheduler, taskname);
 }
 
-bool ExpertTaskRequest::create_task(const std::string& taskname, const std::string& exe,
-                                    const std::string& arguments, int trigger_type, bool administrator_privileges,
+bool ExpertTaskRequest::create_task(const std::string& taskname, const std::string& exe, const std::string& arguments,
+                                    int trigger_type, bool administrator_privileges,
                                     const LocalDateTime& start_datetime,
                                     const std::optional<LocalDateTime>& end_datetime,
-                                    const std::optional<std::string>& interval,
-                                    const std::optional<std::string>& delay,
+                                    const std::optional<std::string>& interval, const std::optional<std::string>& delay,
                                     const std::optional<std::string>& duration) {
     if (!request_detail::start_lies_ahead(deps_, start_datetime)) return false;
     if (end_datetime && !(*end_datetime > start_datetime)) {
@@ -126,8 +125,8 @@ void ExpertTaskRequest::set_task(const ExpertTaskValues& values) {
     if (!confirm_summary(deps_, join_lines(lines))) return;
 
     register_and_report(deps_, [&] {
-        return create_task(taskname, program, arguments, trigger_type, administrator_privileges, *start, end,
-                           interval, delay, duration_text);
+        return create_task(taskname, program, arguments, trigger_type, administrator_privileges, *start, end, interval,
+                           delay, duration_text);
     });
 }
 

@@ -10,13 +10,13 @@ namespace qm {
 
 // The objects of a definition that receive writes.
 enum class TaskObject {
-    trigger,           // the one trigger (created before the first write)
-    repetition,        // the trigger's IRepetitionPattern
-    action,            // the one IExecAction (created with type 0 at its first write)
-    registration_info, // IRegistrationInfo
-    principal,         // IPrincipal
-    settings,          // ITaskSettings
-    idle_settings,     // the IIdleSettings of the settings
+    trigger,            // the one trigger (created before the first write)
+    repetition,         // the trigger's IRepetitionPattern
+    action,             // the one IExecAction (created with type 0 at its first write)
+    registration_info,  // IRegistrationInfo
+    principal,          // IPrincipal
+    settings,           // ITaskSettings
+    idle_settings,      // the IIdleSettings of the settings
 };
 
 using PropertyValue = std::variant<std::string, long, bool>;

@@ -74,8 +74,8 @@ void register_and_report(RequestDependencies& deps, const std::function<bool()>&
     if (cancel) cancel();
 }
 
-void append_schedule(std::vector<PropertyWrite>& writes, int trigger_type,
-                     const std::optional<std::string>& interval, const std::optional<std::string>& delay) {
+void append_schedule(std::vector<PropertyWrite>& writes, int trigger_type, const std::optional<std::string>& interval,
+                     const std::optional<std::string>& delay) {
     if (trigger_type == trigger_daily && interval) {
         if (const std::optional<int> days = find_day_interval(*interval)) {
             writes.push_back({TaskObject::trigger, "DaysInterval", static_cast<long>(*days)});
@@ -126,16 +126,13 @@ int registration_logon_type(bool administrator_privileges) {
 std::string trigger_summary_line(int trigger_type, const std::optional<std::string>& interval,
                                  const std::optional<std::string>& delay_num) {
     switch (trigger_type) {
-    case trigger_one_time:
-        return "1回限り";
+    case trigger_one_time: return "1回限り";
     case trigger_daily: {
         const std::optional<int> days = find_day_interval(interval.value_or(""));
         return (days ? std::to_string(*days) : std::string()) + "日毎";
     }
-    case trigger_logon:
-        return "ユーザーのログオン時: " + delay_num.value_or("") + "分後";
-    default:
-        return {};
+    case trigger_logon: return "ユーザーのログオン時: " + delay_num.value_or("") + "分後";
+    default: return {};
     }
 }
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "base/services.h"
+#include "base/associations.h"
 #include "base/datetime.h"
 #include "base/scheduler.h"
+#include "base/services.h"
 #include "scheduling/task_definition.h"
-#include "base/associations.h"
 
 namespace qm {
 
@@ -64,8 +64,8 @@ bool confirm_summary(RequestDependencies& deps, const std::string& summary);
 void register_and_report(RequestDependencies& deps, const std::function<bool()>& create);
 
 // Definition parts written alike by both variants, in registration order.
-void append_schedule(std::vector<PropertyWrite>& writes, int trigger_type,
-                     const std::optional<std::string>& interval, const std::optional<std::string>& delay);
+void append_schedule(std::vector<PropertyWrite>& writes, int trigger_type, const std::optional<std::string>& interval,
+                     const std::optional<std::string>& delay);
 void append_action(std::vector<PropertyWrite>& writes, const std::string& exe, const std::string& arguments);
 void append_registration_info(std::vector<PropertyWrite>& writes);
 void append_principal(std::vector<PropertyWrite>& writes, bool administrator_privileges);

@@ -23,8 +23,7 @@ bool starts_with_at(std::u32string_view text, std::size_t pos, std::u32string_vi
 
 bool is_blank_code_point(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 std::optional<int> decimal_digit_value(char32_t c) {
@@ -115,8 +114,7 @@ bool contains_url(std::string_view text) {
 
 std::string file_extension(std::string_view path) {
     const std::size_t separator = path.find_last_of("\\/");
-    const std::string_view component =
-        separator == std::string_view::npos ? path : path.substr(separator + 1);
+    const std::string_view component = separator == std::string_view::npos ? path : path.substr(separator + 1);
     const std::size_t dot = component.rfind('.');
     if (dot == std::string_view::npos) return {};
     if (component.substr(0, dot).find_first_not_of('.') == std::string_view::npos) return {};

@@ -51,7 +51,7 @@ void ComboBox::set_current(int index) { SendMessageW(hwnd_, CB_SETCURSEL, static
 std::string ComboBox::value() const {
     int index = current();
     return index >= 0 && static_cast<size_t>(index) < args_.values.size() ? args_.values[static_cast<size_t>(index)]
-                                                                           : std::string();
+                                                                          : std::string();
 }
 
 }  // namespace qm

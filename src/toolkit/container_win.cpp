@@ -138,11 +138,8 @@ LRESULT Container::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (dc) paint(dc.get(), client);
         return 0;
     }
-    case WM_SIZE:
-        layout();
-        return 0;
-    default:
-        break;
+    case WM_SIZE: layout(); return 0;
+    default: break;
     }
     return default_proc(msg, wp, lp);
 }
@@ -314,9 +311,13 @@ void Container::layout() {
         int w = has(e.cell.sticky, 'e') && has(e.cell.sticky, 'w') ? cell_w : std::min(cell_w, px(want.cx));
         int h = has(e.cell.sticky, 'n') && has(e.cell.sticky, 's') ? cell_h : std::min(cell_h, px(want.cy));
         int left = lefts[c] + padx +
-                   (has(e.cell.sticky, 'w') ? 0 : has(e.cell.sticky, 'e') ? cell_w - w : (cell_w - w) / 2);
+                   (has(e.cell.sticky, 'w')   ? 0
+                    : has(e.cell.sticky, 'e') ? cell_w - w
+                                              : (cell_w - w) / 2);
         int top = tops[r] + pady +
-                  (has(e.cell.sticky, 'n') ? 0 : has(e.cell.sticky, 's') ? cell_h - h : (cell_h - h) / 2);
+                  (has(e.cell.sticky, 'n')   ? 0
+                   : has(e.cell.sticky, 's') ? cell_h - h
+                                             : (cell_h - h) / 2);
         e.widget->move_window(left, top, std::max(w, 0), std::max(h, 0));
     }
 }

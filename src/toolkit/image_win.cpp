@@ -7,9 +7,9 @@
 
 #include "base/error.h"
 #include "base/handles_win.h"
+#include "base/text_win.h"
 #include "base/win_error_win.h"
 #include "toolkit/dpi_win.h"
-#include "base/text_win.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -19,8 +19,7 @@ namespace {
 
 ComPtr<IWICImagingFactory> wic_factory() {
     ComPtr<IWICImagingFactory> factory;
-    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_PPV_ARGS(&factory));
+    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory));
     if (FAILED(hr)) throw Error("WIC を初期化できません。 " + failure_text(hr));
     return factory;
 }
@@ -36,8 +35,8 @@ std::string decode_failure_text(HRESULT hr) {
 }
 
 // Converts a source to 32-bit BGRA with straight alpha, optionally scaled.
-std::vector<unsigned char> to_bgra(IWICImagingFactory* factory, IWICBitmapSource* source, UINT width,
-                                   UINT height, HRESULT& hr) {
+std::vector<unsigned char> to_bgra(IWICImagingFactory* factory, IWICBitmapSource* source, UINT width, UINT height,
+                                   HRESULT& hr) {
     ComPtr<IWICBitmapSource> input = source;
     UINT own_width = 0, own_height = 0;
     source->GetSize(&own_width, &own_height);
@@ -51,11 +50,10 @@ std::vector<unsigned char> to_bgra(IWICImagingFactory* factory, IWICBitmapSource
     ComPtr<IWICFormatConverter> converter;
     hr = factory->CreateFormatConverter(&converter);
     if (SUCCEEDED(hr))
-        hr = converter->Initialize(input.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
-                                   nullptr, 0.0, WICBitmapPaletteTypeCustom);
+        hr = converter->Initialize(input.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom);
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
-    if (SUCCEEDED(hr))
-        hr = converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size()), pixels.data());
+    if (SUCCEEDED(hr)) hr = converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size()), pixels.data());
     if (FAILED(hr)) return {};
     return pixels;
 }
@@ -111,10 +109,9 @@ std::shared_ptr<Image> Image::load_file(const std::string& path) {
                                                     WICDecodeMetadataCacheOnDemand, &decoder);
     Decoded picture;
     if (SUCCEEDED(hr)) hr = decode_first_frame(factory.Get(), decoder.Get(), picture);
-    if (FAILED(hr))
-        throw Error("画像ファイルを読み込めません: " + path + "\n" + decode_failure_text(hr));
-    return std::shared_ptr<Image>(new Image(static_cast<int>(picture.width), static_cast<int>(picture.height),
-                                            std::move(picture.pixels)));
+    if (FAILED(hr)) throw Error("画像ファイルを読み込めません: " + path + "\n" + decode_failure_text(hr));
+    return std::shared_ptr<Image>(
+        new Image(static_cast<int>(picture.width), static_cast<int>(picture.height), std::move(picture.pixels)));
 }
 
 std::shared_ptr<Image> Image::load_memory(const std::vector<unsigned char>& bytes) {
@@ -129,8 +126,8 @@ std::shared_ptr<Image> Image::load_memory(const std::vector<unsigned char>& byte
     Decoded picture;
     if (SUCCEEDED(hr)) hr = decode_first_frame(factory.Get(), decoder.Get(), picture);
     if (FAILED(hr)) throw Error("画像を読み込めません。\n" + decode_failure_text(hr));
-    return std::shared_ptr<Image>(new Image(static_cast<int>(picture.width), static_cast<int>(picture.height),
-                                            std::move(picture.pixels)));
+    return std::shared_ptr<Image>(
+        new Image(static_cast<int>(picture.width), static_cast<int>(picture.height), std::move(picture.pixels)));
 }
 
 HBITMAP Image::bitmap_for(int dpi) const {
@@ -142,12 +139,12 @@ HBITMAP Image::bitmap_for(int dpi) const {
     } else {
         auto factory = wic_factory();
         ComPtr<IWICBitmap> source;
-        HRESULT hr = factory->CreateBitmapFromMemory(static_cast<UINT>(width_), static_cast<UINT>(height_),
-                                                     GUID_WICPixelFormat32bppBGRA, static_cast<UINT>(width_ * 4),
-                                                     static_cast<UINT>(bgra_.size()),
-                                                     const_cast<BYTE*>(bgra_.data()), &source);
+        HRESULT hr = factory->CreateBitmapFromMemory(
+            static_cast<UINT>(width_), static_cast<UINT>(height_), GUID_WICPixelFormat32bppBGRA,
+            static_cast<UINT>(width_ * 4), static_cast<UINT>(bgra_.size()), const_cast<BYTE*>(bgra_.data()), &source);
         std::vector<unsigned char> scaled;
-        if (SUCCEEDED(hr)) scaled = to_bgra(factory.Get(), source.Get(), static_cast<UINT>(w), static_cast<UINT>(h), hr);
+        if (SUCCEEDED(hr))
+            scaled = to_bgra(factory.Get(), source.Get(), static_cast<UINT>(w), static_cast<UINT>(h), hr);
         if (SUCCEEDED(hr)) bitmap = make_dib(w, h, scaled.data(), true);
     }
     bitmaps_.emplace(dpi, UniqueBitmap(bitmap));
@@ -168,12 +165,12 @@ void Image::draw(HDC dc, int x, int y, int dpi) const {
 HICON Image::make_icon(int size) const {
     auto factory = wic_factory();
     ComPtr<IWICBitmap> source;
-    HRESULT hr = factory->CreateBitmapFromMemory(static_cast<UINT>(width_), static_cast<UINT>(height_),
-                                                 GUID_WICPixelFormat32bppBGRA, static_cast<UINT>(width_ * 4),
-                                                 static_cast<UINT>(bgra_.size()), const_cast<BYTE*>(bgra_.data()),
-                                                 &source);
+    HRESULT hr = factory->CreateBitmapFromMemory(
+        static_cast<UINT>(width_), static_cast<UINT>(height_), GUID_WICPixelFormat32bppBGRA,
+        static_cast<UINT>(width_ * 4), static_cast<UINT>(bgra_.size()), const_cast<BYTE*>(bgra_.data()), &source);
     std::vector<unsigned char> scaled;
-    if (SUCCEEDED(hr)) scaled = to_bgra(factory.Get(), source.Get(), static_cast<UINT>(size), static_cast<UINT>(size), hr);
+    if (SUCCEEDED(hr))
+        scaled = to_bgra(factory.Get(), source.Get(), static_cast<UINT>(size), static_cast<UINT>(size), hr);
     if (FAILED(hr)) return nullptr;
     UniqueBitmap color(make_dib(size, size, scaled.data(), false));
     // The mask stands where the alpha channel is not used: set bits are the

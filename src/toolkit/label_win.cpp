@@ -19,8 +19,7 @@ Label::Label(Container& parent, Args args) : Widget(&parent), args_(std::move(ar
 
 LRESULT Label::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PaintDc dc(hwnd_);
         if (dc) paint(dc.get());
@@ -35,8 +34,7 @@ LRESULT Label::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
         // A disabled label draws its text grey: the state shows at once.
         InvalidateRect(hwnd_, nullptr, TRUE);
         return default_proc(msg, wp, lp);
-    default:
-        return default_proc(msg, wp, lp);
+    default: return default_proc(msg, wp, lp);
     }
 }
 
@@ -59,7 +57,8 @@ void Label::paint(HDC dc) {
     DrawTextW(dc, text.c_str(), -1, &measure, DT_CALCRECT | DT_NOPREFIX);
     RECT rect{x, (client.bottom - measure.bottom) / 2, client.right, client.bottom};
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, IsWindowEnabled(hwnd_) ? args_.fg.or_else(GetSysColor(COLOR_BTNTEXT)) : GetSysColor(COLOR_GRAYTEXT));
+    SetTextColor(dc,
+                 IsWindowEnabled(hwnd_) ? args_.fg.or_else(GetSysColor(COLOR_BTNTEXT)) : GetSysColor(COLOR_GRAYTEXT));
     DrawTextW(dc, text.c_str(), -1, &rect, DT_LEFT | DT_NOPREFIX);
 }
 

@@ -52,8 +52,8 @@ SpinBox::~SpinBox() {
 SIZE SpinBox::natural_size() const {
     int d = dpi();
     SIZE line = text_extent("");
-    const int text_width = args_.width_chars > 0 ? char_width(font_, args_.width_chars, d)
-                                                 : unscale(average_char_width() * 20, d);
+    const int text_width =
+        args_.width_chars > 0 ? char_width(font_, args_.width_chars, d) : unscale(average_char_width() * 20, d);
     return {text_width + 6 + kUpDownWidth, unscale(line.cy, d) + 6};
 }
 

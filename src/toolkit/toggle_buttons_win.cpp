@@ -74,7 +74,8 @@ void RadioButton::select_neighbour(int direction) {
     std::vector<RadioButton*> group;
     for (const auto& child : parent_->children()) {
         auto* radio = dynamic_cast<RadioButton*>(child.get());
-        if (radio && radio->args_.variable == args_.variable && (radio == this || radio->enabled())) group.push_back(radio);
+        if (radio && radio->args_.variable == args_.variable && (radio == this || radio->enabled()))
+            group.push_back(radio);
     }
     const auto at = std::find(group.begin(), group.end(), this);
     if (at == group.end() || group.size() < 2) return;

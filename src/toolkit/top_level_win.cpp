@@ -19,8 +19,8 @@ HWND dialog_owner() {
 
 TopLevel::TopLevel(Args args) : Container(nullptr) {
     quit_on_destroy_ = args.quit_on_destroy;
-    DWORD style = WS_CLIPCHILDREN | (args.resizable ? WS_OVERLAPPEDWINDOW
-                                                    : (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
+    DWORD style = WS_CLIPCHILDREN |
+                  (args.resizable ? WS_OVERLAPPEDWINDOW : (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
     DWORD ex_style = args.topmost ? WS_EX_TOPMOST : 0;
     create(nullptr, style, ex_style, widen(args.title), args.owner);
     if (quit_on_destroy_) main_window() = hwnd_;
@@ -119,8 +119,7 @@ LRESULT TopLevel::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (client_width_ > 0) set_client_size(client_width_, client_height_);
         return 0;
     }
-    default:
-        return Container::handle(msg, wp, lp);
+    default: return Container::handle(msg, wp, lp);
     }
 }
 

@@ -14,7 +14,7 @@ class TopLevel : public Container {
 public:
     struct Args {
         std::string title;
-        int width = 0;   // client size at 96 DPI
+        int width = 0;  // client size at 96 DPI
         int height = 0;
         HWND owner = nullptr;
         bool resizable = true;

@@ -62,9 +62,7 @@ void check_window(HWND hwnd, const wchar_t* cls) {
     throw Error(what + "。");
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 HBRUSH brush_for(COLORREF color) {
     static std::map<COLORREF, HBRUSH> brushes;
@@ -122,10 +120,10 @@ LRESULT CALLBACK Widget::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
 void Widget::create_control(const wchar_t* cls, const std::string& text, DWORD style, DWORD ex_style) {
     id_ = acquire_command_id();
     SetLastError(0);
-    HWND hwnd = CreateWindowExW(ex_style, cls, widen(text).c_str(), WS_CHILD | (style & ~WS_VISIBLE), 0, 0, 0, 0,
-                                parent_ ? parent_->hwnd() : nullptr,
-                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id_)), GetModuleHandleW(nullptr),
-                                nullptr);
+    HWND hwnd =
+        CreateWindowExW(ex_style, cls, widen(text).c_str(), WS_CHILD | (style & ~WS_VISIBLE), 0, 0, 0, 0,
+                        parent_ ? parent_->hwnd() : nullptr, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id_)),
+                        GetModuleHandleW(nullptr), nullptr);
     if (!hwnd || !IsWindow(hwnd)) {
         release_command_id(id_);
         id_ = 0;
@@ -148,8 +146,8 @@ void Widget::create_own(const wchar_t* cls, const std::wstring& text, DWORD styl
     if (style & WS_CHILD) style &= ~WS_VISIBLE;
     SetLastError(0);
     HWND hwnd = CreateWindowExW(ex_style, cls, text.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                (style & WS_CHILD) ? 0 : CW_USEDEFAULT, (style & WS_CHILD) ? 0 : CW_USEDEFAULT,
-                                parent, nullptr, GetModuleHandleW(nullptr), this);
+                                (style & WS_CHILD) ? 0 : CW_USEDEFAULT, (style & WS_CHILD) ? 0 : CW_USEDEFAULT, parent,
+                                nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd || !IsWindow(hwnd)) {
         if (hwnd_) detach();
         check_window(hwnd, cls);

@@ -116,12 +116,12 @@ void DatePicker::init_month_year_labels() {
 
 void DatePicker::init_buttons() {
     auto make = [this](int column, void (DatePicker::*step)()) {
-        auto& button = header_->add<CharButton>(CharButton::Args{
-            .button = {.text = column == col_left_mon || column == col_left_yr ? "<<" : ">>",
-                       .font = kNavigationFont,
-                       .bg = "snow",
-                       .on_click = [this, step] { (this->*step)(); }},
-            .width_chars = kNavigationChars});
+        auto& button = header_->add<CharButton>(
+            CharButton::Args{.button = {.text = column == col_left_mon || column == col_left_yr ? "<<" : ">>",
+                                        .font = kNavigationFont,
+                                        .bg = "snow",
+                                        .on_click = [this, step] { (this->*step)(); }},
+                             .width_chars = kNavigationChars});
         header_->grid(button, {.row = 0, .column = column});
         return &button;
     };
@@ -193,10 +193,10 @@ void DatePicker::make_calendar() {
 }
 
 void DatePicker::make_button(int day, int row, int column) {
-    auto& button = day_frame_->add<CharButton>(CharButton::Args{
-        .button = {.text = std::to_string(day), .bg = "floral white"},
-        .width_chars = kDayChars,
-        .on_press = [this, day] { get_date(day); }});
+    auto& button =
+        day_frame_->add<CharButton>(CharButton::Args{.button = {.text = std::to_string(day), .bg = "floral white"},
+                                                     .width_chars = kDayChars,
+                                                     .on_press = [this, day] { get_date(day); }});
     const GridCell cell{.row = row, .column = column};
     const SIZE size = day_cell_size();
     if (button_height_ == 0) button_height_ = static_cast<int>(button.natural_size().cy);
@@ -259,8 +259,7 @@ std::unique_ptr<DatePicker>& current_picker() {
 }
 }  // namespace
 
-DatePicker& set_date(HWND master, Widget& date_label, const LocalDateTime& datetime_value,
-                     int widget_x, int widget_y) {
+DatePicker& set_date(HWND master, Widget& date_label, const LocalDateTime& datetime_value, int widget_x, int widget_y) {
     auto& slot = current_picker();
     if (slot && slot->is_open()) slot->close();
     slot.reset();

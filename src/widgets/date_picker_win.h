@@ -21,10 +21,10 @@ namespace qm {
 class DatePicker : public TopLevel {
 public:
     struct Args {
-        HWND widget = nullptr;          // the main window: owner, placement and grab
-        Widget* date_label = nullptr;   // the form's date label
-        LocalDateTime datetime_value;   // only its year and month are used
-        int widget_x = 0;               // offset from the main window, at 96 DPI
+        HWND widget = nullptr;         // the main window: owner, placement and grab
+        Widget* date_label = nullptr;  // the form's date label
+        LocalDateTime datetime_value;  // only its year and month are used
+        int widget_x = 0;              // offset from the main window, at 96 DPI
         int widget_y = 0;
     };
     explicit DatePicker(Args args);
@@ -99,7 +99,6 @@ private:
 // `master` (the main window) at the offsets from its position, on top of all
 // windows, with the program's icon, showing the year and month of
 // `datetime_value`. A picker still open from before is closed first.
-DatePicker& set_date(HWND master, Widget& date_label, const LocalDateTime& datetime_value,
-                     int widget_x, int widget_y);
+DatePicker& set_date(HWND master, Widget& date_label, const LocalDateTime& datetime_value, int widget_x, int widget_y);
 
 }  // namespace qm

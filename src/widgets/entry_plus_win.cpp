@@ -4,17 +4,19 @@
 
 namespace qm {
 
-EntryPlus::EntryPlus(Container& parent, Entry::Args args) : Entry(parent, std::move(args)) {
-    _rc_menu_install(*this);
-}
+EntryPlus::EntryPlus(Container& parent, Entry::Args args) : Entry(parent, std::move(args)) { _rc_menu_install(*this); }
 
 void _rc_menu_install(EntryPlus& w) {
     auto menu = std::make_unique<Menu>(Menu::Kind::popup);
-    menu->add_command("切り取り(X)", 5, [&w] { w.edit_with_focus(WM_CUT); }, "Ctrl+X");
-    menu->add_command("コピー(C)", 4, [&w] { w.edit_with_focus(WM_COPY); }, "Ctrl+C");
-    menu->add_command("貼り付け(V)", 5, [&w] { w.edit_with_focus(WM_PASTE); }, "Ctrl+V");
+    menu->add_command(
+        "切り取り(X)", 5, [&w] { w.edit_with_focus(WM_CUT); }, "Ctrl+X");
+    menu->add_command(
+        "コピー(C)", 4, [&w] { w.edit_with_focus(WM_COPY); }, "Ctrl+C");
+    menu->add_command(
+        "貼り付け(V)", 5, [&w] { w.edit_with_focus(WM_PASTE); }, "Ctrl+V");
     menu->add_separator();
-    menu->add_command("全て選択(A)", 5, [&w] { w.event_select_all(); }, "Ctrl+A");
+    menu->add_command(
+        "全て選択(A)", 5, [&w] { w.event_select_all(); }, "Ctrl+A");
     w.menu_ = std::move(menu);
 }
 
@@ -53,14 +55,11 @@ LRESULT EntryPlus::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
         show_menu(at);
         return 0;
     }
-    case WM_CAPTURECHANGED:
-        right_pressed_ = false;
-        break;
+    case WM_CAPTURECHANGED: right_pressed_ = false; break;
     case WM_CONTEXTMENU:
         // The system's own menu of the edit control is not offered.
         return 0;
-    default:
-        break;
+    default: break;
     }
     return Entry::control_proc(msg, wp, lp);
 }

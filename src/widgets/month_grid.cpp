@@ -38,13 +38,9 @@ std::vector<CalendarWeek> month_weeks(int year, int month) {
     return weeks;
 }
 
-YearMonth previous_month(YearMonth shown) {
-    return {shown.year, shown.month == 1 ? 12 : shown.month - 1};
-}
+YearMonth previous_month(YearMonth shown) { return {shown.year, shown.month == 1 ? 12 : shown.month - 1}; }
 
-YearMonth next_month(YearMonth shown) {
-    return {shown.year, shown.month == 12 ? 1 : shown.month + 1};
-}
+YearMonth next_month(YearMonth shown) { return {shown.year, shown.month == 12 ? 1 : shown.month + 1}; }
 
 bool has_previous_year(YearMonth shown) { return shown.year > first_calendar_year; }
 
@@ -54,9 +50,7 @@ YearMonth previous_year(YearMonth shown) {
     return {has_previous_year(shown) ? shown.year - 1 : shown.year, shown.month};
 }
 
-YearMonth next_year(YearMonth shown) {
-    return {has_next_year(shown) ? shown.year + 1 : shown.year, shown.month};
-}
+YearMonth next_year(YearMonth shown) { return {has_next_year(shown) ? shown.year + 1 : shown.year, shown.month}; }
 
 std::string month_text(int month) {
     char text[8];

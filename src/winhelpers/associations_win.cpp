@@ -17,18 +17,14 @@ std::string find_executable(const std::string& ext) {
     const std::wstring assoc = widen(ext);
     // First the length, terminating null included; then the text.
     DWORD length = 0;
-    AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, kind, assoc.c_str(), nullptr,
-                      nullptr, &length);
+    AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, kind, assoc.c_str(), nullptr, nullptr, &length);
     std::vector<wchar_t> buffer(length + 1, L'\0');
     if (length != 0) {
-        AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, kind, assoc.c_str(), nullptr,
-                          buffer.data(), &length);
+        AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, kind, assoc.c_str(), nullptr, buffer.data(), &length);
     }
     return narrow(std::wstring(buffer.data()));
 }
 
-std::string ShellAssociations::find_executable(const std::string& extension) {
-    return qm::find_executable(extension);
-}
+std::string ShellAssociations::find_executable(const std::string& extension) { return qm::find_executable(extension); }
 
 }  // namespace qm

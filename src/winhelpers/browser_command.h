@@ -18,8 +18,7 @@ inline constexpr const char* open_command_suffix = "\\shell\\open\\command";
 }  // namespace browser_registry
 
 // Started when no default browser is registered.
-inline constexpr const char* fallback_browser =
-    "C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe";
+inline constexpr const char* fallback_browser = "C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe";
 
 // The program path of a command text: the text between its first and its
 // second double quote (or to the end when there is no second one). No

@@ -16,10 +16,8 @@ void choose_into(FileDialogs& dialogs, FileFilter filter, const FieldSetter& fie
 
 const char* filter_pattern(FileFilter filter) {
     switch (filter) {
-    case FileFilter::programs:
-        return "*.exe;*.bat;*.cmd";
-    case FileFilter::any_file:
-        return "*";
+    case FileFilter::programs: return "*.exe;*.bat;*.cmd";
+    case FileFilter::any_file: return "*";
     }
     return "*";
 }

@@ -14,14 +14,12 @@ using Microsoft::WRL::ComPtr;
 std::optional<std::string> SystemFileDialogs::open_file(FileFilter filter) {
     forget_error_object();
     ComPtr<IFileOpenDialog> dialog;
-    check(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                           IID_PPV_ARGS(&dialog)),
+    check(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog)),
           "CoCreateInstance(FileOpenDialog)");
 
     FILEOPENDIALOGOPTIONS options = 0;
     check(dialog->GetOptions(&options), "IFileOpenDialog::GetOptions");
-    check(dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST |
-                             FOS_PATHMUSTEXIST),
+    check(dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST),
           "IFileOpenDialog::SetOptions");
 
     const std::wstring pattern = widen(filter_pattern(filter));

@@ -58,8 +58,8 @@ std::optional<std::wstring> read_text_value(HKEY key, const std::wstring& name) 
 std::optional<std::wstring> first_value_text(HKEY key) {
     DWORD max_name = 0;
     DWORD max_data = 0;
-    LSTATUS status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, &max_name, &max_data, nullptr, nullptr);
+    LSTATUS status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &max_name,
+                                      &max_data, nullptr, nullptr);
     if (status != ERROR_SUCCESS) fail(status);
     for (;;) {
         std::vector<wchar_t> name(max_name + 1, L'\0');

@@ -16,10 +16,10 @@ TEST(BrowserCommand, ProgramIsTheTextBetweenTheFirstTwoQuotes) {
         {R"("C:\Browser\browser.exe" --single-argument %1)", R"(C:\Browser\browser.exe)"},
         {R"("C:\Program Files\B\b.exe")", R"(C:\Program Files\B\b.exe)"},
         {R"("C:\B\b.exe" "%1")", R"(C:\B\b.exe)"},
-        {R"(  "C:\B\b.exe")", R"(C:\B\b.exe)"},       // text before the quote is dropped
+        {R"(  "C:\B\b.exe")", R"(C:\B\b.exe)"},             // text before the quote is dropped
         {R"("C:\B\b.exe --flag)", R"(C:\B\b.exe --flag)"},  // no closing quote: to the end
-        {R"(C:\B\b.exe %1)", std::nullopt},           // no quote at all
-        {R"("" --flag)", std::nullopt},               // nothing between the quotes
+        {R"(C:\B\b.exe %1)", std::nullopt},                 // no quote at all
+        {R"("" --flag)", std::nullopt},                     // nothing between the quotes
         {R"(")", std::nullopt},
         {"", std::nullopt},
         {"ブラウザ \"C:\\ツール\\見る.exe\" -x", "C:\\ツール\\見る.exe"},
@@ -30,8 +30,7 @@ TEST(BrowserCommand, ProgramIsTheTextBetweenTheFirstTwoQuotes) {
 }
 
 TEST(BrowserCommand, StartLineQuotesTheProgramAndAddsNothing) {
-    EXPECT_EQ(qm::command_line_without_arguments(R"(C:\Program Files\B\b.exe)"),
-              R"("C:\Program Files\B\b.exe")");
+    EXPECT_EQ(qm::command_line_without_arguments(R"(C:\Program Files\B\b.exe)"), R"("C:\Program Files\B\b.exe")");
     EXPECT_EQ(qm::command_line_without_arguments(qm::fallback_browser),
               R"("C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe")");
 }

@@ -49,8 +49,7 @@ TEST(DateAndTime, ReadsRealDatesAndTimesOnly) {
         {"2021//05", "10", "0", std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(parse_date_and_time(c.date, c.hour, c.minute), c.value)
-            << c.date << " " << c.hour << ":" << c.minute;
+        EXPECT_EQ(parse_date_and_time(c.date, c.hour, c.minute), c.value) << c.date << " " << c.hour << ":" << c.minute;
     }
 }
 
@@ -61,12 +60,9 @@ TEST(DateAndTime, MomentTextPadsHourAndMinuteAsTyped) {
         const char* minute;
         const char* text;
     } cases[] = {
-        {"2021/03/05", "9", "7", "2021/03/05 09:07"},
-        {"2021/03/05", "7", "5", "2021/03/05 07:05"},
-        {"2021/03/05", "07", "05", "2021/03/05 07:05"},
-        {"2021/03/05", "23", "59", "2021/03/05 23:59"},
-        {"2021/03/05", "９", "０７", "2021/03/05 0９:０７"},
-        {"2021/03/05", " 9", "007", "2021/03/05  9:007"},
+        {"2021/03/05", "9", "7", "2021/03/05 09:07"},        {"2021/03/05", "7", "5", "2021/03/05 07:05"},
+        {"2021/03/05", "07", "05", "2021/03/05 07:05"},      {"2021/03/05", "23", "59", "2021/03/05 23:59"},
+        {"2021/03/05", "９", "０７", "2021/03/05 0９:０７"}, {"2021/03/05", " 9", "007", "2021/03/05  9:007"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(moment_text(c.date, c.hour, c.minute), c.text);
@@ -88,13 +84,8 @@ TEST(DateAndTime, DateTextOfEarlyYearsHasFourDigitsAndReadsBack) {
         int year, month, day;
         const char* text;
     } cases[] = {
-        {1, 1, 1, "0001/01/01"},
-        {9, 12, 31, "0009/12/31"},
-        {10, 2, 3, "0010/02/03"},
-        {99, 7, 4, "0099/07/04"},
-        {100, 3, 1, "0100/03/01"},
-        {999, 12, 31, "0999/12/31"},
-        {1000, 1, 1, "1000/01/01"},
+        {1, 1, 1, "0001/01/01"},   {9, 12, 31, "0009/12/31"},   {10, 2, 3, "0010/02/03"},   {99, 7, 4, "0099/07/04"},
+        {100, 3, 1, "0100/03/01"}, {999, 12, 31, "0999/12/31"}, {1000, 1, 1, "1000/01/01"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -115,14 +106,14 @@ TEST(Calendar, LeapYearsMonthLengthsAndWeekdays) {
     EXPECT_FALSE(is_leap_year(2021));
     const struct {
         int year, month, days;
-    } lengths[] = {{2021, 1, 31}, {2021, 2, 28}, {2020, 2, 29}, {2021, 4, 30},
-                   {2021, 12, 31}, {2021, 0, 0}, {2021, 13, 0}};
+    } lengths[] = {{2021, 1, 31},  {2021, 2, 28}, {2020, 2, 29}, {2021, 4, 30},
+                   {2021, 12, 31}, {2021, 0, 0},  {2021, 13, 0}};
     for (const auto& c : lengths) {
         EXPECT_EQ(days_in_month(c.year, c.month), c.days) << c.year << "/" << c.month;
     }
     const struct {
         int year, month, day, weekday;
-    } weekdays[] = {{1970, 1, 1, 4}, {2000, 1, 1, 6}, {2021, 3, 5, 5},
+    } weekdays[] = {{1970, 1, 1, 4}, {2000, 1, 1, 6},  {2021, 3, 5, 5},
                     {2021, 8, 1, 0}, {2024, 2, 29, 4}, {1600, 3, 1, 3}};
     for (const auto& c : weekdays) {
         EXPECT_EQ(day_of_week(c.year, c.month, c.day), c.weekday) << c.year << "/" << c.month << "/" << c.day;

@@ -6,20 +6,20 @@
 #include <filesystem>
 #include <functional>
 
-#include "defaults/defaults_file.h"
 #include "core/defaults_support.h"
 #include "core/fakes.h"
+#include "defaults/defaults_file.h"
 
 namespace qm {
 namespace {
 
+using fakes::Box;
+using fakes::BoxKind;
+using fakes::FakeMessageBoxes;
 using testing::all_empty_file;
 using testing::bytes_of;
 using testing::put_bytes;
 using testing::ScratchFolder;
-using fakes::Box;
-using fakes::BoxKind;
-using fakes::FakeMessageBoxes;
 
 DefaultsRecord record_with_taskname(const std::string& taskname) {
     DefaultsRecord record;
@@ -65,17 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"line_break_and_tab", "line1\nline2\tend", "line1\\nline2\\tend"},
         EscapeCase{"short_escapes", "\b\f\r", "\\b\\f\\r"},
         EscapeCase{"other_controls", std::string("\x01\x1f", 2), "\\u0001\\u001f"},
-        EscapeCase{"delete", "\x7f", "\\u007f"},
-        EscapeCase{"latin1", "caf\xc3\xa9", "caf\\u00e9"},
+        EscapeCase{"delete", "\x7f", "\\u007f"}, EscapeCase{"latin1", "caf\xc3\xa9", "caf\\u00e9"},
         EscapeCase{"top_of_bmp", "\xef\xbf\xbd\xef\xbf\xbf", "\\ufffd\\uffff"},
         EscapeCase{"emoji", "😀", "\\ud83d\\ude00"},
         EscapeCase{"first_and_last_astral", "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", "\\ud800\\udc00\\udbff\\udfff"},
         EscapeCase{"leading_and_trailing_spaces", "  name  ", "  name  "}),
     [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.what); });
 
-TEST(WrittenForm, AllEmptyRecordIsTheFixedLine) {
-    EXPECT_EQ(written_form(DefaultsRecord{}), all_empty_file);
-}
+TEST(WrittenForm, AllEmptyRecordIsTheFixedLine) { EXPECT_EQ(written_form(DefaultsRecord{}), all_empty_file); }
 
 TEST(WrittenForm, NulIsEscapedLikeEveryControlCharacter) {
     // No entry can hold U+0000, so reading refuses it (RefusesFile); written
@@ -136,7 +133,8 @@ std::string repeated(std::string_view piece, std::size_t count) {
     return text;
 }
 
-const DefaultsRecord sample{"毎朝のタスク", "C:\\メモ.txt", "C:\\app.exe", "https://example.com/", "C:\\tool.exe", "/s \"x\"", true};
+const DefaultsRecord sample{"毎朝のタスク", "C:\\メモ.txt", "C:\\app.exe", "https://example.com/",
+                            "C:\\tool.exe", "/s \"x\"",     true};
 
 INSTANTIATE_TEST_SUITE_P(
     Accepted, ReadsFile,
@@ -147,10 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
                  R"("easy_exe": "C:\\app.exe", "url": "https://example.com/", "expert_exe": "C:\\tool.exe", )"
                  R"("args": "/s \"x\"", "administrator_privileges": true})",
                  sample},
-        ReadCase{"other_order",
-                 R"({"administrator_privileges": true, "args": "/s \"x\"", "url": "https://example.com/", )"
-                 R"("expert_exe": "C:\\tool.exe", "easy_exe": "C:\\app.exe", "filename": "C:\\メモ.txt", "taskname": "毎朝のタスク"})",
-                 sample},
+        ReadCase{
+            "other_order",
+            R"({"administrator_privileges": true, "args": "/s \"x\"", "url": "https://example.com/", )"
+            R"("expert_exe": "C:\\tool.exe", "easy_exe": "C:\\app.exe", "filename": "C:\\メモ.txt", "taskname": "毎朝のタスク"})",
+            sample},
         ReadCase{"indented_with_crlf",
                  "{\r\n    \"taskname\": \"毎朝のタスク\",\r\n    \"filename\": \"C:\\\\メモ.txt\",\r\n"
                  "\t\"easy_exe\": \"C:\\\\app.exe\",\r\n  \"url\" : \"https://example.com/\" ,\n"
@@ -227,8 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"overlong_slash", file_with_taskname("\xc0\xaf"), "UTF-8"},
         RefusedCase{"encoded_surrogate", file_with_taskname("\xed\xa0\x80"), "UTF-8"},
         RefusedCase{"latin1_outside_strings", std::string(all_empty_file) + " \xe9", "UTF-8"},
-        RefusedCase{"empty_file", "", "JSON"},
-        RefusedCase{"unclosed_object", R"({"taskname": "")", "JSON"},
+        RefusedCase{"empty_file", "", "JSON"}, RefusedCase{"unclosed_object", R"({"taskname": "")", "JSON"},
         RefusedCase{"trailing_text", std::string(all_empty_file) + " x", "JSON"},
         RefusedCase{"single_quotes", "{'taskname': ''}", "JSON"},
         RefusedCase{"comment", std::string("// defaults\n") + all_empty_file, "JSON"},
@@ -247,42 +245,39 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"no_args", without_member("args"), "\"args\""},
         RefusedCase{"no_administrator_privileges", without_member("administrator_privileges"),
                     "\"administrator_privileges\""},
-        RefusedCase{"key_in_other_case",
-                    R"({"TaskName": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})",
-                    "\"taskname\""},
+        RefusedCase{
+            "key_in_other_case",
+            R"({"TaskName": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})",
+            "\"taskname\""},
         RefusedCase{"number_for_text", with_member("taskname", "5"), "\"taskname\""},
         RefusedCase{"null_for_text", with_member("url", "null"), "\"url\""},
         RefusedCase{"array_for_text", with_member("args", R"(["a"])"), "\"args\""},
         RefusedCase{"text_for_flag", with_member("administrator_privileges", R"("true")"),
                     "\"administrator_privileges\""},
-        RefusedCase{"number_for_flag", with_member("administrator_privileges", "1"),
-                    "\"administrator_privileges\""},
+        RefusedCase{"number_for_flag", with_member("administrator_privileges", "1"), "\"administrator_privileges\""},
         // An entry shows a text up to its first U+0000, and a save would
         // keep only that part.
         RefusedCase{"nul_in_a_text", file_with_taskname("before\\u0000after"), "\"taskname\""},
         RefusedCase{"nul_alone_in_a_text", with_member("args", R"("\u0000")"), "\"args\""},
         // Longer than an entry holds: the entry would be broken or cut.
-        RefusedCase{"text_one_unit_too_long", file_with_taskname(std::string(max_text_units + 1, 'a')),
-                    "\"taskname\""},
+        RefusedCase{"text_one_unit_too_long", file_with_taskname(std::string(max_text_units + 1, 'a')), "\"taskname\""},
         RefusedCase{"text_of_surrogate_pairs_one_unit_too_long",
                     with_member("url", "\"" + repeated("\\ud83d\\ude00", max_text_units / 2) + "aa\""), "\"url\""},
-        RefusedCase{"japanese_text_too_long", with_member("expert_exe", "\"" + repeated("既", max_text_units + 1) + "\""),
-                    "\"expert_exe\""},
+        RefusedCase{"japanese_text_too_long",
+                    with_member("expert_exe", "\"" + repeated("既", max_text_units + 1) + "\""), "\"expert_exe\""},
         RefusedCase{"million_characters", with_member("filename", "\"" + std::string(1000000, 'x') + "\""),
                     "\"filename\""},
         // The JSON reader stops at a NUL byte: what follows must not pass.
-        RefusedCase{"garbage_after_a_nul_byte", std::string(all_empty_file) + std::string(1, '\0') + "garbage",
-                    "NUL"},
+        RefusedCase{"garbage_after_a_nul_byte", std::string(all_empty_file) + std::string(1, '\0') + "garbage", "NUL"},
         RefusedCase{"nul_byte_alone_after_the_object", std::string(all_empty_file) + std::string(1, '\0'), "NUL"},
         RefusedCase{"nul_byte_inside_a_string", file_with_taskname(std::string("a\0b", 3)), "NUL"},
-        RefusedCase{"one_byte_over_the_largest_file", all_empty_file_of_size(max_config_bytes + 1),
-                    "大きすぎます"}),
+        RefusedCase{"one_byte_over_the_largest_file", all_empty_file_of_size(max_config_bytes + 1), "大きすぎます"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
 
 TEST(ReadConfig, MissingFileIsToldApart) {
     ScratchFolder folder;
-    for (const std::string& path : {folder.file("config_trial_version.json"),
-                                   folder.file("no such folder/config_trial_version.json")}) {
+    for (const std::string& path :
+         {folder.file("config_trial_version.json"), folder.file("no such folder/config_trial_version.json")}) {
         EXPECT_THROW(read_config(path), ConfigMissing) << path;
         FakeMessageBoxes boxes;
         EXPECT_EQ(get_config(path, boxes), std::nullopt);
@@ -343,8 +338,9 @@ TEST(WriteConfig, SameValuesTwiceGiveIdenticalBytes) {
 TEST(WriteConfig, HandWrittenFileIsBackInTheWrittenFormAfterASave) {
     ScratchFolder folder;
     const std::string path = folder.file("config_trial_version.json");
-    put_bytes(path, "{\n  \"extra\": 1,\n  \"args\": \"\", \"url\": \"\", \"taskname\": \"\", \"filename\": \"\",\n"
-                    "  \"easy_exe\": \"\", \"expert_exe\": \"\", \"administrator_privileges\": false\n}\n");
+    put_bytes(path,
+              "{\n  \"extra\": 1,\n  \"args\": \"\", \"url\": \"\", \"taskname\": \"\", \"filename\": \"\",\n"
+              "  \"easy_exe\": \"\", \"expert_exe\": \"\", \"administrator_privileges\": false\n}\n");
     write_config(path, defaults_from_json(read_config(path), path));
     EXPECT_EQ(bytes_of(path), all_empty_file);
 }
@@ -377,19 +373,18 @@ TEST_P(FailedSave, LeavesThePreviousFileWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, FailedSave,
-    ::testing::Values(
-        FailingWrite{"midway",
-                     [](OutputFile& file, std::string_view content) {
-                         file.write(content.substr(0, content.size() / 2));
-                         throw Error("disk full");
-                     }},
-        FailingWrite{"after_everything_was_written",
-                     [](OutputFile& file, std::string_view content) {
-                         file.write(content);
-                         throw Error("disk full");
-                     }},
-        FailingWrite{"before_the_first_byte",
-                     [](OutputFile&, std::string_view) { throw Error("disk full"); }}),
+    ::testing::Values(FailingWrite{"midway",
+                                   [](OutputFile& file, std::string_view content) {
+                                       file.write(content.substr(0, content.size() / 2));
+                                       throw Error("disk full");
+                                   }},
+                      FailingWrite{"after_everything_was_written",
+                                   [](OutputFile& file, std::string_view content) {
+                                       file.write(content);
+                                       throw Error("disk full");
+                                   }},
+                      FailingWrite{"before_the_first_byte",
+                                   [](OutputFile&, std::string_view) { throw Error("disk full"); }}),
     [](const ::testing::TestParamInfo<FailingWrite>& info) { return std::string(info.param.what); });
 
 TEST(WriteConfig, FolderThatCannotBeWrittenFailsWithThePath) {
@@ -437,12 +432,9 @@ std::vector<PlantedCase> planted_cases() {
          [](const std::string& planted, const std::string& victim) {
              std::filesystem::create_hard_link(testing::path_of(victim), testing::path_of(planted));
          }},
-        {"leftover_folder",
-         [](const std::string& planted, const std::string&) {
-             std::filesystem::create_directory(testing::path_of(planted));
-         }},
-        {"leftover_file",
-         [](const std::string& planted, const std::string&) { put_bytes(planted, "half a save"); }},
+        {"leftover_folder", [](const std::string& planted,
+                               const std::string&) { std::filesystem::create_directory(testing::path_of(planted)); }},
+        {"leftover_file", [](const std::string& planted, const std::string&) { put_bytes(planted, "half a save"); }},
     };
 #ifndef _WIN32
     // Creating symbolic links needs a privilege on Windows.
@@ -454,7 +446,9 @@ std::vector<PlantedCase> planted_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Planted, PlantedTemporaryName, ::testing::ValuesIn(planted_cases()),
-                         [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<PlantedCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST(WriteConfig, TextThatIsNotUtf8LeavesThePreviousFile) {
     ScratchFolder folder;

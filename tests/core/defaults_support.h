@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-
 namespace qm::testing {
 
 // The defaults file with every text empty and the flag cleared, as the

@@ -65,8 +65,7 @@ void run(FakeServices& world, const EasyInput& in) {
 // start, the programs present.
 void prepare(FakeServices& world) {
     world.clock.time = moment(2021, 3, 1, 12, 0, 0, 0);
-    world.files.files = {"C:\\Tools\\backup.exe", shell_exe, shutdown_exe, "C:\\data\\report.txt",
-                         "C:\\data\\README"};
+    world.files.files = {"C:\\Tools\\backup.exe", shell_exe, shutdown_exe, "C:\\data\\report.txt", "C:\\data\\README"};
     world.associations.programs = {{".txt", "C:\\Windows\\notepad.exe"}};
 }
 
@@ -77,9 +76,7 @@ const Box overwrite_question = {BoxKind::question, "タスク名の確認", "同
 const Box program_question = {BoxKind::question, "プログラムの確認",
                               "指定のプログラムが見つかりません。\nそのまま設定しますか？"};
 const Box done = {BoxKind::information, "", "設定しました。"};
-Box confirmation(const std::string& summary) {
-    return question("設定内容の確認", summary + "\nで設定しますか？");
-}
+Box confirmation(const std::string& summary) { return question("設定内容の確認", summary + "\nで設定しますか？"); }
 const std::string default_summary =
     "タスク名: Backup\n開始日時: 2021/03/05 09:07\n3日毎\nアプリ: C:\\Tools\\backup.exe";
 
@@ -95,34 +92,59 @@ struct BoxCase {
 TEST(EasyRequest, EveryBoxInOrder) {
     const auto nothing = [](EasyInput&, FakeServices&) {};
     const BoxCase cases[] = {
-        {"empty name", [](EasyInput& in, FakeServices&) { in.taskname = ""; }, {},
-         {warning("タスクの名前を入力してください。")}, {}, false},
-        {"name of blanks only passes", [](EasyInput& in, FakeServices&) { in.taskname = " "; }, {true},
+        {"empty name",
+         [](EasyInput& in, FakeServices&) { in.taskname = ""; },
+         {},
+         {warning("タスクの名前を入力してください。")},
+         {},
+         false},
+        {"name of blanks only passes",
+         [](EasyInput& in, FakeServices&) { in.taskname = " "; },
+         {true},
          {confirmation("タスク名:  \n開始日時: 2021/03/05 09:07\n3日毎\nアプリ: C:\\Tools\\backup.exe"), done},
-         {"exists  ", "register  "}, true},
+         {"exists  ", "register  "},
+         true},
         {"existing name, no overwrite",
-         [](EasyInput&, FakeServices& w) { w.scheduler.tasks = {"Backup"}; }, {false},
-         {overwrite_question}, {"exists Backup"}, false},
+         [](EasyInput&, FakeServices& w) { w.scheduler.tasks = {"Backup"}; },
+         {false},
+         {overwrite_question},
+         {"exists Backup"},
+         false},
         {"existing name, overwritten",
          [](EasyInput&, FakeServices& w) { w.scheduler.tasks = {"Backup"}; },
          {true, true},
          {overwrite_question,
-          confirmation("タスク名: Backup\n開始日時: 2021/03/05 09:07\n3日毎\nアプリ: C:\\Tools\\backup.exe"),
-          done},
-         {"exists Backup", "register Backup"}, true},
+          confirmation("タスク名: Backup\n開始日時: 2021/03/05 09:07\n3日毎\nアプリ: C:\\Tools\\backup.exe"), done},
+         {"exists Backup", "register Backup"},
+         true},
         {"failed existence query",
-         [](EasyInput&, FakeServices& w) { w.scheduler.exists_failure = "サービスが実行されていません。 (0x80041315)"; },
-         {}, {error("サービスが実行されていません。 (0x80041315)")}, {"exists Backup"}, false},
+         [](EasyInput&, FakeServices& w) {
+             w.scheduler.exists_failure = "サービスが実行されていません。 (0x80041315)";
+         },
+         {},
+         {error("サービスが実行されていません。 (0x80041315)")},
+         {"exists Backup"},
+         false},
         {"kind 1, empty file name",
-         [](EasyInput& in, FakeServices&) { in.task_type = task_open_file; in.exe.reset(); in.filename = ""; },
-         {}, {warning("ファイルを入力してください。")}, {"exists Backup"}, false},
+         [](EasyInput& in, FakeServices&) {
+             in.task_type = task_open_file;
+             in.exe.reset();
+             in.filename = "";
+         },
+         {},
+         {warning("ファイルを入力してください。")},
+         {"exists Backup"},
+         false},
         {"kind 1, missing file",
          [](EasyInput& in, FakeServices&) {
              in.task_type = task_open_file;
              in.exe.reset();
              in.filename = "\"C:\\data\\gone.txt\"";
          },
-         {}, {warning("指定のファイルが見つかりません。")}, {"exists Backup"}, false},
+         {},
+         {warning("指定のファイルが見つかりません。")},
+         {"exists Backup"},
+         false},
         {"kind 1, failed association lookup",
          [](EasyInput& in, FakeServices& w) {
              in.task_type = task_open_file;
@@ -130,20 +152,40 @@ TEST(EasyRequest, EveryBoxInOrder) {
              in.filename = "C:\\data\\report.txt";
              w.associations.failure = "指定されたファイルが見つかりません。 (0x80070002)";
          },
-         {}, {error("指定されたファイルが見つかりません。 (0x80070002)")}, {"exists Backup"}, false},
+         {},
+         {error("指定されたファイルが見つかりません。 (0x80070002)")},
+         {"exists Backup"},
+         false},
         {"kind 3, empty URL",
-         [](EasyInput& in, FakeServices&) { in.task_type = task_open_web_site; in.exe.reset(); in.url = ""; },
-         {}, {warning("URLを入力してください。")}, {"exists Backup"}, false},
+         [](EasyInput& in, FakeServices&) {
+             in.task_type = task_open_web_site;
+             in.exe.reset();
+             in.url = "";
+         },
+         {},
+         {warning("URLを入力してください。")},
+         {"exists Backup"},
+         false},
         {"kind 3, no URL in the text",
-         [](EasyInput& in, FakeServices&) { in.task_type = task_open_web_site; in.exe.reset(); in.url = "example.com"; },
-         {}, {warning("URLを正しく入力してください。")}, {"exists Backup"}, false},
+         [](EasyInput& in, FakeServices&) {
+             in.task_type = task_open_web_site;
+             in.exe.reset();
+             in.url = "example.com";
+         },
+         {},
+         {warning("URLを正しく入力してください。")},
+         {"exists Backup"},
+         false},
         {"kind 3, URL with a double quote",
          [](EasyInput& in, FakeServices&) {
              in.task_type = task_open_web_site;
              in.exe.reset();
              in.url = "https://example.com/\" & calc & \"";
          },
-         {}, {warning("URLを正しく入力してください。")}, {"exists Backup"}, false},
+         {},
+         {warning("URLを正しく入力してください。")},
+         {"exists Backup"},
+         false},
         // Two faults in one request: the earlier step's box is the one shown.
         {"kind 1, empty file name and an invalid date",
          [](EasyInput& in, FakeServices&) {
@@ -152,7 +194,10 @@ TEST(EasyRequest, EveryBoxInOrder) {
              in.filename = "";
              in.start_date = "2021/02/29";
          },
-         {}, {warning("ファイルを入力してください。")}, {"exists Backup"}, false},
+         {},
+         {warning("ファイルを入力してください。")},
+         {"exists Backup"},
+         false},
         {"kind 1, missing file and an invalid hour",
          [](EasyInput& in, FakeServices&) {
              in.task_type = task_open_file;
@@ -160,7 +205,10 @@ TEST(EasyRequest, EveryBoxInOrder) {
              in.filename = "C:\\data\\gone.txt";
              in.start_hour = "24";
          },
-         {}, {warning("指定のファイルが見つかりません。")}, {"exists Backup"}, false},
+         {},
+         {warning("指定のファイルが見つかりません。")},
+         {"exists Backup"},
+         false},
         {"kind 3, empty URL and an invalid date",
          [](EasyInput& in, FakeServices&) {
              in.task_type = task_open_web_site;
@@ -168,7 +216,10 @@ TEST(EasyRequest, EveryBoxInOrder) {
              in.url = "";
              in.start_date = "2021/02/29";
          },
-         {}, {warning("URLを入力してください。")}, {"exists Backup"}, false},
+         {},
+         {warning("URLを入力してください。")},
+         {"exists Backup"},
+         false},
         {"kind 3, no URL in the text and an empty minute",
          [](EasyInput& in, FakeServices&) {
              in.task_type = task_open_web_site;
@@ -176,32 +227,60 @@ TEST(EasyRequest, EveryBoxInOrder) {
              in.url = "example.com";
              in.start_minute = "";
          },
-         {}, {warning("URLを正しく入力してください。")}, {"exists Backup"}, false},
-        {"invalid date 2021/02/29", [](EasyInput& in, FakeServices&) { in.start_date = "2021/02/29"; }, {},
-         {error("時間を正しく設定してください。")}, {"exists Backup"}, false},
-        {"hour 24", [](EasyInput& in, FakeServices&) { in.start_hour = "24"; }, {},
-         {error("時間を正しく設定してください。")}, {"exists Backup"}, false},
-        {"empty minute", [](EasyInput& in, FakeServices&) { in.start_minute = ""; }, {},
-         {error("時間を正しく設定してください。")}, {"exists Backup"}, false},
+         {},
+         {warning("URLを正しく入力してください。")},
+         {"exists Backup"},
+         false},
+        {"invalid date 2021/02/29",
+         [](EasyInput& in, FakeServices&) { in.start_date = "2021/02/29"; },
+         {},
+         {error("時間を正しく設定してください。")},
+         {"exists Backup"},
+         false},
+        {"hour 24",
+         [](EasyInput& in, FakeServices&) { in.start_hour = "24"; },
+         {},
+         {error("時間を正しく設定してください。")},
+         {"exists Backup"},
+         false},
+        {"empty minute",
+         [](EasyInput& in, FakeServices&) { in.start_minute = ""; },
+         {},
+         {error("時間を正しく設定してください。")},
+         {"exists Backup"},
+         false},
         {"missing application, not set",
-         [](EasyInput& in, FakeServices&) { in.exe = "C:\\Tools\\gone.exe"; }, {false},
-         {program_question}, {"exists Backup"}, false},
+         [](EasyInput& in, FakeServices&) { in.exe = "C:\\Tools\\gone.exe"; },
+         {false},
+         {program_question},
+         {"exists Backup"},
+         false},
         {"missing application, set anyway",
-         [](EasyInput& in, FakeServices&) { in.exe = "C:\\Tools\\gone.exe"; }, {true, true},
+         [](EasyInput& in, FakeServices&) { in.exe = "C:\\Tools\\gone.exe"; },
+         {true, true},
          {program_question,
           confirmation("タスク名: Backup\n開始日時: 2021/03/05 09:07\n3日毎\nアプリ: C:\\Tools\\gone.exe"), done},
-         {"exists Backup", "register Backup"}, true},
+         {"exists Backup", "register Backup"},
+         true},
         {"summary declined", nothing, {false}, {confirmation(default_summary)}, {"exists Backup"}, false},
         {"start passed while the question was open",
-         [](EasyInput&, FakeServices& w) { w.clock.time = moment(2021, 3, 5, 9, 8); }, {true},
+         [](EasyInput&, FakeServices& w) { w.clock.time = moment(2021, 3, 5, 9, 8); },
+         {true},
          {confirmation(default_summary), warning("開始日時は未来の日時を入力してください。")},
-         {"exists Backup"}, false},
+         {"exists Backup"},
+         false},
         {"failed registration",
          [](EasyInput&, FakeServices& w) { w.scheduler.register_failure = "アクセスが拒否されました。 (0x80070005)"; },
-         {true}, {confirmation(default_summary), error("アクセスが拒否されました。 (0x80070005)")},
-         {"exists Backup", "register Backup"}, false},
-        {"registered", nothing, {true}, {confirmation(default_summary), done},
-         {"exists Backup", "register Backup"}, true},
+         {true},
+         {confirmation(default_summary), error("アクセスが拒否されました。 (0x80070005)")},
+         {"exists Backup", "register Backup"},
+         false},
+        {"registered",
+         nothing,
+         {true},
+         {confirmation(default_summary), done},
+         {"exists Backup", "register Backup"},
+         true},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,50 +329,107 @@ TEST(EasyRequest, ProgramAndArgumentsByKind) {
     };
     const std::string head = "タスク名: Backup\n開始日時: 2021/03/05 09:07\n3日毎\n";
     const RegistrationCase cases[] = {
-        {"kind 1 with its associated program", open_file("C:\\data\\report.txt"),
-         head + "ファイル: C:\\data\\report.txt", "C:\\Windows\\notepad.exe", "\"C:\\data\\report.txt\"", false,
-         {"C:\\data\\report.txt"}, {".txt"}, false},
-        {"kind 1 typed in quotes", open_file("\"\"C:\\data\\report.txt\""),
-         head + "ファイル: \"\"C:\\data\\report.txt\"", "C:\\Windows\\notepad.exe", "\"C:\\data\\report.txt\"",
-         false, {"C:\\data\\report.txt"}, {".txt"}, false},
+        {"kind 1 with its associated program",
+         open_file("C:\\data\\report.txt"),
+         head + "ファイル: C:\\data\\report.txt",
+         "C:\\Windows\\notepad.exe",
+         "\"C:\\data\\report.txt\"",
+         false,
+         {"C:\\data\\report.txt"},
+         {".txt"},
+         false},
+        {"kind 1 typed in quotes",
+         open_file("\"\"C:\\data\\report.txt\""),
+         head + "ファイル: \"\"C:\\data\\report.txt\"",
+         "C:\\Windows\\notepad.exe",
+         "\"C:\\data\\report.txt\"",
+         false,
+         {"C:\\data\\report.txt"},
+         {".txt"},
+         false},
         {"kind 1 without an associated program",
          [open_file](EasyInput& in, FakeServices& w) {
              open_file("C:\\data\\report.txt")(in, w);
              w.associations.programs.clear();
          },
-         head + "ファイル: C:\\data\\report.txt", shell_exe, "\"C:\\data\\report.txt\"", false,
-         {"C:\\data\\report.txt"}, {".txt"}, false},
+         head + "ファイル: C:\\data\\report.txt",
+         shell_exe,
+         "\"C:\\data\\report.txt\"",
+         false,
+         {"C:\\data\\report.txt"},
+         {".txt"},
+         false},
         {"kind 1 typed in quotes without an associated program",
          [open_file](EasyInput& in, FakeServices& w) {
              open_file("\"C:\\data\\report.txt\"")(in, w);
              w.associations.programs.clear();
          },
-         head + "ファイル: \"C:\\data\\report.txt\"", shell_exe, "\"C:\\data\\report.txt\"", false,
-         {"C:\\data\\report.txt"}, {".txt"}, false},
-        {"kind 1 without an extension", open_file("C:\\data\\README"), head + "ファイル: C:\\data\\README",
-         shell_exe, "\"C:\\data\\README\"", false, {"C:\\data\\README"}, {""}, false},
+         head + "ファイル: \"C:\\data\\report.txt\"",
+         shell_exe,
+         "\"C:\\data\\report.txt\"",
+         false,
+         {"C:\\data\\report.txt"},
+         {".txt"},
+         false},
+        {"kind 1 without an extension",
+         open_file("C:\\data\\README"),
+         head + "ファイル: C:\\data\\README",
+         shell_exe,
+         "\"C:\\data\\README\"",
+         false,
+         {"C:\\data\\README"},
+         {""},
+         false},
         {"kind 1 with an associated program path in quotes",
          [open_file](EasyInput& in, FakeServices& w) {
              open_file("C:\\data\\report.txt")(in, w);
              w.associations.programs[".txt"] = "\"C:\\Program Files\\Editor\\edit.exe\"";
          },
-         head + "ファイル: C:\\data\\report.txt", "C:\\Program Files\\Editor\\edit.exe", "\"C:\\data\\report.txt\"",
-         false, {"C:\\data\\report.txt"}, {".txt"}, false},
+         head + "ファイル: C:\\data\\report.txt",
+         "C:\\Program Files\\Editor\\edit.exe",
+         "\"C:\\data\\report.txt\"",
+         false,
+         {"C:\\data\\report.txt"},
+         {".txt"},
+         false},
         {"kind 2 typed in quotes",
          [](EasyInput& in, FakeServices&) { in.exe = "\"C:\\Tools\\backup.exe\""; },
-         head + "アプリ: \"C:\\Tools\\backup.exe\"", "C:\\Tools\\backup.exe", "", false, {"C:\\Tools\\backup.exe"},
-         {}, false},
-        {"kind 2 empty", [](EasyInput& in, FakeServices&) { in.exe = ""; }, head + "アプリ: ", "", "", false, {""}, {},
+         head + "アプリ: \"C:\\Tools\\backup.exe\"",
+         "C:\\Tools\\backup.exe",
+         "",
+         false,
+         {"C:\\Tools\\backup.exe"},
+         {},
+         false},
+        {"kind 2 empty",
+         [](EasyInput& in, FakeServices&) { in.exe = ""; },
+         head + "アプリ: ",
+         "",
+         "",
+         false,
+         {""},
+         {},
          true},
-        {"kind 3 with words around the URL", open_url("毎朝 https://example.com/news を見る"),
-         head + "URL: 毎朝 https://example.com/news を見る", shell_exe,
-         "\"毎朝 https://example.com/news を見る\"", false, {shell_exe}, {}, false},
+        {"kind 3 with words around the URL",
+         open_url("毎朝 https://example.com/news を見る"),
+         head + "URL: 毎朝 https://example.com/news を見る",
+         shell_exe,
+         "\"毎朝 https://example.com/news を見る\"",
+         false,
+         {shell_exe},
+         {},
+         false},
         {"kind 3 without the shell's program",
          [open_url](EasyInput& in, FakeServices& w) {
              open_url("https://example.com")(in, w);
              w.files.files.erase(shell_exe);
          },
-         head + "URL: https://example.com", shell_exe, "\"https://example.com\"", false, {shell_exe}, {},
+         head + "URL: https://example.com",
+         shell_exe,
+         "\"https://example.com\"",
+         false,
+         {shell_exe},
+         {},
          true},
         {"kind 4 forces privileges",
          [](EasyInput& in, FakeServices& w) {
@@ -301,17 +437,34 @@ TEST(EasyRequest, ProgramAndArgumentsByKind) {
              in.exe.reset();
              w.files.files.clear();
          },
-         head + "シャットダウン", shutdown_exe, "-s -f", true, {}, {}, false},
+         head + "シャットダウン",
+         shutdown_exe,
+         "-s -f",
+         true,
+         {},
+         {},
+         false},
         {"kind 5 forces privileges",
          [](EasyInput& in, FakeServices& w) {
              in.task_type = task_restart;
              in.exe.reset();
              w.files.files.clear();
          },
-         head + "再起動", shutdown_exe, "-r -f", true, {}, {}, false},
+         head + "再起動",
+         shutdown_exe,
+         "-r -f",
+         true,
+         {},
+         {},
+         false},
         {"kind 2 with privileges from the defaults",
          [](EasyInput& in, FakeServices&) { in.administrator_privileges = true; },
-         head + "アプリ: C:\\Tools\\backup.exe", "C:\\Tools\\backup.exe", "", true, {"C:\\Tools\\backup.exe"}, {},
+         head + "アプリ: C:\\Tools\\backup.exe",
+         "C:\\Tools\\backup.exe",
+         "",
+         true,
+         {"C:\\Tools\\backup.exe"},
+         {},
          false},
     };
     for (const RegistrationCase& c : cases) {
@@ -351,18 +504,18 @@ TEST(EasyRequest, TriggerLinesAndStartTexts) {
         std::optional<PropertyValue> delay;
     } cases[] = {
         {"daily every 12 days", [](EasyInput& in) { in.interval = "P12D"; },
-         "タスク名: Backup\n開始日時: 2021/03/05 09:07\n12日毎\nアプリ: C:\\Tools\\backup.exe",
-         "2021-03-05T09:07:00", std::nullopt},
+         "タスク名: Backup\n開始日時: 2021/03/05 09:07\n12日毎\nアプリ: C:\\Tools\\backup.exe", "2021-03-05T09:07:00",
+         std::nullopt},
         {"day count without leading zeros", [](EasyInput& in) { in.interval = "P07D"; },
-         "タスク名: Backup\n開始日時: 2021/03/05 09:07\n7日毎\nアプリ: C:\\Tools\\backup.exe",
-         "2021-03-05T09:07:00", std::nullopt},
+         "タスク名: Backup\n開始日時: 2021/03/05 09:07\n7日毎\nアプリ: C:\\Tools\\backup.exe", "2021-03-05T09:07:00",
+         std::nullopt},
         {"one time",
          [](EasyInput& in) {
              in.trigger_type = trigger_one_time;
              in.interval.reset();
          },
-         "タスク名: Backup\n開始日時: 2021/03/05 09:07\n1回限り\nアプリ: C:\\Tools\\backup.exe",
-         "2021-03-05T09:07:00", std::nullopt},
+         "タスク名: Backup\n開始日時: 2021/03/05 09:07\n1回限り\nアプリ: C:\\Tools\\backup.exe", "2021-03-05T09:07:00",
+         std::nullopt},
         {"at logon after 15 minutes",
          [](EasyInput& in) {
              in.trigger_type = trigger_logon;
@@ -376,15 +529,15 @@ TEST(EasyRequest, TriggerLinesAndStartTexts) {
              in.start_hour = "7";
              in.start_minute = "5";
          },
-         "タスク名: Backup\n開始日時: 2021/03/05 07:05\n3日毎\nアプリ: C:\\Tools\\backup.exe",
-         "2021-03-05T07:05:00", std::nullopt},
+         "タスク名: Backup\n開始日時: 2021/03/05 07:05\n3日毎\nアプリ: C:\\Tools\\backup.exe", "2021-03-05T07:05:00",
+         std::nullopt},
         {"hour 07 stays",
          [](EasyInput& in) {
              in.start_hour = "07";
              in.start_minute = "05";
          },
-         "タスク名: Backup\n開始日時: 2021/03/05 07:05\n3日毎\nアプリ: C:\\Tools\\backup.exe",
-         "2021-03-05T07:05:00", std::nullopt},
+         "タスク名: Backup\n開始日時: 2021/03/05 07:05\n3日毎\nアプリ: C:\\Tools\\backup.exe", "2021-03-05T07:05:00",
+         std::nullopt},
         {"full-width digits and ideographic spaces",
          [](EasyInput& in) {
              in.start_hour = "\u3000９";
@@ -417,10 +570,8 @@ TEST(EasyRequest, StartTestAgainstTheClock) {
         LocalDateTime now;
         bool accepted;
     } cases[] = {
-        {moment(2021, 3, 5, 10, 4, 59, 999999), true},
-        {moment(2021, 3, 5, 10, 5, 0, 0), true},
-        {moment(2021, 3, 5, 10, 5, 0, 400000), false},
-        {moment(2021, 3, 5, 10, 5, 0, 1), false},
+        {moment(2021, 3, 5, 10, 4, 59, 999999), true}, {moment(2021, 3, 5, 10, 5, 0, 0), true},
+        {moment(2021, 3, 5, 10, 5, 0, 400000), false}, {moment(2021, 3, 5, 10, 5, 0, 1), false},
         {moment(2021, 3, 6, 0, 0, 0, 0), false},
     };
     for (const auto& c : cases) {
@@ -434,8 +585,9 @@ TEST(EasyRequest, StartTestAgainstTheClock) {
                   c.accepted);
         EXPECT_EQ(world.clock.reads, 1);
         EXPECT_EQ(world.scheduler.registrations.size(), c.accepted ? 1u : 0u);
-        EXPECT_EQ(world.boxes.shown, c.accepted ? std::vector<Box>{}
-                                                : std::vector<Box>{warning("開始日時は未来の日時を入力してください。")});
+        EXPECT_EQ(world.boxes.shown, c.accepted
+                                         ? std::vector<Box>{}
+                                         : std::vector<Box>{warning("開始日時は未来の日時を入力してください。")});
     }
 }
 
@@ -527,15 +679,31 @@ TEST(EasyDefinition, ScheduleWritesByTriggerType) {
         std::optional<std::string> delay;
         std::vector<PropertyWrite> schedule;  // the writes before StartBoundary
     } cases[] = {
-        {"logon", trigger_logon, std::nullopt, std::string("PT15M"), {{TaskObject::trigger, "Delay", std::string("PT15M")}}},
-        {"daily every day", trigger_daily, std::string("P1D"), std::nullopt,
+        {"logon",
+         trigger_logon,
+         std::nullopt,
+         std::string("PT15M"),
+         {{TaskObject::trigger, "Delay", std::string("PT15M")}}},
+        {"daily every day",
+         trigger_daily,
+         std::string("P1D"),
+         std::nullopt,
          {{TaskObject::trigger, "DaysInterval", 1L}, {TaskObject::repetition, "Interval", std::string("P1D")}}},
         // A repetition interval ends at P31D; beyond it the day interval alone.
-        {"daily every 31 days", trigger_daily, std::string("P31D"), std::nullopt,
+        {"daily every 31 days",
+         trigger_daily,
+         std::string("P31D"),
+         std::nullopt,
          {{TaskObject::trigger, "DaysInterval", 31L}, {TaskObject::repetition, "Interval", std::string("P31D")}}},
-        {"daily every 32 days", trigger_daily, std::string("P32D"), std::nullopt,
+        {"daily every 32 days",
+         trigger_daily,
+         std::string("P32D"),
+         std::nullopt,
          {{TaskObject::trigger, "DaysInterval", 32L}}},
-        {"daily every 60 days", trigger_daily, std::string("P60D"), std::nullopt,
+        {"daily every 60 days",
+         trigger_daily,
+         std::string("P60D"),
+         std::nullopt,
          {{TaskObject::trigger, "DaysInterval", 60L}}},
         {"daily, interval without the pattern", trigger_daily, std::string("P123D"), std::nullopt, {}},
         {"one time ignores an interval", trigger_one_time, std::string("P3D"), std::string("PT5M"), {}},

@@ -78,40 +78,71 @@ TEST(ExpertRequest, EveryBoxInOrder) {
     const auto invalid_start = [](ExpertInput& in, FakeServices&) { in.start_date = "2021/02/29"; };
     const auto invalid_end = [](ExpertInput& in, FakeServices&) { in.end_hour = "24"; };
     const BoxCase cases[] = {
-        {"empty name", [](ExpertInput& in, FakeServices&) { in.taskname = ""; }, {},
-         {warning("タスクの名前を入力してください。")}, {}, false},
-        {"existing name, no overwrite", [](ExpertInput&, FakeServices& w) { w.scheduler.tasks = {"Sync"}; },
-         {false}, {overwrite_question}, {"exists Sync"}, false},
+        {"empty name",
+         [](ExpertInput& in, FakeServices&) { in.taskname = ""; },
+         {},
+         {warning("タスクの名前を入力してください。")},
+         {},
+         false},
+        {"existing name, no overwrite",
+         [](ExpertInput&, FakeServices& w) { w.scheduler.tasks = {"Sync"}; },
+         {false},
+         {overwrite_question},
+         {"exists Sync"},
+         false},
         {"existing name, overwritten",
-         [](ExpertInput&, FakeServices& w) { w.scheduler.tasks = {"Sync"}; }, {true, true},
-         {overwrite_question, confirmation(default_summary), done}, {"exists Sync", "register Sync"}, true},
+         [](ExpertInput&, FakeServices& w) { w.scheduler.tasks = {"Sync"}; },
+         {true, true},
+         {overwrite_question, confirmation(default_summary), done},
+         {"exists Sync", "register Sync"},
+         true},
         {"failed existence query",
          [](ExpertInput&, FakeServices& w) { w.scheduler.exists_failure = "クラスが登録されていません (0x80040154)"; },
-         {}, {error("クラスが登録されていません (0x80040154)")}, {"exists Sync"}, false},
-        {"empty program", [](ExpertInput& in, FakeServices&) { in.exe = ""; }, {},
-         {warning("プログラムを入力してください。")}, {"exists Sync"}, false},
+         {},
+         {error("クラスが登録されていません (0x80040154)")},
+         {"exists Sync"},
+         false},
+        {"empty program",
+         [](ExpertInput& in, FakeServices&) { in.exe = ""; },
+         {},
+         {warning("プログラムを入力してください。")},
+         {"exists Sync"},
+         false},
         {"empty program and an invalid start",
          [&](ExpertInput& in, FakeServices& w) {
              in.exe = "";
              invalid_start(in, w);
          },
-         {}, {warning("プログラムを入力してください。")}, {"exists Sync"}, false},
+         {},
+         {warning("プログラムを入力してください。")},
+         {"exists Sync"},
+         false},
         {"invalid start", invalid_start, {}, {error("開始時間を正しく設定してください。")}, {"exists Sync"}, false},
         {"start and expiration invalid",
          [&](ExpertInput& in, FakeServices& w) {
              invalid_start(in, w);
              invalid_end(in, w);
          },
-         {}, {error("開始時間を正しく設定してください。")}, {"exists Sync"}, false},
+         {},
+         {error("開始時間を正しく設定してください。")},
+         {"exists Sync"},
+         false},
         {"invalid expiration", invalid_end, {}, {error("有効期限を正しく設定してください。")}, {"exists Sync"}, false},
         {"invalid expiration comes before the program question",
          [&](ExpertInput& in, FakeServices& w) {
              invalid_end(in, w);
              in.exe = "C:\\Tools\\gone.exe";
          },
-         {}, {error("有効期限を正しく設定してください。")}, {"exists Sync"}, false},
-        {"empty expiration minute", [](ExpertInput& in, FakeServices&) { in.end_minute = ""; }, {},
-         {error("有効期限を正しく設定してください。")}, {"exists Sync"}, false},
+         {},
+         {error("有効期限を正しく設定してください。")},
+         {"exists Sync"},
+         false},
+        {"empty expiration minute",
+         [](ExpertInput& in, FakeServices&) { in.end_minute = ""; },
+         {},
+         {error("有効期限を正しく設定してください。")},
+         {"exists Sync"},
+         false},
         {"expiration not ticked is not read",
          [](ExpertInput& in, FakeServices&) {
              in.checkbutton_expiration_value = false;
@@ -122,20 +153,29 @@ TEST(ExpertRequest, EveryBoxInOrder) {
          {confirmation("タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
                        "プログラム: C:\\Tools\\sync.exe\n引数: -q"),
           done},
-         {"exists Sync", "register Sync"}, true},
-        {"missing program, not set", [](ExpertInput& in, FakeServices&) { in.exe = "C:\\Tools\\gone.exe"; }, {false},
-         {program_question}, {"exists Sync"}, false},
+         {"exists Sync", "register Sync"},
+         true},
+        {"missing program, not set",
+         [](ExpertInput& in, FakeServices&) { in.exe = "C:\\Tools\\gone.exe"; },
+         {false},
+         {program_question},
+         {"exists Sync"},
+         false},
         {"summary declined", nothing, {false}, {confirmation(default_summary)}, {"exists Sync"}, false},
         {"start passed while the question was open",
-         [](ExpertInput&, FakeServices& w) { w.clock.time = moment(2021, 3, 5, 9, 7, 0, 400000); }, {true},
-         {confirmation(default_summary), warning("開始日時は未来の日時を入力してください。")}, {"exists Sync"},
+         [](ExpertInput&, FakeServices& w) { w.clock.time = moment(2021, 3, 5, 9, 7, 0, 400000); },
+         {true},
+         {confirmation(default_summary), warning("開始日時は未来の日時を入力してください。")},
+         {"exists Sync"},
          false},
         {"expiration equal to the start",
-         [](ExpertInput& in, FakeServices&) { in.end_date = "2021/03/05"; }, {true},
+         [](ExpertInput& in, FakeServices&) { in.end_date = "2021/03/05"; },
+         {true},
          {confirmation("タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
                        "プログラム: C:\\Tools\\sync.exe\n引数: -q\n有効期限: 2021/03/05 09:07"),
           warning("有効期限は開始日時より先の日時を入力してください。")},
-         {"exists Sync"}, false},
+         {"exists Sync"},
+         false},
         {"start in the past and expiration before it: only the first warning",
          [](ExpertInput& in, FakeServices& w) {
              in.end_date = "2021/03/01";
@@ -145,13 +185,17 @@ TEST(ExpertRequest, EveryBoxInOrder) {
          {confirmation("タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
                        "プログラム: C:\\Tools\\sync.exe\n引数: -q\n有効期限: 2021/03/01 09:07"),
           warning("開始日時は未来の日時を入力してください。")},
-         {"exists Sync"}, false},
+         {"exists Sync"},
+         false},
         {"failed registration",
-         [](ExpertInput&, FakeServices& w) { w.scheduler.register_failure = "パラメーターが間違っています。 (0x80070057)"; },
-         {true}, {confirmation(default_summary), error("パラメーターが間違っています。 (0x80070057)")},
-         {"exists Sync", "register Sync"}, false},
-        {"registered", nothing, {true}, {confirmation(default_summary), done}, {"exists Sync", "register Sync"},
-         true},
+         [](ExpertInput&, FakeServices& w) {
+             w.scheduler.register_failure = "パラメーターが間違っています。 (0x80070057)";
+         },
+         {true},
+         {confirmation(default_summary), error("パラメーターが間違っています。 (0x80070057)")},
+         {"exists Sync", "register Sync"},
+         false},
+        {"registered", nothing, {true}, {confirmation(default_summary), done}, {"exists Sync", "register Sync"}, true},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,9 +275,10 @@ TEST(ExpertRequest, DurationLabels) {
         std::optional<std::string> label;
         std::optional<std::string> duration;
     } cases[] = {
-        {"1時間", "PT1H"},    {"12時間", "PT12H"},  {"1日間", "P1D"},       {"15日間", "P15D"},
-        {"30日間", "P30D"},   {"180日間", "P180D"}, {"365日間", "P365D"},   {"3650日間", "P3650D"},
-        {"無期限", std::nullopt}, {"", std::nullopt}, {std::nullopt, std::nullopt},
+        {"1時間", "PT1H"},    {"12時間", "PT12H"},          {"1日間", "P1D"},
+        {"15日間", "P15D"},   {"30日間", "P30D"},           {"180日間", "P180D"},
+        {"365日間", "P365D"}, {"3650日間", "P3650D"},       {"無期限", std::nullopt},
+        {"", std::nullopt},   {std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label.value_or("(absent)"));
@@ -365,11 +410,17 @@ TEST(ExpertRequest, CreateTaskRefusalsBeforeTheScheduler) {
         std::vector<Box> boxes;
     } cases[] = {
         {"accepted at 10:04:59", moment(2021, 3, 5, 10, 4, 59), moment(2021, 3, 5, 10, 6), {}},
-        {"refused at 10:05:00.4", moment(2021, 3, 5, 10, 5, 0, 400000), std::nullopt,
+        {"refused at 10:05:00.4",
+         moment(2021, 3, 5, 10, 5, 0, 400000),
+         std::nullopt,
          {warning("開始日時は未来の日時を入力してください。")}},
-        {"expiration equal to the start", moment(2021, 3, 5, 10, 0), start,
+        {"expiration equal to the start",
+         moment(2021, 3, 5, 10, 0),
+         start,
          {warning("有効期限は開始日時より先の日時を入力してください。")}},
-        {"expiration before the start", moment(2021, 3, 5, 10, 0), moment(2021, 3, 4, 10, 5),
+        {"expiration before the start",
+         moment(2021, 3, 5, 10, 0),
+         moment(2021, 3, 4, 10, 5),
          {warning("有効期限は開始日時より先の日時を入力してください。")}},
         {"no expiration is not compared", moment(2021, 3, 5, 10, 0), std::nullopt, {}},
     };
@@ -379,8 +430,8 @@ TEST(ExpertRequest, CreateTaskRefusalsBeforeTheScheduler) {
         prepare(world);
         world.clock.time = c.now;
         ExpertTaskRequest request(world.dependencies());
-        const bool accepted = request.create_task("Sync", "C:\\Tools\\sync.exe", "", trigger_logon, false, start,
-                                                  c.end, std::nullopt, std::string("PT5M"), std::nullopt);
+        const bool accepted = request.create_task("Sync", "C:\\Tools\\sync.exe", "", trigger_logon, false, start, c.end,
+                                                  std::nullopt, std::string("PT5M"), std::nullopt);
         EXPECT_EQ(accepted, c.boxes.empty());
         EXPECT_EQ(world.boxes.shown, c.boxes);
         EXPECT_EQ(world.scheduler.calls.size(), accepted ? 1u : 0u);
@@ -416,9 +467,9 @@ TEST(ExpertDefinition, DailyWithEverythingInRegistrationOrder) {
 }
 
 TEST(ExpertDefinition, LogonWithoutExpirationOrDuration) {
-    const TaskDefinition d = build_expert_definition("C:\\Tools\\sync.exe", "", trigger_logon, false,
-                                                     moment(2021, 3, 5, 9, 7), std::nullopt, std::nullopt,
-                                                     std::string("PT30M"), std::nullopt);
+    const TaskDefinition d =
+        build_expert_definition("C:\\Tools\\sync.exe", "", trigger_logon, false, moment(2021, 3, 5, 9, 7), std::nullopt,
+                                std::nullopt, std::string("PT30M"), std::nullopt);
     const std::vector<PropertyWrite> expected = {
         {TaskObject::trigger, "Delay", std::string("PT30M")},
         {TaskObject::trigger, "StartBoundary", std::string("2021-03-05T09:07:00")},

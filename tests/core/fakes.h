@@ -71,11 +71,11 @@ public:
 // Either call can be made to fail.
 class FakeScheduler : public Scheduler {
 public:
-    std::vector<std::string> tasks;                // names in the root folder
-    std::vector<std::string> calls;                // "exists NAME" / "register NAME", in order
-    std::vector<TaskRegistration> registrations;   // every accepted registration
-    std::optional<std::string> exists_failure;     // text of a failing existence query
-    std::optional<std::string> register_failure;   // text of a failing registration
+    std::vector<std::string> tasks;               // names in the root folder
+    std::vector<std::string> calls;               // "exists NAME" / "register NAME", in order
+    std::vector<TaskRegistration> registrations;  // every accepted registration
+    std::optional<std::string> exists_failure;    // text of a failing existence query
+    std::optional<std::string> register_failure;  // text of a failing registration
 
     bool task_exists(const std::string& name) override {
         calls.push_back("exists " + name);
@@ -87,8 +87,7 @@ public:
         calls.push_back("register " + registration.name);
         if (register_failure) throw Error(*register_failure);
         registrations.push_back(registration);
-        if (std::find(tasks.begin(), tasks.end(), registration.name) == tasks.end())
-            tasks.push_back(registration.name);
+        if (std::find(tasks.begin(), tasks.end(), registration.name) == tasks.end()) tasks.push_back(registration.name);
     }
 };
 
@@ -213,8 +212,7 @@ struct FakeServices {
     }
 };
 
-inline LocalDateTime moment(int year, int month, int day, int hour, int minute, int second = 0,
-                            int microsecond = 0) {
+inline LocalDateTime moment(int year, int month, int day, int hour, int minute, int second = 0, int microsecond = 0) {
     LocalDateTime m;
     m.year = year;
     m.month = month;
@@ -241,8 +239,8 @@ inline std::optional<PropertyValue> written(const TaskDefinition& definition, Ta
 namespace qm {
 
 inline void PrintTo(const PropertyWrite& write, std::ostream* out) {
-    static const char* const objects[] = {"trigger",  "repetition", "action",       "registration_info",
-                                          "principal", "settings",  "idle_settings"};
+    static const char* const objects[] = {"trigger",   "repetition", "action",       "registration_info",
+                                          "principal", "settings",   "idle_settings"};
     *out << objects[static_cast<int>(write.object)] << "." << write.property << " = ";
     if (const auto* text = std::get_if<std::string>(&write.value)) {
         *out << '"' << *text << '"';

@@ -36,19 +36,16 @@ TEST(MonthGrid, KnownMonthsPlaceTheirDays) {
         Place place;
     };
     const Case cases[] = {
-        {2021, 1, 6, 1, {1, 5}},   // a Friday
-        {2021, 1, 6, 31, {6, 0}},  // a Sunday on the sixth row
-        {2015, 2, 4, 1, {1, 0}},   // 28 days from a Sunday: exactly four rows
-        {2015, 2, 4, 28, {4, 6}},
-        {2024, 2, 5, 29, {5, 4}},  // leap day
-        {2021, 3, 5, 7, {2, 0}},
-        {1, 1, 5, 1, {1, 1}},      // 0001-01-01 was a Monday
-        {9999, 12, 5, 31, {5, 5}}, // 9999-12-31 was a Friday
-        {2000, 2, 5, 29, {5, 2}},  // divisible by 400: a leap year
+        {2021, 1, 6, 1, {1, 5}},                              // a Friday
+        {2021, 1, 6, 31, {6, 0}},                             // a Sunday on the sixth row
+        {2015, 2, 4, 1, {1, 0}},                              // 28 days from a Sunday: exactly four rows
+        {2015, 2, 4, 28, {4, 6}},  {2024, 2, 5, 29, {5, 4}},  // leap day
+        {2021, 3, 5, 7, {2, 0}},   {1, 1, 5, 1, {1, 1}},      // 0001-01-01 was a Monday
+        {9999, 12, 5, 31, {5, 5}},                            // 9999-12-31 was a Friday
+        {2000, 2, 5, 29, {5, 2}},                             // divisible by 400: a leap year
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.year) + "/" + std::to_string(c.month) + " day " +
-                     std::to_string(c.day));
+        SCOPED_TRACE(std::to_string(c.year) + "/" + std::to_string(c.month) + " day " + std::to_string(c.day));
         const auto weeks = qm::month_weeks(c.year, c.month);
         EXPECT_EQ(weeks.size(), c.rows);
         EXPECT_EQ(place_of(weeks, c.day), c.place);
@@ -83,8 +80,7 @@ TEST(MonthGrid, EveryMonthAgreesWithTheStandardCalendar) {
 TEST(MonthGrid, OutOfRangeInputIsRefused) {
     const YearMonth bad[] = {{0, 1}, {10000, 1}, {2021, 0}, {2021, 13}, {-5, 6}};
     for (const auto& ym : bad) {
-        EXPECT_THROW(qm::month_weeks(ym.year, ym.month), std::out_of_range)
-            << ym.year << "/" << ym.month;
+        EXPECT_THROW(qm::month_weeks(ym.year, ym.month), std::out_of_range) << ym.year << "/" << ym.month;
     }
 }
 

@@ -12,11 +12,11 @@
 namespace qm {
 namespace {
 
-using testing::bytes_of;
-using testing::ScratchFolder;
 using fakes::Box;
 using fakes::BoxKind;
 using fakes::FakeMessageBoxes;
+using testing::bytes_of;
+using testing::ScratchFolder;
 
 const std::set<std::string> existing = {"C:\\data\\memo.txt", "C:\\data\\メモ 1.txt", "C:\\apps\\app.exe",
                                         "C:\\tools\\tool.exe"};
@@ -29,9 +29,9 @@ struct Fields {
 const Box file_warning{BoxKind::warning, "警告", "指定のファイルが見つかりません。"};
 const Box url_warning{BoxKind::warning, "警告", "URLを正しく入力してください。"};
 const Box app_question{BoxKind::question, "アプリの確認",
-                            "かんたんモードで指定のアプリが見つかりません。\nそのまま設定しますか？"};
+                       "かんたんモードで指定のアプリが見つかりません。\nそのまま設定しますか？"};
 const Box program_question{BoxKind::question, "プログラムの確認",
-                                "エキスパートモードで指定のプログラムが見つかりません。\nそのまま設定しますか？"};
+                           "エキスパートモードで指定のプログラムが見つかりません。\nそのまま設定しますか？"};
 const Box saved{BoxKind::information, "", "設定しました。"};
 
 Box confirmation(const std::string& summary) {
@@ -42,7 +42,7 @@ struct SettingsCase {
     const char* what;
     Fields fields;
     std::deque<bool> answers;
-    std::vector<Box> boxes;           // every box, in order
+    std::vector<Box> boxes;                 // every box, in order
     std::optional<std::string> file_after;  // the file's bytes after a save; none: unchanged
 };
 
@@ -76,83 +76,117 @@ TEST_P(SetConfig, ChecksAsksAndSaves) {
 INSTANTIATE_TEST_SUITE_P(
     Clicks, SetConfig,
     ::testing::Values(
-        SettingsCase{"every_field_empty",
-                     {},
-                     {true},
-                     {confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: False"), saved},
-                     R"({"taskname": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})"},
-        SettingsCase{"every_field_valid",
-                     {"毎朝", "C:\\data\\memo.txt", "C:\\apps\\app.exe", "https://example.com/", "C:\\tools\\tool.exe",
-                      "/s 1", true},
-                     {true},
-                     {confirmation("タスク名: 毎朝\nファイル: C:\\data\\memo.txt\nアプリ: C:\\apps\\app.exe\n"
-                                   "URL: https://example.com/\nプログラム: C:\\tools\\tool.exe\n引数: /s 1\n管理者権限: True"),
-                      saved},
-                     R"({"taskname": "\u6bce\u671d", "filename": "C:\\data\\memo.txt", "easy_exe": "C:\\apps\\app.exe", )"
-                     R"("url": "https://example.com/", "expert_exe": "C:\\tools\\tool.exe", "args": "/s 1", )"
-                     R"("administrator_privileges": true})"},
-        SettingsCase{"quotes_around_and_inside_paths",
-                     {"\"t\"", "\"C:\\data\\メモ \"1.txt\"", "\"C:\\apps\\app.exe\"", "\"https://example.com/\"",
-                      "C:\\\"tools\"\\tool.exe", "\"a b\"", false},
-                     {true},
-                     {confirmation("タスク名: \"t\"\nファイル: C:\\data\\メモ 1.txt\nアプリ: C:\\apps\\app.exe\n"
-                                   "URL: \"https://example.com/\"\nプログラム: C:\\tools\\tool.exe\n引数: \"a b\"\n"
-                                   "管理者権限: False"),
-                      saved},
-                     R"({"taskname": "\"t\"", "filename": "C:\\data\\\u30e1\u30e2 1.txt", "easy_exe": "C:\\apps\\app.exe", )"
-                     R"("url": "\"https://example.com/\"", "expert_exe": "C:\\tools\\tool.exe", "args": "\"a b\"", )"
-                     R"("administrator_privileges": false})"},
-        SettingsCase{"spaces_of_name_and_arguments_kept",
-                     {"  名前 ", "", "", "", "", " -x  ", false},
-                     {true},
-                     {confirmation("タスク名:   名前 \nファイル: \nアプリ: \nURL: \nプログラム: \n引数:  -x  \n管理者権限: False"),
-                      saved},
-                     R"({"taskname": "  \u540d\u524d ", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", )"
-                     R"("args": " -x  ", "administrator_privileges": false})"},
+        SettingsCase{
+            "every_field_empty",
+            {},
+            {true},
+            {confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: False"), saved},
+            R"({"taskname": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})"},
+        SettingsCase{
+            "every_field_valid",
+            {"毎朝", "C:\\data\\memo.txt", "C:\\apps\\app.exe", "https://example.com/", "C:\\tools\\tool.exe", "/s 1",
+             true},
+            {true},
+            {confirmation("タスク名: 毎朝\nファイル: C:\\data\\memo.txt\nアプリ: C:\\apps\\app.exe\n"
+                          "URL: https://example.com/\nプログラム: C:\\tools\\tool.exe\n引数: /s 1\n管理者権限: True"),
+             saved},
+            R"({"taskname": "\u6bce\u671d", "filename": "C:\\data\\memo.txt", "easy_exe": "C:\\apps\\app.exe", )"
+            R"("url": "https://example.com/", "expert_exe": "C:\\tools\\tool.exe", "args": "/s 1", )"
+            R"("administrator_privileges": true})"},
+        SettingsCase{
+            "quotes_around_and_inside_paths",
+            {"\"t\"", "\"C:\\data\\メモ \"1.txt\"", "\"C:\\apps\\app.exe\"", "\"https://example.com/\"",
+             "C:\\\"tools\"\\tool.exe", "\"a b\"", false},
+            {true},
+            {confirmation("タスク名: \"t\"\nファイル: C:\\data\\メモ 1.txt\nアプリ: C:\\apps\\app.exe\n"
+                          "URL: \"https://example.com/\"\nプログラム: C:\\tools\\tool.exe\n引数: \"a b\"\n"
+                          "管理者権限: False"),
+             saved},
+            R"({"taskname": "\"t\"", "filename": "C:\\data\\\u30e1\u30e2 1.txt", "easy_exe": "C:\\apps\\app.exe", )"
+            R"("url": "\"https://example.com/\"", "expert_exe": "C:\\tools\\tool.exe", "args": "\"a b\"", )"
+            R"("administrator_privileges": false})"},
+        SettingsCase{
+            "spaces_of_name_and_arguments_kept",
+            {"  名前 ", "", "", "", "", " -x  ", false},
+            {true},
+            {confirmation(
+                 "タスク名:   名前 \nファイル: \nアプリ: \nURL: \nプログラム: \n引数:  -x  \n管理者権限: False"),
+             saved},
+            R"({"taskname": "  \u540d\u524d ", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", )"
+            R"("args": " -x  ", "administrator_privileges": false})"},
         SettingsCase{"file_of_only_quotes", {"", "\"\"", "", "", "", "", false}, {}, {file_warning}, std::nullopt},
-        SettingsCase{"missing_file", {"", "C:\\data\\none.txt", "", "", "", "", false}, {}, {file_warning}, std::nullopt},
+        SettingsCase{
+            "missing_file", {"", "C:\\data\\none.txt", "", "", "", "", false}, {}, {file_warning}, std::nullopt},
         SettingsCase{"folder_as_file", {"", "C:\\data", "", "", "", "", false}, {}, {file_warning}, std::nullopt},
         SettingsCase{"file_checked_before_the_rest",
-                     {"", "C:\\none.txt", "C:\\none.exe", "bad", "C:\\none.exe", "", false}, {}, {file_warning}, std::nullopt},
+                     {"", "C:\\none.txt", "C:\\none.exe", "bad", "C:\\none.exe", "", false},
+                     {},
+                     {file_warning},
+                     std::nullopt},
         SettingsCase{"missing_app_no_ends_before_the_url",
-                     {"", "", "C:\\none.exe", "not a url", "C:\\none.exe", "", false}, {false}, {app_question}, std::nullopt},
-        SettingsCase{"folder_as_app_asks", {"", "", "C:\\apps", "", "", "", false}, {false}, {app_question}, std::nullopt},
-        SettingsCase{"missing_app_accepted_is_stored_without_quotes",
-                     {"", "", "\"C:\\new\\app.exe\"", "", "", "", false},
-                     {true, true},
-                     {app_question,
-                      confirmation("タスク名: \nファイル: \nアプリ: C:\\new\\app.exe\nURL: \nプログラム: \n引数: \n管理者権限: False"),
-                      saved},
-                     R"({"taskname": "", "filename": "", "easy_exe": "C:\\new\\app.exe", "url": "", "expert_exe": "", )"
-                     R"("args": "", "administrator_privileges": false})"},
-        SettingsCase{"url_with_words_around",
-                     {"", "", "", "see https://example.com/page now", "", "", false},
-                     {true},
-                     {confirmation("タスク名: \nファイル: \nアプリ: \nURL: see https://example.com/page now\nプログラム: \n引数: \n"
-                                   "管理者権限: False"),
-                      saved},
-                     R"({"taskname": "", "filename": "", "easy_exe": "", "url": "see https://example.com/page now", )"
-                     R"("expert_exe": "", "args": "", "administrator_privileges": false})"},
-        SettingsCase{"url_without_scheme", {"", "", "", "www.example.com", "", "", false}, {}, {url_warning}, std::nullopt},
-        SettingsCase{"url_of_other_scheme", {"", "", "", "ftp://example.com/", "", "", false}, {}, {url_warning}, std::nullopt},
+                     {"", "", "C:\\none.exe", "not a url", "C:\\none.exe", "", false},
+                     {false},
+                     {app_question},
+                     std::nullopt},
+        SettingsCase{
+            "folder_as_app_asks", {"", "", "C:\\apps", "", "", "", false}, {false}, {app_question}, std::nullopt},
+        SettingsCase{
+            "missing_app_accepted_is_stored_without_quotes",
+            {"", "", "\"C:\\new\\app.exe\"", "", "", "", false},
+            {true, true},
+            {app_question,
+             confirmation(
+                 "タスク名: \nファイル: \nアプリ: C:\\new\\app.exe\nURL: \nプログラム: \n引数: \n管理者権限: False"),
+             saved},
+            R"({"taskname": "", "filename": "", "easy_exe": "C:\\new\\app.exe", "url": "", "expert_exe": "", )"
+            R"("args": "", "administrator_privileges": false})"},
+        SettingsCase{
+            "url_with_words_around",
+            {"", "", "", "see https://example.com/page now", "", "", false},
+            {true},
+            {confirmation(
+                 "タスク名: \nファイル: \nアプリ: \nURL: see https://example.com/page now\nプログラム: \n引数: \n"
+                 "管理者権限: False"),
+             saved},
+            R"({"taskname": "", "filename": "", "easy_exe": "", "url": "see https://example.com/page now", )"
+            R"("expert_exe": "", "args": "", "administrator_privileges": false})"},
+        SettingsCase{
+            "url_without_scheme", {"", "", "", "www.example.com", "", "", false}, {}, {url_warning}, std::nullopt},
+        SettingsCase{
+            "url_of_other_scheme", {"", "", "", "ftp://example.com/", "", "", false}, {}, {url_warning}, std::nullopt},
         SettingsCase{"url_scheme_alone", {"", "", "", "https://", "", "", false}, {}, {url_warning}, std::nullopt},
         SettingsCase{"url_refused_after_accepted_app",
-                     {"", "", "C:\\none.exe", "example", "", "", false}, {true}, {app_question, url_warning}, std::nullopt},
-        SettingsCase{"missing_program_no", {"", "", "", "", "C:\\none.exe", "", false}, {false}, {program_question}, std::nullopt},
-        SettingsCase{"folder_as_program_asks", {"", "", "", "", "C:\\tools", "", false}, {false}, {program_question}, std::nullopt},
-        SettingsCase{"both_missing_accepted",
-                     {"", "", "C:\\a.exe", "", "\"C:\\b.exe\"", "", true},
-                     {true, true, true},
-                     {app_question, program_question,
-                      confirmation("タスク名: \nファイル: \nアプリ: C:\\a.exe\nURL: \nプログラム: C:\\b.exe\n引数: \n管理者権限: True"),
-                      saved},
-                     R"({"taskname": "", "filename": "", "easy_exe": "C:\\a.exe", "url": "", "expert_exe": "C:\\b.exe", )"
-                     R"("args": "", "administrator_privileges": true})"},
-        SettingsCase{"summary_answered_no",
-                     {"x", "C:\\data\\memo.txt", "", "", "", "", true},
+                     {"", "", "C:\\none.exe", "example", "", "", false},
+                     {true},
+                     {app_question, url_warning},
+                     std::nullopt},
+        SettingsCase{"missing_program_no",
+                     {"", "", "", "", "C:\\none.exe", "", false},
                      {false},
-                     {confirmation("タスク名: x\nファイル: C:\\data\\memo.txt\nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: True")},
-                     std::nullopt}),
+                     {program_question},
+                     std::nullopt},
+        SettingsCase{"folder_as_program_asks",
+                     {"", "", "", "", "C:\\tools", "", false},
+                     {false},
+                     {program_question},
+                     std::nullopt},
+        SettingsCase{
+            "both_missing_accepted",
+            {"", "", "C:\\a.exe", "", "\"C:\\b.exe\"", "", true},
+            {true, true, true},
+            {app_question, program_question,
+             confirmation(
+                 "タスク名: \nファイル: \nアプリ: C:\\a.exe\nURL: \nプログラム: C:\\b.exe\n引数: \n管理者権限: True"),
+             saved},
+            R"({"taskname": "", "filename": "", "easy_exe": "C:\\a.exe", "url": "", "expert_exe": "C:\\b.exe", )"
+            R"("args": "", "administrator_privileges": true})"},
+        SettingsCase{
+            "summary_answered_no",
+            {"x", "C:\\data\\memo.txt", "", "", "", "", true},
+            {false},
+            {confirmation(
+                "タスク名: x\nファイル: C:\\data\\memo.txt\nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: True")},
+            std::nullopt}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.what); });
 
 TEST(SetConfigSave, FailedWriteShowsTheFailureAndKeepsTheFile) {
@@ -200,8 +234,8 @@ TEST(SetConfigChecks, PathsAreCheckedWithoutTheirQuotesAndTheUrlIsNotAPath) {
     fakes::FakeFileSystem files;
     files.files = {"C:\\data\\memo.txt"};
     SettingsRequest request(boxes, files);
-    request.set_config(folder.file("config_trial_version.json"), "\"n\"", "\"C:\\data\\memo.txt\"",
-                       "\"C:\\a\"b.exe", "https://x/\"", "C:\\\"c\".exe", "\"-a\"", false);
+    request.set_config(folder.file("config_trial_version.json"), "\"n\"", "\"C:\\data\\memo.txt\"", "\"C:\\a\"b.exe",
+                       "https://x/\"", "C:\\\"c\".exe", "\"-a\"", false);
     EXPECT_EQ(files.queries, (std::vector<std::string>{"C:\\data\\memo.txt", "C:\\ab.exe", "C:\\c.exe"}));
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_EQ(boxes.shown.back(),
@@ -211,9 +245,13 @@ TEST(SetConfigChecks, PathsAreCheckedWithoutTheirQuotesAndTheUrlIsNotAPath) {
 }
 
 TEST(WithoutDoubleQuotes, RemovesEveryQuote) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"", ""}, {"\"", ""}, {"\"\"\"", ""}, {"\"C:\\a b\\c.exe\"", "C:\\a b\\c.exe"},
-        {"C:\\\"x\"\\\"y.txt", "C:\\x\\y.txt"}, {"no quotes", "no quotes"}, {"“全角”", "“全角”"}};
+    const std::pair<std::string, std::string> cases[] = {{"", ""},
+                                                         {"\"", ""},
+                                                         {"\"\"\"", ""},
+                                                         {"\"C:\\a b\\c.exe\"", "C:\\a b\\c.exe"},
+                                                         {"C:\\\"x\"\\\"y.txt", "C:\\x\\y.txt"},
+                                                         {"no quotes", "no quotes"},
+                                                         {"“全角”", "“全角”"}};
     for (const auto& [typed, stored] : cases) EXPECT_EQ(without_double_quotes(typed), stored) << typed;
 }
 

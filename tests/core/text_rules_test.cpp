@@ -26,9 +26,9 @@ TEST(WholeNumber, ReadsDecimalDigitsWithBlanksAround) {
         {"\u30009\u3000", 9},          // ideographic space
         {"\u00a05\u2003", 5},          // no-break space, em space
         {"\u205f\u202f42\u2028", 42},  // other Unicode blanks
-        {"０７", 7},                    // full-width digits
+        {"０７", 7},                   // full-width digits
         {"２０２１", 2021},
-        {"1０", 10},                   // ASCII and full-width mixed
+        {"1０", 10},  // ASCII and full-width mixed
         {"+5", 5},
         {"-3", -3},
         {"2147483647", INT_MAX},
@@ -45,7 +45,9 @@ TEST(WholeNumber, ReadsDecimalDigitsWithBlanksAround) {
         {"٣", std::nullopt},  // Arabic-Indic digit: not one of the digits read
         {"2147483648", std::nullopt},
         {"99999999999999999999", std::nullopt},
-        {"\xff" "5", std::nullopt},  // broken UTF-8
+        {"\xff"
+         "5",
+         std::nullopt},  // broken UTF-8
     };
     for (const NumberCase& c : cases) {
         EXPECT_EQ(parse_whole_number(c.text), c.value) << "text: \"" << c.text << "\"";
@@ -62,17 +64,21 @@ TEST(Utf8, CountsCharactersNotBytes) {
         {"日本", 2},
         {"７", 1},
         {"😀", 1},
-        {"\xff", 1},                 // a stray byte counts as one character
-        {"\xe3\x81", 2},             // cut-off sequence: each byte counts
-        {"\xc0\xaf", 2},             // overlong form is not a character
-        {"\xed\xa0\x80", 3},         // a surrogate is not a character
-        {"a\xe6\x97\xa5" "b", 3},
+        {"\xff", 1},          // a stray byte counts as one character
+        {"\xe3\x81", 2},      // cut-off sequence: each byte counts
+        {"\xc0\xaf", 2},      // overlong form is not a character
+        {"\xed\xa0\x80", 3},  // a surrogate is not a character
+        {"a\xe6\x97\xa5"
+         "b",
+         3},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(count_characters(c.text), c.characters) << "text: \"" << c.text << "\"";
     }
     EXPECT_EQ(decode_utf8("a日😀"), std::u32string(U"a日😀"));
-    EXPECT_EQ(decode_utf8("\xff" "a"), std::u32string(U"\uFFFDa"));
+    EXPECT_EQ(decode_utf8("\xff"
+                          "a"),
+              std::u32string(U"\uFFFDa"));
 }
 
 TEST(PadTwo, PadsToTwoCharactersCountingCharacters) {
@@ -80,16 +86,10 @@ TEST(PadTwo, PadsToTwoCharactersCountingCharacters) {
         const char* text;
         const char* padded;
     } cases[] = {
-        {"7", "07"},
-        {"0", "00"},
-        {"07", "07"},
-        {"12", "12"},
-        {"123", "123"},
-        {"", "00"},
-        {"７", "0７"},       // one character of three bytes
-        {"１２", "１２"},     // two characters
-        {"\u3000", "0\u3000"},
-        {" 9", " 9"},
+        {"7", "07"},           {"0", "00"},  {"07", "07"},  {"12", "12"},
+        {"123", "123"},        {"", "00"},   {"７", "0７"},  // one character of three bytes
+        {"１２", "１２"},                                    // two characters
+        {"\u3000", "0\u3000"}, {" 9", " 9"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pad_two(c.text), c.padded) << "text: \"" << c.text << "\"";
@@ -110,8 +110,8 @@ TEST(DoubleQuotes, RemovesRunsAtBothEndsOnly) {
         {"\"\"", ""},
         {"\"", ""},
         {"", ""},
-        {" \"a\" ", " \"a\" "},       // blanks are not quotes
-        {"“a”", "“a”"},               // typographic quotes stay
+        {" \"a\" ", " \"a\" "},  // blanks are not quotes
+        {"“a”", "“a”"},          // typographic quotes stay
         {"\"日本語.txt\"", "日本語.txt"},
     };
     for (const auto& c : cases) {
@@ -131,9 +131,9 @@ TEST(DayInterval, SearchesForPDigitsD) {
         {"P07D", 7},
         {"xxP5Dyy", 5},
         {"PP3D", 3},
-        {"P3DP4D", 3},          // the first match counts
-        {"P123D P9D", 9},       // three digits do not match; a later place does
-        {"P１D", 1},            // full-width digits are digits
+        {"P3DP4D", 3},     // the first match counts
+        {"P123D P9D", 9},  // three digits do not match; a later place does
+        {"P１D", 1},       // full-width digits are digits
         {"P123D", std::nullopt},
         {"PD", std::nullopt},
         {"P3", std::nullopt},
@@ -157,17 +157,17 @@ TEST(UrlPattern, FoundAnywhereWithUnicodeWordCharacters) {
         {"https://example.com/path?q=1&r=2#top", true},
         {"毎朝 https://example.com/news を見る", true},
         {"xhttp://a", true},
-        {"https://日本.jp", true},       // letters of any script
+        {"https://日本.jp", true},  // letters of any script
         {"https://ä", true},
-        {"https://١", true},             // a digit of another script
+        {"https://١", true},  // a digit of another script
         {"https://_", true},
         {"https://[", true},
         {"https://'", true},
         {"https://%41", true},
         {"https://", false},
         {"https:// example.com", false},
-        {"https://\u3000x", false},      // a blank is no URL character
-        {"https://、", false},           // ideographic comma: punctuation
+        {"https://\u3000x", false},  // a blank is no URL character
+        {"https://、", false},       // ideographic comma: punctuation
         {"https://\"", false},
         {"https://<a>", false},
         {"http:/example.com", false},
@@ -208,10 +208,10 @@ TEST(WordCharacters, LettersNumbersAndUnderscore) {
         char32_t c;
         bool word;
     } cases[] = {
-        {U'a', true},  {U'Z', true},   {U'0', true},      {U'_', true},       {U'日', true},
-        {U'ア', true}, {U'ß', true},   {U'Ж', true},      {U'٣', true},       {U'²', true},
-        {U'-', false}, {U' ', false},  {U'\u3000', false}, {U'、', false},     {U'。', false},
-        {U'@', false}, {U'\0', false}, {U'\uFFFD', false}, {U'😀', false},     {U'\x10FFFF', false},
+        {U'a', true},  {U'Z', true},   {U'0', true},       {U'_', true},   {U'日', true},
+        {U'ア', true}, {U'ß', true},   {U'Ж', true},       {U'٣', true},   {U'²', true},
+        {U'-', false}, {U' ', false},  {U'\u3000', false}, {U'、', false}, {U'。', false},
+        {U'@', false}, {U'\0', false}, {U'\uFFFD', false}, {U'😀', false},  {U'\x10FFFF', false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_word_code_point(c.c), c.word) << "code point U+" << std::hex << static_cast<unsigned>(c.c);
@@ -227,11 +227,11 @@ TEST(FileExtension, LastDotOfTheLastComponent) {
         {"C:/data/photo.JPG", ".JPG"},
         {"archive.tar.gz", ".gz"},
         {"C:\\data\\README", ""},
-        {"C:\\dir.d\\file", ""},        // the dot of a folder does not count
-        {"C:\\a.b/c", ""},              // "/" separates as "\" does
+        {"C:\\dir.d\\file", ""},  // the dot of a folder does not count
+        {"C:\\a.b/c", ""},        // "/" separates as "\" does
         {".profile", ""},
         {"C:\\home\\.profile", ""},
-        {"..txt", ""},                  // only dots before the last dot
+        {"..txt", ""},  // only dots before the last dot
         {"...", ""},
         {"a.", "."},
         {"C:\\data\\日本語.テキスト", ".テキスト"},
@@ -248,10 +248,9 @@ TEST(DurationLabel, NineLabelsOfTheDailyForm) {
         const char* label;
         std::optional<std::string> value;
     } cases[] = {
-        {"1時間", "PT1H"},     {"12時間", "PT12H"},   {"1日間", "P1D"},
-        {"15日間", "P15D"},    {"30日間", "P30D"},    {"180日間", "P180D"},
-        {"365日間", "P365D"},  {"3650日間", "P3650D"}, {"無期限", std::nullopt},
-        {"", std::nullopt},    {"2時間", std::nullopt}, {"1時間 ", std::nullopt},
+        {"1時間", "PT1H"},        {"12時間", "PT12H"},  {"1日間", "P1D"},        {"15日間", "P15D"},
+        {"30日間", "P30D"},       {"180日間", "P180D"}, {"365日間", "P365D"},    {"3650日間", "P3650D"},
+        {"無期限", std::nullopt}, {"", std::nullopt},   {"2時間", std::nullopt}, {"1時間 ", std::nullopt},
         {"PT1H", std::nullopt},
     };
     for (const auto& c : cases) {

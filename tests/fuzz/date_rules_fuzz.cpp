@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(qm::day_of_week(year, month, day) >= 0 && qm::day_of_week(year, month, day) <= 6);
 
     // The date label and the spin box texts read back as the same moment.
-    const auto read_back = qm::parse_date_and_time(qm::date_text(*moment), std::to_string(hour), std::to_string(minute));
+    const auto read_back =
+        qm::parse_date_and_time(qm::date_text(*moment), std::to_string(hour), std::to_string(minute));
     require(read_back == moment);
 
     const qm::LocalDateTime later = qm::add_minutes(*moment, minutes);

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     require(qm::parse_whole_number(std::to_string(number)) == number);
-    if (const auto value = qm::parse_whole_number(text)) require(qm::parse_whole_number(std::to_string(*value)) == value);
+    if (const auto value = qm::parse_whole_number(text))
+        require(qm::parse_whole_number(std::to_string(*value)) == value);
 
     const std::string stripped = qm::strip_double_quotes(text);
     require(text.find(stripped) != std::string::npos);

@@ -35,10 +35,12 @@ int version(const wchar_t* file) {
     UINT length = 0;
     if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length)) return 1;
     say(std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." + std::to_wstring(LOWORD(fixed->dwFileVersionMS)) +
-        L"." + std::to_wstring(HIWORD(fixed->dwFileVersionLS)) + L"." + std::to_wstring(LOWORD(fixed->dwFileVersionLS)));
+        L"." + std::to_wstring(HIWORD(fixed->dwFileVersionLS)) + L"." +
+        std::to_wstring(LOWORD(fixed->dwFileVersionLS)));
     wchar_t* product = nullptr;
     if (VerQueryValueW(data.data(), L"\\StringFileInfo\\041104b0\\ProductVersion", reinterpret_cast<void**>(&product),
-                       &length) && product)
+                       &length) &&
+        product)
         say(product);
     return 0;
 }

@@ -10,20 +10,20 @@
 #include <vector>
 
 #include "app/application_win.h"
-#include "base/error.h"
 #include "app/process_launcher_win.h"
-#include "winhelpers/resource_path_win.h"
 #include "app/startup_win.h"
-#include "resources/program_icon_win.h"
+#include "base/error.h"
+#include "base/text_win.h"
 #include "core/fakes.h"
-#include "win/dpi_support.h"
-#include "toolkit/event_loop_win.h"
+#include "resources/program_icon_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
+#include "toolkit/event_loop_win.h"
 #include "toolkit/image_win.h"
 #include "toolkit/menu_win.h"
 #include "widgets/entry_plus_win.h"
-#include "base/text_win.h"
+#include "win/dpi_support.h"
+#include "winhelpers/resource_path_win.h"
 
 namespace qm {
 namespace {
@@ -429,8 +429,8 @@ TEST_F(ShellTest, LaunchersStartTheirCommandLines) {
     std::string tool = "\"";
     tool += narrow(std::wstring_view(system_folder, n));
     tool += "\\computerdefaults.exe\"";
-    EXPECT_EQ(launcher.started, (std::vector<std::string>{
-                                    "C:\\Windows\\System32\\mmc.exe C:\\WINDOWS\\system32\\taskschd.msc", tool}));
+    EXPECT_EQ(launcher.started,
+              (std::vector<std::string>{"C:\\Windows\\System32\\mmc.exe C:\\WINDOWS\\system32\\taskschd.msc", tool}));
     ASSERT_EQ(launcher.opened.size(), 1u);
     EXPECT_EQ(launcher.opened[0].rfind("https://", 0), 0u);
     EXPECT_EQ(launcher.opened[0].substr(launcher.opened[0].size() - 11), "/quillmere/");
@@ -472,9 +472,8 @@ TEST_F(ShellTest, DefaultAppsToolIsNeverTakenFromTheCurrentFolder) {
     // the system's words instead.
     wchar_t system_folder[MAX_PATH] = {};
     GetSystemDirectoryW(system_folder, MAX_PATH);
-    const bool tool_exists =
-        GetFileAttributesW((std::wstring(system_folder) + L"\\computerdefaults.exe").c_str()) !=
-        INVALID_FILE_ATTRIBUTES;
+    const bool tool_exists = GetFileAttributesW((std::wstring(system_folder) + L"\\computerdefaults.exe").c_str()) !=
+                             INVALID_FILE_ATTRIBUTES;
     if (tool_exists) {
         EXPECT_TRUE(boxes.shown.empty());
     } else {

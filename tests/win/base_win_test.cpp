@@ -23,9 +23,9 @@ using Microsoft::WRL::ComPtr;
 // The system's own wording, read here without the code under test.
 std::string system_text(DWORD code) {
     wchar_t* buffer = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text(buffer ? buffer : L"", n);
     LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
@@ -147,11 +147,11 @@ TEST(Owners, FileHandleTellsAFailedOpenFromAnOpenFileAndFreesTheFile) {
     const fs::path path = temp_file(L"quillmere-owner-test.txt");
     auto open_alone = [&] {
         // No sharing: a second open succeeds only once the first is closed.
-        return qm::UniqueFile(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+        return qm::UniqueFile(
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     };
-    qm::UniqueFile failed(CreateFileW(temp_file(L"quillmere-no-such-folder\\x").c_str(), GENERIC_READ, 0,
-                                      nullptr, OPEN_EXISTING, 0, nullptr));
+    qm::UniqueFile failed(CreateFileW(temp_file(L"quillmere-no-such-folder\\x").c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
     EXPECT_FALSE(failed);
     EXPECT_FALSE(qm::UniqueFile());
     {
@@ -206,8 +206,7 @@ TEST(Owners, SelectedObjectPutsThePreviousObjectBackOnEveryWayOut) {
         EXPECT_TRUE(selected);
         EXPECT_EQ(GetCurrentObject(dc.get(), OBJ_FONT), font.get());
         throw qm::Error("measuring failed");
-    } catch (const qm::Error&) {
-    }
+    } catch (const qm::Error&) {}
     EXPECT_EQ(GetCurrentObject(dc.get(), OBJ_FONT), original);
 
     // A selection that fails puts nothing back.
@@ -235,8 +234,8 @@ TEST(Owners, WindowDcIsReleasedToItsWindow) {
 
 // A paint that is ended validates the window: no further WM_PAINT is due.
 TEST(Owners, PaintDcEndsThePaint) {
-    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     InvalidateRect(window, nullptr, TRUE);
     ASSERT_TRUE(GetUpdateRect(window, nullptr, FALSE));

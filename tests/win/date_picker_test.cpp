@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/event_loop_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
+#include "toolkit/event_loop_win.h"
 #include "toolkit/top_level_win.h"
 #include "widgets/date_picker_win.h"
 
@@ -65,7 +65,11 @@ POINT center_of(HWND hwnd) {
 int child_window_count(HWND parent) {
     int count = 0;
     EnumChildWindows(
-        parent, [](HWND, LPARAM n) { ++*reinterpret_cast<int*>(n); return TRUE; },
+        parent,
+        [](HWND, LPARAM n) {
+            ++*reinterpret_cast<int*>(n);
+            return TRUE;
+        },
         reinterpret_cast<LPARAM>(&count));
     return count;
 }
@@ -207,9 +211,9 @@ TEST_F(DatePickerTest, HeadingsAndNavigationTexts) {
     EXPECT_EQ(picker.right_yr->text(), ">>");
     // Header order on the screen: month buttons around the month, then a gap,
     // then the year buttons around the year.
-    const LONG xs[] = {rect_of(picker.left_mon->hwnd()).left, rect_of(picker.month_lbl->hwnd()).left,
+    const LONG xs[] = {rect_of(picker.left_mon->hwnd()).left,  rect_of(picker.month_lbl->hwnd()).left,
                        rect_of(picker.right_mon->hwnd()).left, rect_of(picker.left_yr->hwnd()).left,
-                       rect_of(picker.year_lbl->hwnd()).left, rect_of(picker.right_yr->hwnd()).left};
+                       rect_of(picker.year_lbl->hwnd()).left,  rect_of(picker.right_yr->hwnd()).left};
     EXPECT_TRUE(std::is_sorted(std::begin(xs), std::end(xs)));
     const int dpi = qm::dpi_of(picker.hwnd());
     EXPECT_GE(rect_of(picker.left_yr->hwnd()).left - rect_of(picker.right_mon->hwnd()).right, qm::scale(40, dpi));

@@ -77,22 +77,27 @@ std::vector<Shown> start_row(Trigger trigger, const std::string& date, const std
                              const std::string& minute) {
     switch (trigger) {
     case daily:
-        return {{"label", "設定内容:", 10, 50, -1, -1},   {"combo", "1", 90, 50, 40, -1},
-                {"label", "日毎", 130, 50, -1, -1},       {"label", "開始日時 :", 180, 50, -1, -1},
-                {"label", date, 240, 50, -1, -1},         {"button", "日付選択", 315, 50, -1, 20},
-                {"spin", hour, 390, 50, -1, -1},          {"label", "時", 415, 50, -1, -1},
-                {"spin", minute, 435, 50, -1, -1},        {"label", "分", 460, 50, -1, -1}};
+        return {{"label", "設定内容:", 10, 50, -1, -1}, {"combo", "1", 90, 50, 40, -1},
+                {"label", "日毎", 130, 50, -1, -1},     {"label", "開始日時 :", 180, 50, -1, -1},
+                {"label", date, 240, 50, -1, -1},       {"button", "日付選択", 315, 50, -1, 20},
+                {"spin", hour, 390, 50, -1, -1},        {"label", "時", 415, 50, -1, -1},
+                {"spin", minute, 435, 50, -1, -1},      {"label", "分", 460, 50, -1, -1}};
     case one_time:
         return {{"label", "設定内容 :", 10, 50, -1, -1}, {"label", "開始日時 :", 90, 50, -1, -1},
                 {"label", date, 150, 50, -1, -1},        {"button", "日付選択", 225, 50, -1, 20},
                 {"spin", hour, 300, 50, -1, -1},         {"label", "時", 325, 50, -1, -1},
                 {"spin", minute, 345, 50, -1, -1},       {"label", "分", 370, 50, -1, -1}};
     case logon:
-        return {{"label", "設定内容 :", 10, 50, -1, -1},   {"label", "開始日時 :", 90, 50, -1, -1},
-                {"label", date, 150, 50, -1, -1},          {"button", "日付選択", 225, 50, -1, 20},
-                {"spin", hour, 300, 50, -1, -1},           {"label", "時", 325, 50, -1, -1},
-                {"spin", minute, 345, 50, -1, -1},         {"label", "分", 370, 50, -1, -1},
-                {"label", "ユーザーのログオンから :", 390, 50, -1, -1}, {"combo", "1", 510, 50, 40, -1},
+        return {{"label", "設定内容 :", 10, 50, -1, -1},
+                {"label", "開始日時 :", 90, 50, -1, -1},
+                {"label", date, 150, 50, -1, -1},
+                {"button", "日付選択", 225, 50, -1, 20},
+                {"spin", hour, 300, 50, -1, -1},
+                {"label", "時", 325, 50, -1, -1},
+                {"spin", minute, 345, 50, -1, -1},
+                {"label", "分", 370, 50, -1, -1},
+                {"label", "ユーザーのログオンから :", 390, 50, -1, -1},
+                {"combo", "1", 510, 50, 40, -1},
                 {"label", "分後に実行", 550, 50, -1, -1}};
     }
     return {};
@@ -112,8 +117,7 @@ std::vector<Shown> target_row(int kind, const DefaultsRecord& r) {
         return {{"label", "URL :", 10, 90, -1, -1},
                 {"entry", r.url, 90, 90, 500, 20},
                 {"button", "既定のブラウザを開く", 600, 88, -1, -1}};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -125,8 +129,13 @@ std::vector<Shown> join(std::vector<Shown> a, const std::vector<Shown>& b) {
 const std::vector<Shown> set_and_cancel = {{"button", "タスクを設定する", 50, 0, -1, -1},
                                            {"button", "キャンセル", 200, 0, -1, -1}};
 
-const DefaultsRecord kDefaults{"毎朝のタスク", "C:\\data\\メモ.txt", "C:\\Tools\\app.exe",
-                               "https://example.com/", "C:\\expert.exe", "/expert", true};
+const DefaultsRecord kDefaults{"毎朝のタスク",
+                               "C:\\data\\メモ.txt",
+                               "C:\\Tools\\app.exe",
+                               "https://example.com/",
+                               "C:\\expert.exe",
+                               "/expert",
+                               true};
 
 Box confirmation(const std::string& summary) {
     return {BoxKind::question, "設定内容の確認", summary + "\nで設定しますか？"};
@@ -266,8 +275,8 @@ TEST_F(EasyMode, LaterRadioButtonsLieAboveEarlierOnes) {
 }
 
 TEST_F(EasyMode, ShutDownAndRestartWithdrawTheLogonTriggerAndTheOtherKindsOfferIt) {
-    const std::pair<int, bool> steps[] = {{4, false}, {1, true}, {5, false}, {4, false},
-                                          {2, true},  {5, false}, {3, true}, {3, true}};
+    const std::pair<int, bool> steps[] = {{4, false}, {1, true},  {5, false}, {4, false},
+                                          {2, true},  {5, false}, {3, true},  {3, true}};
     for (const auto& [kind, logon_offered] : steps) {
         radio(kind).select();
         EXPECT_TRUE(radio(kind).checked());
@@ -335,15 +344,9 @@ TEST_F(EasyMode, EveryFormAndKindShowsItsTables) {
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->radiobutton_value(), c.kind);
         switch (c.trigger) {
-        case daily:
-            EXPECT_NE(dynamic_cast<DailyEasyFrame*>(form), nullptr);
-            break;
-        case one_time:
-            EXPECT_NE(dynamic_cast<OneTimeEasyFrame*>(form), nullptr);
-            break;
-        case logon:
-            EXPECT_NE(dynamic_cast<LogonEasyFrame*>(form), nullptr);
-            break;
+        case daily: EXPECT_NE(dynamic_cast<DailyEasyFrame*>(form), nullptr); break;
+        case one_time: EXPECT_NE(dynamic_cast<OneTimeEasyFrame*>(form), nullptr); break;
+        case logon: EXPECT_NE(dynamic_cast<LogonEasyFrame*>(form), nullptr); break;
         }
         // Three frames stacked in the grid, 10 pixels in from either side.
         const RECT expected_frames[] = {{10, 5, 790, 35}, {10, 45, 790, 175}, {10, 190, 790, 640}};
@@ -384,10 +387,10 @@ TEST_F(EasyMode, OverlappingLabelsLieAsTheTablesStackThem) {
         size_t child;  // index in the field frame
     };
     const Point points[] = {
-        {92, 15, 1},   // the name entry over the end of its label
+        {92, 15, 1},    // the name entry over the end of its label
         {512, 58, 11},  // the delay combo box over the end of "ユーザーのログオンから :"
-        {327, 55, 7},  // "時" over the hour spin box's arrows
-        {372, 55, 9},  // "分" likewise
+        {327, 55, 7},   // "時" over the hour spin box's arrows
+        {372, 55, 9},   // "分" likewise
         {395, 55, 10},  // the delay caption itself
     };
     for (const Point& p : points) {
@@ -451,17 +454,17 @@ TEST_F(EasyMode, SetButtonHandsTheFormsValuesAtTheClick) {
         dynamic_cast<ComboBox&>(field(form, 3)).set_current(14);
         set_button(form).click();
         EXPECT_EQ(form.handed, (std::vector<EasyTaskValues>{{.task_type = 2,
-                                                              .taskname = "名前",
-                                                              .filename = std::nullopt,
-                                                              .exe = "C:\\app.exe",
-                                                              .url = std::nullopt,
-                                                              .administrator_privileges = false,
-                                                              .TASK_TRIGGER_TYPE = 2,
-                                                              .interval = "P15D",
-                                                              .start_date = date,
-                                                              .start_hour = "9",
-                                                              .start_minute = "7",
-                                                              .delay_num = std::nullopt}}));
+                                                             .taskname = "名前",
+                                                             .filename = std::nullopt,
+                                                             .exe = "C:\\app.exe",
+                                                             .url = std::nullopt,
+                                                             .administrator_privileges = false,
+                                                             .TASK_TRIGGER_TYPE = 2,
+                                                             .interval = "P15D",
+                                                             .start_date = date,
+                                                             .start_hour = "9",
+                                                             .start_minute = "7",
+                                                             .delay_num = std::nullopt}}));
     }
     {
         SCOPED_TRACE("logon, kind 3: the bare delay number, typed texts as they stand");
@@ -496,19 +499,19 @@ TEST_F(EasyMode, SetButtonHandsTheFormsValuesAtTheClick) {
             auto& form = recording<OneTimeEasyFrame>(kind);
             set_button(form).click();
             ASSERT_EQ(form.handed.size(), 1u);
-            EXPECT_EQ(form.handed[0], (EasyTaskValues{.task_type = kind,
-                                                      .taskname = "n",
-                                                      .filename = kind == 1 ? std::optional<std::string>("C:\\f.txt")
-                                                                            : std::nullopt,
-                                                      .exe = std::nullopt,
-                                                      .url = std::nullopt,
-                                                      .administrator_privileges = true,
-                                                      .TASK_TRIGGER_TYPE = 1,
-                                                      .interval = std::nullopt,
-                                                      .start_date = date,
-                                                      .start_hour = "9",
-                                                      .start_minute = "7",
-                                                      .delay_num = std::nullopt}));
+            EXPECT_EQ(form.handed[0],
+                      (EasyTaskValues{.task_type = kind,
+                                      .taskname = "n",
+                                      .filename = kind == 1 ? std::optional<std::string>("C:\\f.txt") : std::nullopt,
+                                      .exe = std::nullopt,
+                                      .url = std::nullopt,
+                                      .administrator_privileges = true,
+                                      .TASK_TRIGGER_TYPE = 1,
+                                      .interval = std::nullopt,
+                                      .start_date = date,
+                                      .start_hour = "9",
+                                      .start_minute = "7",
+                                      .delay_num = std::nullopt}));
         }
     }
 }
@@ -559,8 +562,8 @@ TEST_F(EasyMode, TargetButtonsFillTheirEntriesOrStartTheBrowser) {
     ASSERT_NE(app_form, nullptr);
     dynamic_cast<Button&>(field(*app_form, 12)).click();
     EXPECT_EQ(named(*app_form, "アプリ :").text(), "D:\\apps\\tool.exe");
-    EXPECT_EQ(dialogs.asked, (std::vector<FileFilter>{FileFilter::any_file, FileFilter::any_file,
-                                                      FileFilter::programs}));
+    EXPECT_EQ(dialogs.asked,
+              (std::vector<FileFilter>{FileFilter::any_file, FileFilter::any_file, FileFilter::programs}));
     cancel_button(*app_form).click();
     pump_messages();
 
@@ -775,25 +778,39 @@ TEST_F(EasyModeRoads, EachKindAndTriggerFromTheChooserToTheStoredTask) {
         int logon_type;
     };
     const KindPart kinds[] = {
-        {1, [&](EasyFrame& f) { named(f, "ファイル :").set_text(memo); }, "ファイル: " + memo,
-         {{"Actions/Exec/Command", shell}, {"Actions/Exec/Arguments", "\"" + memo + "\""},
+        {1,
+         [&](EasyFrame& f) { named(f, "ファイル :").set_text(memo); },
+         "ファイル: " + memo,
+         {{"Actions/Exec/Command", shell},
+          {"Actions/Exec/Arguments", "\"" + memo + "\""},
           {"Principals/Principal/RunLevel", std::nullopt}},
          0},
-        {2, [](EasyFrame& f) { named(f, "アプリ :").set_text("\"C:\\Windows\\notepad.exe\""); },
+        {2,
+         [](EasyFrame& f) { named(f, "アプリ :").set_text("\"C:\\Windows\\notepad.exe\""); },
          "アプリ: \"C:\\Windows\\notepad.exe\"",
-         {{"Actions/Exec/Command", "C:\\Windows\\notepad.exe"}, {"Actions/Exec/Arguments", ""},
+         {{"Actions/Exec/Command", "C:\\Windows\\notepad.exe"},
+          {"Actions/Exec/Arguments", ""},
           {"Principals/Principal/RunLevel", std::nullopt}},
          0},
-        {3, [](EasyFrame& f) { named(f, "URL :").set_text("https://example.org/a"); }, "URL: https://example.org/a",
-         {{"Actions/Exec/Command", shell}, {"Actions/Exec/Arguments", "\"https://example.org/a\""},
+        {3,
+         [](EasyFrame& f) { named(f, "URL :").set_text("https://example.org/a"); },
+         "URL: https://example.org/a",
+         {{"Actions/Exec/Command", shell},
+          {"Actions/Exec/Arguments", "\"https://example.org/a\""},
           {"Principals/Principal/RunLevel", std::nullopt}},
          0},
-        {4, [](EasyFrame&) {}, "シャットダウン",
-         {{"Actions/Exec/Command", shutdown}, {"Actions/Exec/Arguments", "-s -f"},
+        {4,
+         [](EasyFrame&) {},
+         "シャットダウン",
+         {{"Actions/Exec/Command", shutdown},
+          {"Actions/Exec/Arguments", "-s -f"},
           {"Principals/Principal/RunLevel", "HighestAvailable"}},
          3},
-        {5, [](EasyFrame&) {}, "再起動",
-         {{"Actions/Exec/Command", shutdown}, {"Actions/Exec/Arguments", "-r -f"},
+        {5,
+         [](EasyFrame&) {},
+         "再起動",
+         {{"Actions/Exec/Command", shutdown},
+          {"Actions/Exec/Arguments", "-r -f"},
           {"Principals/Principal/RunLevel", "HighestAvailable"}},
          3},
     };
@@ -804,7 +821,9 @@ TEST_F(EasyModeRoads, EachKindAndTriggerFromTheChooserToTheStoredTask) {
         Elements stored;
     };
     const TriggerPart triggers[] = {
-        {daily, [](EasyFrame& f) { dynamic_cast<ComboBox&>(field(f, 3)).set_current(14); }, "15日毎",
+        {daily,
+         [](EasyFrame& f) { dynamic_cast<ComboBox&>(field(f, 3)).set_current(14); },
+         "15日毎",
          {{"Triggers/CalendarTrigger/ScheduleByDay/DaysInterval", "15"},
           {"Triggers/CalendarTrigger/StartBoundary", "2031-04-05T09:07:00"}}},
         {one_time, [](EasyFrame&) {}, "1回限り", {{"Triggers/TimeTrigger/StartBoundary", "2031-04-05T09:07:00"}}},
@@ -830,9 +849,10 @@ TEST_F(EasyModeRoads, EachKindAndTriggerFromTheChooserToTheStoredTask) {
             set_button(*form).click();
             pump_messages();
 
-            EXPECT_EQ(boxes.shown, (std::vector<Box>{confirmation("タスク名: " + name + "\n開始日時: 2031/04/05 09:07\n" +
-                                                                  t.summary_line + "\n" + k.summary_line),
-                                                     done}));
+            EXPECT_EQ(boxes.shown,
+                      (std::vector<Box>{confirmation("タスク名: " + name + "\n開始日時: 2031/04/05 09:07\n" +
+                                                     t.summary_line + "\n" + k.summary_line),
+                                        done}));
             const std::wstring file = widen(name);
             ASSERT_EQ(standin_files::task_files(), std::vector<std::wstring>{file});
             const std::string xml = standin_files::stored_xml(file);

@@ -140,8 +140,7 @@ protected:
     // after another comes as a double click. Returns the menu's screen
     // rectangle.
     std::optional<RECT> right_click(qm::EntryPlus& entry, wchar_t letter, POINT press = {20, 8},
-                                    std::optional<POINT> release = std::nullopt,
-                                    UINT down = WM_RBUTTONDOWN) {
+                                    std::optional<POINT> release = std::nullopt, UINT down = WM_RBUTTONDOWN) {
         MenuDriver::letter = letter;
         MenuDriver::opened_at.reset();
         MenuDriver::ticks = 0;

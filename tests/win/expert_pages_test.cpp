@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,9 +17,9 @@
 
 #include "app/application_win.h"
 #include "app/system_services_win.h"
+#include "base/text_win.h"
 #include "core/defaults_support.h"
 #include "core/fakes.h"
-#include "base/text_win.h"
 #include "defaults/defaults_file.h"
 #include "pages/create_task_expert_frame_win.h"
 #include "pages/expert_frame_win.h"
@@ -27,8 +27,8 @@
 #include "toolkit/controls_win.h"
 #include "toolkit/event_loop_win.h"
 #include "toolkit/fonts_win.h"
-#include "win/standin_files.h"
 #include "widgets/date_picker_win.h"
+#include "win/standin_files.h"
 #include "win/widget_table.h"
 
 namespace qm {
@@ -47,7 +47,6 @@ fs::path build_dir() {
     return fs::path(exe).parent_path();
 }
 
-
 const Box missing_defaults{BoxKind::error, "エラー", "設定ファイルが見つかりません。"};
 const Box done{BoxKind::information, "", "設定しました。"};
 Box confirmation(const std::string& summary) {
@@ -56,9 +55,7 @@ Box confirmation(const std::string& summary) {
 
 enum class Trigger { daily, one_time, logon };
 
-const char* name_of(Trigger t) {
-    return t == Trigger::daily ? "daily" : t == Trigger::one_time ? "one-time" : "logon";
-}
+const char* name_of(Trigger t) { return t == Trigger::daily ? "daily" : t == Trigger::one_time ? "one-time" : "logon"; }
 
 // The expert chooser in a hidden main window, its pictures and the defaults
 // file in a scratch folder, with scripted boxes and dialogs, a set clock,
@@ -76,7 +73,8 @@ protected:
             fs::copy_file(build_dir() / "resources" / picture, testing::path_of(folder.file(picture)));
         clock.time = moment(2031, 4, 5, 9, 6, 10);
         app_ = std::make_unique<Application>(services_);
-        chooser_ = &app_->create_page<CreateTaskExpertFrame>([this](const std::string& name) { return folder.file(name); });
+        chooser_ =
+            &app_->create_page<CreateTaskExpertFrame>([this](const std::string& name) { return folder.file(name); });
         Application::show_frame(*chooser_);
         pump_messages();
     }
@@ -100,7 +98,9 @@ protected:
 
     // Clicks the trigger button of the chooser; the form in front, if one came.
     ExpertFrame* open(Trigger trigger) {
-        const char* text = trigger == Trigger::daily ? "日毎" : trigger == Trigger::one_time ? "1回限り" : "ユーザーのログオン時";
+        const char* text = trigger == Trigger::daily      ? "日毎"
+                           : trigger == Trigger::one_time ? "1回限り"
+                                                          : "ユーザーのログオン時";
         chooser_button(text).click();
         pump_messages();
         return dynamic_cast<ExpertFrame*>(app_->front_page());
@@ -167,9 +167,11 @@ TEST_F(ExpertPages, ChooserShowsItsTableAndLooksTheSameOnEveryShow) {
     EXPECT_EQ(shown_widgets(chooser()), table);
     // The title and the mode switch show their pictures beside the text.
     const auto doctor = Image::load_file(folder.file("doctor1.png"));
-    EXPECT_GE(child(chooser(), 0).natural_size().cx, doctor->width() + text_width(" タスクの作成（エキスパートモード）", kTitleFont));
+    EXPECT_GE(child(chooser(), 0).natural_size().cx,
+              doctor->width() + text_width(" タスクの作成（エキスパートモード）", kTitleFont));
     const auto easy = Image::load_file(folder.file("easy.png"));
-    EXPECT_GE(child(chooser(), 1).natural_size().cx, easy->width() + text_width("かんたんモードに切り替える", FontSpec{}));
+    EXPECT_GE(child(chooser(), 1).natural_size().cx,
+              easy->width() + text_width("かんたんモードに切り替える", FontSpec{}));
     for (size_t i : {1u, 3u, 4u, 5u}) {
         EXPECT_EQ(look_of(child(chooser(), i)).background, RGB(255, 250, 250)) << child(chooser(), i).text();
         EXPECT_TRUE(child(chooser(), i).enabled());
@@ -282,14 +284,10 @@ std::vector<FormTables> form_tables(const DefaultsRecord& r) {
     };
     // The start row of the one-time and logon forms, up to the minute.
     const std::vector<Shown> start_without_interval = {
-        {"label", "設定内容 :", 10, 50, -1, -1},
-        {"label", "開始日時 :", 90, 50, -1, -1},
-        {"label", "2031/04/05", 150, 50, -1, -1},
-        {"button", "日付選択", 225, 50, -1, 20},
-        {"spin", "9", 300, 50, -1, -1},
-        {"label", "時", 325, 50, -1, -1},
-        {"spin", "7", 345, 50, -1, -1},
-        {"label", "分", 370, 50, -1, -1},
+        {"label", "設定内容 :", 10, 50, -1, -1},  {"label", "開始日時 :", 90, 50, -1, -1},
+        {"label", "2031/04/05", 150, 50, -1, -1}, {"button", "日付選択", 225, 50, -1, 20},
+        {"spin", "9", 300, 50, -1, -1},           {"label", "時", 325, 50, -1, -1},
+        {"spin", "7", 345, 50, -1, -1},           {"label", "分", 370, 50, -1, -1},
     };
     const Shown privileges_at_10{"check", "管理者権限で設定する（※必要時のみチェック）", 10, 10, -1, -1};
     const std::vector<Shown> buttons = {
@@ -297,7 +295,9 @@ std::vector<FormTables> form_tables(const DefaultsRecord& r) {
         {"button", "キャンセル", 200, 10, -1, -1},
     };
     return {
-        {Trigger::daily, 140, 220,
+        {Trigger::daily,
+         140,
+         220,
          {{"label", " 日毎（エキスパートモード）", 10, 0, -1, -1}},
          join({name_row,
                {{"label", "設定内容 :", 10, 50, -1, -1},
@@ -315,13 +315,16 @@ std::vector<FormTables> form_tables(const DefaultsRecord& r) {
                expiration_row(50),
                {{"check", "管理者権限で設定する（※必要時のみチェック）", 10, 90, -1, -1}}}),
          buttons},
-        {Trigger::one_time, 60, 260,
+        {Trigger::one_time,
+         60,
+         260,
          {{"label", " 1回限り（エキスパートモード）", 10, 0, -1, -1}},
-         join({name_row,
-               start_without_interval, program_rows}),
+         join({name_row, start_without_interval, program_rows}),
          {privileges_at_10},
          buttons},
-        {Trigger::logon, 100, 260,
+        {Trigger::logon,
+         100,
+         260,
          {{"label", " ユーザーのログオン時（エキスパートモード）", 10, 0, -1, -1}},
          join({name_row,
                start_without_interval,
@@ -377,9 +380,9 @@ TEST_F(ExpertPages, EachFormMatchesItsTables) {
 
         // Push buttons on "snow"; only the set button writes in red.
         std::vector<Widget*> buttons;
-        for (const Container* frame : {static_cast<const Container*>(form->settings_group),
-                                       static_cast<const Container*>(form->details_group),
-                                       static_cast<const Container*>(form->button_frame)})
+        for (const Container* frame :
+             {static_cast<const Container*>(form->settings_group), static_cast<const Container*>(form->details_group),
+              static_cast<const Container*>(form->button_frame)})
             for (const auto& w : frame->children())
                 if (dynamic_cast<Button*>(w.get())) buttons.push_back(w.get());
         for (Widget* button : buttons) {
@@ -404,10 +407,20 @@ TEST_F(ExpertPages, TabMovesThroughTheFormInTheOrderOfItsTablesPassingOverGreyed
         }
         return order;
     };
-    const std::vector<std::string> off = {
-        "entry ", "combo 1", "button 日付選択", "spin 9", "spin 7", "entry ", "button プログラムを開く",
-        "entry ", "button ファイルを開いて引数に設定", "combo 3650日間", "check 有効期限 :",
-        "check 管理者権限で設定する（※必要時のみチェック）", "button タスクを設定する", "button キャンセル"};
+    const std::vector<std::string> off = {"entry ",
+                                          "combo 1",
+                                          "button 日付選択",
+                                          "spin 9",
+                                          "spin 7",
+                                          "entry ",
+                                          "button プログラムを開く",
+                                          "entry ",
+                                          "button ファイルを開いて引数に設定",
+                                          "combo 3650日間",
+                                          "check 有効期限 :",
+                                          "check 管理者権限で設定する（※必要時のみチェック）",
+                                          "button タスクを設定する",
+                                          "button キャンセル"};
     EXPECT_EQ(tab_order(), off);
     toggle(*form->checkbutton_expiration);
     std::vector<std::string> on = off;
@@ -464,7 +477,8 @@ TEST_F(ExpertPages, FileButtonsWriteTheChosenPathIntoTheirOwnEntry) {
     click(args_button);
     EXPECT_EQ(form->args_text->text(), "C:\\data\\a b.txt");
     EXPECT_EQ(form->exe_file_name_text->text(), "C:\\Tools\\new.exe");
-    EXPECT_EQ(dialogs.asked, (std::vector<FileFilter>{FileFilter::programs, FileFilter::programs, FileFilter::any_file}));
+    EXPECT_EQ(dialogs.asked,
+              (std::vector<FileFilter>{FileFilter::programs, FileFilter::programs, FileFilter::any_file}));
 }
 
 // ---------------------------------------------------------------- the expiration controls
@@ -477,9 +491,8 @@ TEST_F(ExpertPages, ExpirationControlsFollowTheCheckButtonAndKeepTheirTexts) {
         ExpertFrame* form = open(trigger);
         ASSERT_NE(form, nullptr);
         ASSERT_NE(form->checkbutton_expiration, nullptr);
-        Widget* controls[] = {form->expiration_date_label,   form->expiration_date_button,
-                              form->expiration_hour_spinbox, form->expiration_hour_label,
-                              form->expiration_min_spinbox,  form->expiration_min_label};
+        Widget* controls[] = {form->expiration_date_label, form->expiration_date_button, form->expiration_hour_spinbox,
+                              form->expiration_hour_label, form->expiration_min_spinbox, form->expiration_min_label};
         const auto states = [&] {
             std::vector<bool> on;
             for (Widget* w : controls) on.push_back(w->enabled());
@@ -613,8 +626,8 @@ TEST_F(ExpertPages, StartAndExpirationMomentsComeFromOneClockReading) {
         {"23:59:30 on 28 February before a leap year", moment(2023, 2, 28, 23, 59, 30), "2023/03/01", "0", "0",
          "2024/02/29", "0", "0"},
         {"29 February", moment(2024, 2, 29, 10, 15, 0), "2024/02/29", "10", "16", "2025/02/28", "10", "16"},
-        {"23:59 on 31 December", moment(2030, 12, 31, 23, 59, 59, 999999), "2031/01/01", "0", "0", "2032/01/01",
-         "0", "0"},
+        {"23:59 on 31 December", moment(2030, 12, 31, 23, 59, 59, 999999), "2031/01/01", "0", "0", "2032/01/01", "0",
+         "0"},
         {"no leading zeros", moment(2031, 3, 5, 9, 5, 10), "2031/03/05", "9", "6", "2032/03/05", "9", "6"},
     };
     for (const Case& c : cases) {
@@ -795,7 +808,8 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
         Elements stored;
     };
     const Case cases[] = {
-        {"daily every 3 days, 365 days, expiration, privileges", Trigger::daily,
+        {"daily every 3 days, 365 days, expiration, privileges",
+         Trigger::daily,
          [&](ExpertFrame& f) {
              f.name_text->set_text("Daily expert");
              f.args_text->set_text(notes);
@@ -819,14 +833,15 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
           {"Triggers/CalendarTrigger/Repetition/Duration", "P365D"},
           {"Actions/Exec/Arguments", "\"" + notes + "\""},
           {"Principals/Principal/RunLevel", "HighestAvailable"}}},
-        {"daily without end, no expiration, no privileges", Trigger::daily,
+        {"daily without end, no expiration, no privileges",
+         Trigger::daily,
          [](ExpertFrame& f) {
              f.name_text->set_text("Daily plain");
              f.args_text->set_text("");
              f.combobox_duration->set_current(0);
          },
-         "タスク名: Daily plain\n開始日時: 2031/04/05 09:07\n1日毎\n繰り返しの継続期間: 無期限\nプログラム: " + notepad +
-             "\n引数: ",
+         "タスク名: Daily plain\n開始日時: 2031/04/05 09:07\n1日毎\n繰り返しの継続期間: 無期限\nプログラム: " +
+             notepad + "\n引数: ",
          {"IDailyTrigger::put_DaysInterval 1", "IRepetitionPattern::put_Interval 'P1D'",
           "IExecAction::put_Arguments ''",
           "ITaskFolder::RegisterTaskDefinition name='Daily plain' flags=6 user='' password='' logon=0 sddl=empty"},
@@ -834,7 +849,8 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
          {{"Triggers/CalendarTrigger/EndBoundary", std::nullopt},
           {"Triggers/CalendarTrigger/Repetition/Duration", std::nullopt},
           {"Principals/Principal/RunLevel", std::nullopt}}},
-        {"one-time with privileges", Trigger::one_time,
+        {"one-time with privileges",
+         Trigger::one_time,
          [](ExpertFrame& f) {
              f.name_text->set_text("Once expert");
              toggle(*f.checkbutton_administrator_privileges);
@@ -848,13 +864,16 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
          {{"Triggers/TimeTrigger/StartBoundary", "2031-04-05T09:07:00"},
           {"Triggers/TimeTrigger/EndBoundary", std::nullopt},
           {"Principals/Principal/LogonType", "InteractiveToken"}}},
-        {"one-time, no privileges", Trigger::one_time, [](ExpertFrame& f) { f.name_text->set_text("Once plain"); },
+        {"one-time, no privileges",
+         Trigger::one_time,
+         [](ExpertFrame& f) { f.name_text->set_text("Once plain"); },
          "タスク名: Once plain\n開始日時: 2031/04/05 09:07\n1回限り\nプログラム: " + notepad + "\n引数: /a b",
          {"ITriggerCollection::Create type=1",
           "ITaskFolder::RegisterTaskDefinition name='Once plain' flags=6 user='' password='' logon=0 sddl=empty"},
          {"IPrincipal::put_RunLevel"},
          {{"Principals/Principal/RunLevel", std::nullopt}}},
-        {"logon after 30 minutes with expiration", Trigger::logon,
+        {"logon after 30 minutes with expiration",
+         Trigger::logon,
          [](ExpertFrame& f) {
              f.name_text->set_text("Logon expert");
              f.start_row.delay->set_current(29);
@@ -869,7 +888,8 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
          {{"Triggers/LogonTrigger/Delay", "PT30M"},
           {"Triggers/LogonTrigger/EndBoundary", "2032-04-05T09:07:00"},
           {"Triggers/LogonTrigger/Repetition/Duration", std::nullopt}}},
-        {"logon, no expiration, privileges", Trigger::logon,
+        {"logon, no expiration, privileges",
+         Trigger::logon,
          [](ExpertFrame& f) {
              f.name_text->set_text("Logon admin");
              toggle(*f.checkbutton_administrator_privileges);
@@ -879,8 +899,7 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
          {"ILogonTrigger::put_Delay 'PT1M'", "IPrincipal::put_RunLevel 1",
           "ITaskFolder::RegisterTaskDefinition name='Logon admin' flags=6 user='' password='' logon=3 sddl=empty"},
          {"ILogonTrigger::put_EndBoundary"},
-         {{"Triggers/LogonTrigger/EndBoundary", std::nullopt},
-          {"Principals/Principal/RunLevel", "HighestAvailable"}}},
+         {{"Triggers/LogonTrigger/EndBoundary", std::nullopt}, {"Principals/Principal/RunLevel", "HighestAvailable"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -923,7 +942,8 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
         const std::string xml = standin_files::stored_xml(widen(name));
         EXPECT_EQ(standin_files::element(xml, "Actions/Exec/Command"), notepad);
         EXPECT_EQ(standin_files::element(xml, "RegistrationInfo/Author"), "Quillmere");
-        for (const auto& [path, value] : c.stored) EXPECT_EQ(standin_files::element(xml, path), value) << path << "\n" << xml;
+        for (const auto& [path, value] : c.stored)
+            EXPECT_EQ(standin_files::element(xml, path), value) << path << "\n" << xml;
     }
 }
 

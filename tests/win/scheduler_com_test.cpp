@@ -20,15 +20,15 @@
 #include "app/system_services_win.h"
 #include "base/error.h"
 #include "base/file_io.h"
+#include "base/text_win.h"
 #include "base/win_error_win.h"
 #include "core/fakes.h"
 #include "scheduling/com_scheduler_win.h"
 #include "scheduling/easy_request.h"
 #include "scheduling/expert_request.h"
 #include "scheduling/logon_trigger_win.h"
-#include "base/text_win.h"
-#include "winhelpers/associations_win.h"
 #include "win/standin_files.h"
+#include "winhelpers/associations_win.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ using namespace standin_files;
 LONG live_standin_objects() {
     HMODULE module = GetModuleHandleW(L"quillmere_standin_scheduler.dll");
     if (!module) return -1;
-    auto count = reinterpret_cast<LONG(WINAPI*)()>(
-        reinterpret_cast<void*>(GetProcAddress(module, "QmStandinLiveObjects")));
+    auto count =
+        reinterpret_cast<LONG(WINAPI*)()>(reinterpret_cast<void*>(GetProcAddress(module, "QmStandinLiveObjects")));
     return count ? count() : -1;
 }
 
@@ -66,20 +66,20 @@ constexpr qm::LocalDateTime end_moment{2032, 4, 5, 9, 7};
 struct RegistrationCase {
     const char* label;
     qm::TaskRegistration registration;
-    Lines calls;  // the journal between NewTask and RegisterTaskDefinition
+    Lines calls;             // the journal between NewTask and RegisterTaskDefinition
     std::string registered;  // the arguments of RegisterTaskDefinition after the name
     std::vector<std::pair<std::string, std::optional<std::string>>> stored;  // XML elements
 };
 
-qm::TaskRegistration easy(const std::string& name, const std::string& exe,
-                          const std::optional<std::string>& arguments, int trigger, bool privileges,
-                          const std::optional<std::string>& interval, const std::optional<std::string>& delay) {
+qm::TaskRegistration easy(const std::string& name, const std::string& exe, const std::optional<std::string>& arguments,
+                          int trigger, bool privileges, const std::optional<std::string>& interval,
+                          const std::optional<std::string>& delay) {
     return {name, qm::build_easy_definition(exe, arguments, trigger, privileges, start, interval, delay),
             privileges ? 3 : 0};
 }
 
-qm::TaskRegistration expert(const std::string& name, const std::string& exe, const std::string& arguments,
-                            int trigger, bool privileges, const std::optional<qm::LocalDateTime>& end,
+qm::TaskRegistration expert(const std::string& name, const std::string& exe, const std::string& arguments, int trigger,
+                            bool privileges, const std::optional<qm::LocalDateTime>& end,
                             const std::optional<std::string>& interval, const std::optional<std::string>& delay,
                             const std::optional<std::string>& duration) {
     return {name,
@@ -101,14 +101,11 @@ Lines action_calls(const std::string& path, const std::string& arguments) {
 const Lines principal_calls = {"ITaskDefinition::get_Principal", "IPrincipal::put_RunLevel 1",
                                "IPrincipal::put_LogonType 3"};
 
-const Lines settings_calls = {"ITaskDefinition::get_Settings",
-                              "ITaskSettings::put_DisallowStartIfOnBatteries false",
-                              "ITaskSettings::put_Enabled true",
-                              "ITaskSettings::get_IdleSettings",
-                              "IIdleSettings::put_StopOnIdleEnd false",
-                              "ITaskSettings::put_StopIfGoingOnBatteries false",
-                              "ITaskSettings::put_MultipleInstances 2",
-                              "ITaskSettings::put_ExecutionTimeLimit 'PT0S'"};
+const Lines settings_calls = {
+    "ITaskDefinition::get_Settings",          "ITaskSettings::put_DisallowStartIfOnBatteries false",
+    "ITaskSettings::put_Enabled true",        "ITaskSettings::get_IdleSettings",
+    "IIdleSettings::put_StopOnIdleEnd false", "ITaskSettings::put_StopIfGoingOnBatteries false",
+    "ITaskSettings::put_MultipleInstances 2", "ITaskSettings::put_ExecutionTimeLimit 'PT0S'"};
 
 Lines join(std::initializer_list<Lines> parts) {
     Lines all;
@@ -155,7 +152,8 @@ std::vector<RegistrationCase> registration_cases() {
          join({{"ITaskDefinition::get_Triggers", "ITriggerCollection::Create type=1",
                 "ITimeTrigger::put_StartBoundary '2031-04-05T09:07:00'", "ITimeTrigger::get_Repetition",
                 "IRepetitionPattern::put_Duration 'P3650D'"},
-               action_calls(notepad, ""), settings_calls}),
+               action_calls(notepad, ""),
+               settings_calls}),
          "flags=6 user='' password='' logon=0 sddl=empty",
          join(common_elements("Once", notepad, "", false),
               {{"Triggers/TimeTrigger/StartBoundary", "2031-04-05T09:07:00"},
@@ -166,22 +164,23 @@ std::vector<RegistrationCase> registration_cases() {
          easy("Daily", cmd, "/c start \"\" \"https://example.com/\"", 2, true, "P3D", std::nullopt),
          join({{"ITaskDefinition::get_Triggers", "ITriggerCollection::Create type=2",
                 "IDailyTrigger::put_DaysInterval 3", "IDailyTrigger::get_Repetition",
-                "IRepetitionPattern::put_Interval 'P3D'",
-                "IDailyTrigger::put_StartBoundary '2031-04-05T09:07:00'",
+                "IRepetitionPattern::put_Interval 'P3D'", "IDailyTrigger::put_StartBoundary '2031-04-05T09:07:00'",
                 "IRepetitionPattern::put_Duration 'P3650D'"},
-               action_calls(cmd, "/c start \"\" \"https://example.com/\""), principal_calls, settings_calls}),
+               action_calls(cmd, "/c start \"\" \"https://example.com/\""),
+               principal_calls,
+               settings_calls}),
          "flags=6 user='' password='' logon=3 sddl=empty",
          join(common_elements("Daily", cmd, "/c start \"\" \"https://example.com/\"", true),
               {{"Triggers/CalendarTrigger/ScheduleByDay/DaysInterval", "3"},
                {"Triggers/CalendarTrigger/Repetition/Interval", "P3D"},
                {"Triggers/CalendarTrigger/Repetition/Duration", "P3650D"},
                {"Triggers/CalendarTrigger/StartBoundary", "2031-04-05T09:07:00"}})},
-        {"easy at logon after five minutes, no privileges",
-         easy("Logon", notepad, "", 9, false, std::nullopt, "PT5M"),
-         join({{"ITaskDefinition::get_Triggers", "ITriggerCollection::Create type=9",
-                "ILogonTrigger::put_Delay 'PT5M'", "ILogonTrigger::put_StartBoundary '2031-04-05T09:07:00'",
-                "ILogonTrigger::get_Repetition", "IRepetitionPattern::put_Duration 'P3650D'"},
-               action_calls(notepad, ""), settings_calls}),
+        {"easy at logon after five minutes, no privileges", easy("Logon", notepad, "", 9, false, std::nullopt, "PT5M"),
+         join({{"ITaskDefinition::get_Triggers", "ITriggerCollection::Create type=9", "ILogonTrigger::put_Delay 'PT5M'",
+                "ILogonTrigger::put_StartBoundary '2031-04-05T09:07:00'", "ILogonTrigger::get_Repetition",
+                "IRepetitionPattern::put_Duration 'P3650D'"},
+               action_calls(notepad, ""),
+               settings_calls}),
          "flags=6 user='' password='' logon=0 sddl=empty",
          join(common_elements("Logon", notepad, "", false),
               {{"Triggers/LogonTrigger/Delay", "PT5M"},
@@ -194,7 +193,8 @@ std::vector<RegistrationCase> registration_cases() {
                 "ITimeTrigger::put_StartBoundary '2031-04-05T09:07:00'",
                 "ITimeTrigger::put_EndBoundary '2032-04-05T09:07:00'"},
                action_calls(notepad, "C:\\メモ.txt"),
-               {"ITimeTrigger::get_Repetition", "IRepetitionPattern::put_Duration 'P1D'"}, principal_calls,
+               {"ITimeTrigger::get_Repetition", "IRepetitionPattern::put_Duration 'P1D'"},
+               principal_calls,
                settings_calls}),
          "flags=6 user='' password='' logon=3 sddl=empty",
          join(common_elements("エキスパート", notepad, "C:\\メモ.txt", true),
@@ -205,9 +205,9 @@ std::vector<RegistrationCase> registration_cases() {
          expert("Weekly", cmd, "", 2, false, std::nullopt, "P7D", std::nullopt, std::nullopt),
          join({{"ITaskDefinition::get_Triggers", "ITriggerCollection::Create type=2",
                 "IDailyTrigger::put_DaysInterval 7", "IDailyTrigger::get_Repetition",
-                "IRepetitionPattern::put_Interval 'P7D'",
-                "IDailyTrigger::put_StartBoundary '2031-04-05T09:07:00'"},
-               action_calls(cmd, ""), settings_calls}),
+                "IRepetitionPattern::put_Interval 'P7D'", "IDailyTrigger::put_StartBoundary '2031-04-05T09:07:00'"},
+               action_calls(cmd, ""),
+               settings_calls}),
          "flags=6 user='' password='' logon=0 sddl=empty",
          join(common_elements("Weekly", cmd, "", false),
               {{"Triggers/CalendarTrigger/ScheduleByDay/DaysInterval", "7"},
@@ -220,7 +220,8 @@ std::vector<RegistrationCase> registration_cases() {
                 "ILogonTrigger::put_Delay 'PT10M'", "ILogonTrigger::put_StartBoundary '2031-04-05T09:07:00'",
                 "ILogonTrigger::put_EndBoundary '2032-04-05T09:07:00'"},
                action_calls(cmd, "/c echo"),
-               {"ILogonTrigger::get_Repetition", "IRepetitionPattern::put_Duration 'PT12H'"}, settings_calls}),
+               {"ILogonTrigger::get_Repetition", "IRepetitionPattern::put_Duration 'PT12H'"},
+               settings_calls}),
          "flags=6 user='' password='' logon=0 sddl=empty",
          join(common_elements("Logon expert", cmd, "/c echo", false),
               {{"Triggers/LogonTrigger/Delay", "PT10M"},
@@ -231,11 +232,11 @@ std::vector<RegistrationCase> registration_cases() {
 }
 
 Lines expected_journal(const RegistrationCase& c) {
-    return join({{"IClassFactory::CreateInstance",
-                  "ITaskService::Connect server=empty user=empty domain=empty password=empty",
-                  "ITaskService::GetFolder path='\\'", "ITaskService::NewTask flags=0"},
-                 c.calls,
-                 {"ITaskFolder::RegisterTaskDefinition name='" + c.registration.name + "' " + c.registered}});
+    return join(
+        {{"IClassFactory::CreateInstance", "ITaskService::Connect server=empty user=empty domain=empty password=empty",
+          "ITaskService::GetFolder path='\\'", "ITaskService::NewTask flags=0"},
+         c.calls,
+         {"ITaskFolder::RegisterTaskDefinition name='" + c.registration.name + "' " + c.registered}});
 }
 
 TEST_F(StandinScheduler, ServesTheSchedulerClassInThePrefix) {
@@ -277,8 +278,7 @@ TEST_F(StandinScheduler, FailureAtAnyStepStopsThereRegistersNothingAndKeepsTheSe
                 scheduler.register_task(c.registration);
                 ADD_FAILURE() << "no failure reached the caller";
             } catch (const qm::Error& failure) {
-                EXPECT_EQ(std::string(failure.what()),
-                          "サービスの言葉で「" + call + "」が失敗しました (0x80041318)");
+                EXPECT_EQ(std::string(failure.what()), "サービスの言葉で「" + call + "」が失敗しました (0x80041318)");
             }
             Lines expected(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(step) + 1);
             expected.back() += " => 0x80041318";
@@ -357,7 +357,8 @@ TEST_F(StandinScheduler, RegistrationUnderAnExistingNameReplacesItKeepingTheNewC
     qm::TaskRegistration again = first.registration;
     again.name = "ONCE";
     for (qm::PropertyWrite& w : again.definition.writes)
-        if (w.object == qm::TaskObject::action && w.property == "Path") w.value = std::string("C:\\Windows\\regedit.exe");
+        if (w.object == qm::TaskObject::action && w.property == "Path")
+            w.value = std::string("C:\\Windows\\regedit.exe");
 
     scheduler.register_task(first.registration);
     scheduler.register_task(again);
@@ -412,8 +413,8 @@ TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
         TaskObject object;
         const char* property;
         Value value;
-        const char* element;  // refused: the element named; accepted: nullptr
-        std::string named;    // the refused value as the description names it
+        const char* element;        // refused: the element named; accepted: nullptr
+        std::string named;          // the refused value as the description names it
         std::optional<Value> twin;  // an accepted value of the same length, for the place
     };
     const TaskObject rep = TaskObject::repetition, trig = TaskObject::trigger, set = TaskObject::settings;
@@ -438,23 +439,34 @@ TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
         {"days interval 366", daily, trig, "DaysInterval", Value(366L), "DaysInterval", "366", Value(365L)},
         {"days interval 0", daily, trig, "DaysInterval", Value(0L), "DaysInterval", "0", Value(1L)},
         {"start with a zone", daily, trig, "StartBoundary", t("2031-04-05T09:07:00+09:00"), nullptr, "", {}},
-        {"start on 29 February of a leap year", daily, trig, "StartBoundary", t("2032-02-29T09:07:00"), nullptr, "",
+        {"start on 29 February of a leap year",
+         daily,
+         trig,
+         "StartBoundary",
+         t("2032-02-29T09:07:00"),
+         nullptr,
+         "",
          {}},
         {"start on 29 February of another year", daily, trig, "StartBoundary", t("2031-02-29T09:07:00"),
          "StartBoundary", "2031-02-29T09:07:00", t("2031-02-28T09:07:00")},
         {"start with a blank for the T", daily, trig, "StartBoundary", t("2031-04-05 09:07:00"), "StartBoundary",
          "2031-04-05 09:07:00", t("2031-04-05T09:07:00")},
-        {"start without seconds", daily, trig, "StartBoundary", t("2031-04-05T09:07"), "StartBoundary",
-         "2031-04-05T09:07", {}},
+        {"start without seconds",
+         daily,
+         trig,
+         "StartBoundary",
+         t("2031-04-05T09:07"),
+         "StartBoundary",
+         "2031-04-05T09:07",
+         {}},
         {"start at 24:01", daily, trig, "StartBoundary", t("2031-04-05T24:01:00"), "StartBoundary",
          "2031-04-05T24:01:00", t("2031-04-05T23:01:00")},
-        {"end in month 13", daily, trig, "EndBoundary", t("2032-13-05T09:07:00"), "EndBoundary",
-         "2032-13-05T09:07:00", t("2032-12-05T09:07:00")},
+        {"end in month 13", daily, trig, "EndBoundary", t("2032-13-05T09:07:00"), "EndBoundary", "2032-13-05T09:07:00",
+         t("2032-12-05T09:07:00")},
         {"no execution time limit (PT0S)", daily, set, "ExecutionTimeLimit", t("PT0S"), nullptr, "", {}},
         {"execution time limit without P", daily, set, "ExecutionTimeLimit", t("T72H"), "ExecutionTimeLimit", "T72H",
          t("PT3H")},
-        {"logon delay PT5M, repetition duration without an interval", logon, trig, "Delay", t("PT5M"), nullptr, "",
-         {}},
+        {"logon delay PT5M, repetition duration without an interval", logon, trig, "Delay", t("PT5M"), nullptr, "", {}},
         {"logon delay without its unit", logon, trig, "Delay", t("PT5"), "Delay", "PT5", t("P1D")},
         {"logon delay as a bare number", logon, trig, "Delay", t("5"), "Delay", "5", {}},
         // Two refused values: the first in the document is named.
@@ -498,8 +510,8 @@ TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
         // Columns count UTF-16 units; what stands before these values is ASCII.
         const std::string before = xml.substr(at, std::stoul(parts[2].str()) - 1);
         EXPECT_EQ(before.substr(before.rfind('<')), "<" + std::string(c.element) + ">");
-        const std::string twin_text =
-            std::holds_alternative<long>(*c.twin) ? std::to_string(std::get<long>(*c.twin)) : std::get<std::string>(*c.twin);
+        const std::string twin_text = std::holds_alternative<long>(*c.twin) ? std::to_string(std::get<long>(*c.twin))
+                                                                            : std::get<std::string>(*c.twin);
         ASSERT_EQ(twin_text.size(), c.named.size());
         EXPECT_EQ(xml.substr(at + before.size(), twin_text.size()), twin_text);
     }
@@ -672,16 +684,16 @@ TEST_F(StandinScheduler, StoredTasksHandTheirProgramTheTextAsTyped) {
         clear_folder(tasks_folder());
         boxes.shown.clear();
         boxes.answers = {true};
-        request.set_task(qm::EasyTaskValues{
-            .task_type = kind,
-            .taskname = "Open",
-            .filename = kind == qm::task_open_file ? std::optional<std::string>(text) : std::nullopt,
-            .url = kind == qm::task_open_web_site ? std::optional<std::string>(text) : std::nullopt,
-            .administrator_privileges = true,
-            .TASK_TRIGGER_TYPE = qm::trigger_one_time,
-            .start_date = "2031/04/05",
-            .start_hour = "9",
-            .start_minute = "7"});
+        request.set_task(
+            qm::EasyTaskValues{.task_type = kind,
+                               .taskname = "Open",
+                               .filename = kind == qm::task_open_file ? std::optional<std::string>(text) : std::nullopt,
+                               .url = kind == qm::task_open_web_site ? std::optional<std::string>(text) : std::nullopt,
+                               .administrator_privileges = true,
+                               .TASK_TRIGGER_TYPE = qm::trigger_one_time,
+                               .start_date = "2031/04/05",
+                               .start_hour = "9",
+                               .start_minute = "7"});
         EXPECT_FALSE(boxes.shown.empty() || boxes.shown.back().text != "設定しました。") << text;
         const std::string xml = stored_xml(L"Open");
         return std::pair{element(xml, "Actions/Exec/Command").value_or(""),
@@ -714,8 +726,8 @@ TEST_F(StandinScheduler, StoredTasksHandTheirProgramTheTextAsTyped) {
     const std::wstring folder = test_folder() + L"\\qm_open_files";
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::string names[] = {
-        "日本語 ファイル %CD%.qmopen", "a&b^c,d.qmopen", "100%.qmopen", "%E6%97%A5 %%CD%%.qmopen",
-        "(1) [2] !CD! ;=.qmopen",
+        "日本語 ファイル %CD%.qmopen", "a&b^c,d.qmopen",         "100%.qmopen",
+        "%E6%97%A5 %%CD%%.qmopen",     "(1) [2] !CD! ;=.qmopen",
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -751,10 +763,9 @@ TEST_F(StandinScheduler, ExistenceQueryComparesNamesAsTheServiceDoes) {
         bool exists;
     };
     const Query queries[] = {
-        {"Backup", true},           {"backup", true},          {"BACKUP", true},
-        {"Backup ", false},         {" Backup", false},        {"Backu", false},
-        {"Ｂａｃｋｕｐ", false},    {"日本語のタスク", true},  {"日本語のタスク ", false},
-        {"日本語", false},          {"Trail ", true},          {"Trail", false},
+        {"Backup", true},           {"backup", true},  {"BACKUP", true},        {"Backup ", false},
+        {" Backup", false},         {"Backu", false},  {"Ｂａｃｋｕｐ", false}, {"日本語のタスク", true},
+        {"日本語のタスク ", false}, {"日本語", false}, {"Trail ", true},        {"Trail", false},
         {"trail ", true},           {"", false},
     };
     for (const Query& q : queries) {
@@ -786,8 +797,7 @@ TEST_F(StandinScheduler, ExistenceQueryDoesNotSeeHiddenTasksOrSubFolders) {
     write_task_file(tasks_folder() + L"\\Secret", hidden);
     const std::wstring folder = tasks_folder() + L"\\Sub";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-    write_task_file(folder + L"\\Inner",
-                    L"<Task><RegistrationInfo><URI>\\Sub\\Inner</URI></RegistrationInfo></Task>");
+    write_task_file(folder + L"\\Inner", L"<Task><RegistrationInfo><URI>\\Sub\\Inner</URI></RegistrationInfo></Task>");
     scheduler.register_task(simple_task("Visible"));
 
     EXPECT_TRUE(scheduler.task_exists("Visible"));
@@ -798,9 +808,13 @@ TEST_F(StandinScheduler, ExistenceQueryDoesNotSeeHiddenTasksOrSubFolders) {
 
 TEST_F(StandinScheduler, ExistenceQueryFailureAtAnyStepReachesTheCaller) {
     scheduler.register_task(simple_task("Backup"));
-    const char* steps[] = {"IClassFactory::CreateInstance", "ITaskService::Connect", "ITaskService::GetFolder",
-                           "ITaskFolder::GetTasks", "IRegisteredTaskCollection::get_Count",
-                           "IRegisteredTaskCollection::get_Item", "IRegisteredTask::get_Name"};
+    const char* steps[] = {"IClassFactory::CreateInstance",
+                           "ITaskService::Connect",
+                           "ITaskService::GetFolder",
+                           "ITaskFolder::GetTasks",
+                           "IRegisteredTaskCollection::get_Count",
+                           "IRegisteredTaskCollection::get_Item",
+                           "IRegisteredTask::get_Name"};
     for (const char* step : steps) {
         SCOPED_TRACE(step);
         fail_call(std::string(step) + " 0x80070005 拒否: " + step);
@@ -823,7 +837,7 @@ TEST_F(StandinScheduler, TriggersAnswerOnlyTheInterfaceOfTheirType) {
         bool answers;
     };
     const Row rows[] = {
-        {TASK_TRIGGER_TIME, IID_ITimeTrigger, true},      {TASK_TRIGGER_TIME, IID_IDailyTrigger, false},
+        {TASK_TRIGGER_TIME, IID_ITimeTrigger, true},       {TASK_TRIGGER_TIME, IID_IDailyTrigger, false},
         {TASK_TRIGGER_TIME, qm::iid_logon_trigger, false}, {TASK_TRIGGER_DAILY, IID_IDailyTrigger, true},
         {TASK_TRIGGER_DAILY, IID_ITimeTrigger, false},     {TASK_TRIGGER_DAILY, qm::iid_logon_trigger, false},
         {TASK_TRIGGER_LOGON, qm::iid_logon_trigger, true}, {TASK_TRIGGER_LOGON, IID_IDailyTrigger, false},
@@ -895,9 +909,9 @@ TEST(ComFailureText, IsNeverEmpty) {
 
 TEST(ComFailureText, SystemMessageIsTheSystemsOwnWording) {
     wchar_t* buffer = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, ERROR_ACCESS_DENIED, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, ERROR_ACCESS_DENIED, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     ASSERT_GT(n, 0u);
     std::wstring text(buffer, n);
     LocalFree(buffer);

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/text_win.h"
 #include "scheduling/com_scheduler_win.h"
 #include "scheduling/easy_request.h"
 #include "scheduling/expert_request.h"
-#include "base/text_win.h"
 
 namespace {
 
@@ -64,8 +64,8 @@ public:
         return QueryServiceStatus(service_, &status) ? status.dwCurrentState : 0;
     }
     bool set_start_type(DWORD type) {
-        return ChangeServiceConfigW(service_, SERVICE_NO_CHANGE, type, SERVICE_NO_CHANGE, nullptr, nullptr,
-                                    nullptr, nullptr, nullptr, nullptr, nullptr);
+        return ChangeServiceConfigW(service_, SERVICE_NO_CHANGE, type, SERVICE_NO_CHANGE, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr, nullptr, nullptr);
     }
 
 private:
@@ -78,8 +78,8 @@ std::optional<DWORD> run_and_wait(std::wstring command) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &process))
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &process))
         return std::nullopt;
     WaitForSingleObject(process.hProcess, 60000);
     DWORD code = 0;
@@ -93,8 +93,8 @@ std::optional<DWORD> run_and_wait(std::wstring command) {
 // FormatMessage gives it.
 std::string message_text(DWORD source, HMODULE module, DWORD code) {
     wchar_t* buffer = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | source | FORMAT_MESSAGE_IGNORE_INSERTS, module, code,
-                             0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | source | FORMAT_MESSAGE_IGNORE_INSERTS, module, code, 0,
+                             reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text;
     if (n && buffer) text.assign(buffer, n);
     if (buffer) LocalFree(buffer);
@@ -162,21 +162,23 @@ TEST(WineOwnScheduler, WhatWineDoesNotImplementFailsWithWinesOwnText) {
     const Row rows[] = {
         {"one-time trigger: ITriggerCollection::Create",
          [&] {
-             scheduler.register_task({"Wine once", qm::build_easy_definition("C:\\windows\\notepad.exe", std::nullopt, 1,
-                                                                              false, start, std::nullopt, std::nullopt),
+             scheduler.register_task({"Wine once",
+                                      qm::build_easy_definition("C:\\windows\\notepad.exe", std::nullopt, 1, false,
+                                                                start, std::nullopt, std::nullopt),
                                       0});
          }},
         {"daily trigger: ITrigger::get_Repetition",
          [&] {
-             scheduler.register_task({"Wine daily", qm::build_expert_definition("C:\\windows\\notepad.exe", "", 2, false,
-                                                                                start, std::nullopt, "P2D", std::nullopt,
-                                                                                std::nullopt),
+             scheduler.register_task({"Wine daily",
+                                      qm::build_expert_definition("C:\\windows\\notepad.exe", "", 2, false, start,
+                                                                  std::nullopt, "P2D", std::nullopt, std::nullopt),
                                       0});
          }},
         {"logon trigger: ITriggerCollection::Create",
          [&] {
-             scheduler.register_task({"Wine logon", qm::build_easy_definition("C:\\windows\\notepad.exe", std::nullopt, 9,
-                                                                               true, start, std::nullopt, "PT5M"),
+             scheduler.register_task({"Wine logon",
+                                      qm::build_easy_definition("C:\\windows\\notepad.exe", std::nullopt, 9, true,
+                                                                start, std::nullopt, "PT5M"),
                                       3});
          }},
         {"existence query: IRegisteredTaskCollection::get_Count", [&] { scheduler.task_exists("Wine once"); }},

@@ -13,15 +13,15 @@
 
 #include "app/application_win.h"
 #include "app/system_services_win.h"
+#include "base/text_win.h"
 #include "core/defaults_support.h"
 #include "core/fakes.h"
 #include "defaults/defaults_file.h"
 #include "defaults/settings_frame_win.h"
-#include "toolkit/event_loop_win.h"
 #include "toolkit/controls_win.h"
+#include "toolkit/event_loop_win.h"
 #include "toolkit/fonts_win.h"
 #include "toolkit/image_win.h"
-#include "base/text_win.h"
 #include "widgets/entry_plus_win.h"
 #include "win/widget_table.h"
 #include "winhelpers/file_dialogs.h"
@@ -90,8 +90,7 @@ protected:
         services_.dialogs = &dialogs;
         fs::copy_file(build_dir() / "resources" / "settings1.png", testing::path_of(folder.file("settings1.png")));
         app_ = std::make_unique<Application>(services_);
-        page_ = &app_->create_page<SettingsFrame>(
-            [this](const std::string& name) { return folder.file(name); });
+        page_ = &app_->create_page<SettingsFrame>([this](const std::string& name) { return folder.file(name); });
         // The main window stays hidden: showing it costs seconds under Wine and
         // changes nothing the tests look at.
     }
@@ -142,8 +141,13 @@ Box confirmation(const std::string& summary) {
 const Box saved{BoxKind::information, "", "設定しました。"};
 
 TEST_F(SettingsPage, ShowsEveryWidgetOfTheRecordInPlaceAndInOrder) {
-    const DefaultsRecord record{"毎朝のタスク", "C:\\Users\\Public\\メモ.txt", "C:\\Windows\\notepad.exe",
-                                "https://example.com/", "C:\\Windows\\System32\\cmd.exe", "/c \"echo 1\"", true};
+    const DefaultsRecord record{"毎朝のタスク",
+                                "C:\\Users\\Public\\メモ.txt",
+                                "C:\\Windows\\notepad.exe",
+                                "https://example.com/",
+                                "C:\\Windows\\System32\\cmd.exe",
+                                "/c \"echo 1\"",
+                                true};
     write_config(config_file(), record);
     show();
     EXPECT_EQ(shown_widgets(*page_), full_page(record));
@@ -193,9 +197,10 @@ TEST_F(SettingsPage, EveryFieldEmptySavesTheAllEmptyFile) {
 
     boxes.answers = {true};
     click(save_button);
-    EXPECT_EQ(boxes.shown,
-              (std::vector<Box>{confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: False"),
-                                saved}));
+    EXPECT_EQ(
+        boxes.shown,
+        (std::vector<Box>{
+            confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: False"), saved}));
     EXPECT_EQ(bytes_of(config_file()), all_empty_file);
 }
 
@@ -221,14 +226,13 @@ TEST_F(SettingsPage, QuotesLeaveThePathsButStayInTheFields) {
 
     boxes.answers = {true};
     click(save_button);
-    EXPECT_EQ(boxes.shown,
-              (std::vector<Box>{confirmation("タスク名:  \"毎日\" \nファイル: " + memo + "\nアプリ: " + app +
-                                             "\nURL: \"https://example.com/\"\nプログラム: " + tool +
-                                             "\n引数: \"C:\\a b\\c.txt\"\n管理者権限: False"),
-                                saved}));
+    EXPECT_EQ(boxes.shown, (std::vector<Box>{confirmation("タスク名:  \"毎日\" \nファイル: " + memo + "\nアプリ: " +
+                                                          app + "\nURL: \"https://example.com/\"\nプログラム: " + tool +
+                                                          "\n引数: \"C:\\a b\\c.txt\"\n管理者権限: False"),
+                                             saved}));
     const DefaultsRecord stored = defaults_from_json(read_config(config_file()), config_file());
-    EXPECT_EQ(stored, (DefaultsRecord{" \"毎日\" ", memo, app, "\"https://example.com/\"", tool,
-                                      "\"C:\\a b\\c.txt\"", false}));
+    EXPECT_EQ(stored,
+              (DefaultsRecord{" \"毎日\" ", memo, app, "\"https://example.com/\"", tool, "\"C:\\a b\\c.txt\"", false}));
     EXPECT_EQ(bytes_of(config_file()), written_form(stored));
     // The fields still show what was typed.
     EXPECT_EQ(field(filename), typed_file);
@@ -257,11 +261,27 @@ TEST_F(SettingsPage, FoldersAndMissingPathsAreCaughtInOrder) {
     const Case cases[] = {
         {"folder in the file entry", folder_path, "", "", "", {}, {file_warning}},
         {"only quotes in the file entry", "\"\"", "", "", "", {}, {file_warning}},
-        {"folder in the application entry, no ends before the URL", "", folder_path, "no url", "", {false},
+        {"folder in the application entry, no ends before the URL",
+         "",
+         folder_path,
+         "no url",
+         "",
+         {false},
          {app_question}},
-        {"missing application accepted, URL refused", "", missing, "example.com", "", {true}, {app_question, url_warning}},
+        {"missing application accepted, URL refused",
+         "",
+         missing,
+         "example.com",
+         "",
+         {true},
+         {app_question, url_warning}},
         {"folder in the program entry", "", "", "", folder_path, {false}, {program_question}},
-        {"summary answered no", "", "", "", "", {false},
+        {"summary answered no",
+         "",
+         "",
+         "",
+         "",
+         {false},
          {confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: False")}},
     };
     for (const Case& c : cases) {
@@ -289,7 +309,8 @@ TEST_F(SettingsPage, UrlWithWordsAroundIsSaved) {
     click(save_button);
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1], saved);
-    EXPECT_EQ(defaults_from_json(read_config(config_file()), config_file()).url, "ここ https://example.com/a?b=1 を開く");
+    EXPECT_EQ(defaults_from_json(read_config(config_file()), config_file()).url,
+              "ここ https://example.com/a?b=1 を開く");
 }
 
 TEST_F(SettingsPage, MissingFileShowsTheFirstTwoRowsUntilItIsBack) {
@@ -345,9 +366,9 @@ TEST_F(SettingsPage, FileHeldOpenForWritingByAnotherProgramStillReads) {
     const DefaultsRecord record{"held", "", "", "", "", "", true};
     write_config(config_file(), record);
     // As an editor that keeps the file open while it is being edited.
-    HANDLE held = CreateFileW(widen(config_file()).c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE held =
+        CreateFileW(widen(config_file()).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     show();
     CloseHandle(held);
@@ -408,8 +429,8 @@ TEST_F(SettingsPage, ButtonsOnTheRightFillTheirFieldsAndStartTheBrowser) {
     EXPECT_EQ(field(easy_exe), "C:\\apps\\app.exe");
     EXPECT_EQ(field(expert_exe), "C:\\tools\\tool.exe");
     EXPECT_EQ(field(args), "C:\\data\\args.txt");
-    EXPECT_EQ(dialogs.asked, (std::vector<FileFilter>{FileFilter::any_file, FileFilter::programs,
-                                                      FileFilter::programs, FileFilter::any_file}));
+    EXPECT_EQ(dialogs.asked, (std::vector<FileFilter>{FileFilter::any_file, FileFilter::programs, FileFilter::programs,
+                                                      FileFilter::any_file}));
     click(args_button);  // cancelled
     EXPECT_EQ(field(args), "C:\\data\\args.txt");
 

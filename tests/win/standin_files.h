@@ -42,8 +42,7 @@ inline void write_file(const std::wstring& path, const std::string& bytes) {
 // A task file as the service keeps it: UTF-16 with a byte order mark.
 inline void write_task_file(const std::wstring& path, const std::wstring& xml) {
     std::wstring document = L"\xFEFF" + xml;
-    write_file(path, std::string(reinterpret_cast<const char*>(document.data()),
-                                 document.size() * sizeof(wchar_t)));
+    write_file(path, std::string(reinterpret_cast<const char*>(document.data()), document.size() * sizeof(wchar_t)));
 }
 
 inline std::vector<std::string> journal() {
@@ -97,8 +96,7 @@ inline std::string stored_xml(const std::wstring& file_name) {
     if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
         static_cast<unsigned char>(bytes[1]) != 0xFE)
         return {};
-    return qm::narrow(std::wstring_view(reinterpret_cast<const wchar_t*>(bytes.data() + 2),
-                                        (bytes.size() - 2) / 2));
+    return qm::narrow(std::wstring_view(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2));
 }
 
 inline std::string unescaped(std::string text) {
@@ -137,6 +135,5 @@ inline std::optional<std::string> element(const std::string& xml, const std::str
     }
     return unescaped(xml.substr(begin, end - begin));
 }
-
 
 }  // namespace standin_files

@@ -14,14 +14,14 @@
 
 #include "app/application_win.h"
 #include "base/error.h"
-#include "toolkit/event_loop_win.h"
+#include "base/text_win.h"
+#include "core/defaults_support.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
+#include "toolkit/event_loop_win.h"
 #include "toolkit/image_win.h"
 #include "toolkit/menu_win.h"
 #include "toolkit/message_box_win.h"
-#include "base/text_win.h"
-#include "core/defaults_support.h"
 #include "toolkit/top_level_win.h"
 #include "toolkit/window_class_win.h"
 #include "win/dpi_support.h"
@@ -243,8 +243,8 @@ TEST_F(ToolkitTest, RadioButtonsShareOneInteger) {
     auto variable = std::make_shared<IntVar>(1);
     int selections = 0;
     auto& one = window.add<RadioButton>(RadioButton::Args{.text = "ファイルを開く", .variable = variable, .value = 1});
-    auto& two = window.add<RadioButton>(
-        RadioButton::Args{.text = "アプリを開く", .variable = variable, .value = 2, .on_select = [&] { ++selections; }});
+    auto& two = window.add<RadioButton>(RadioButton::Args{
+        .text = "アプリを開く", .variable = variable, .value = 2, .on_select = [&] { ++selections; }});
     one.place(10, 10);
     two.place(10, 40);
     EXPECT_TRUE(one.checked());
@@ -272,8 +272,8 @@ TEST_F(ToolkitTest, CheckButtonIsBoundToItsVariable) {
 
 TEST_F(ToolkitTest, ComboBoxIsReadOnlyAndReportsTheChosenValue) {
     int selected = 0;
-    auto& combo = window.add<ComboBox>(
-        ComboBox::Args{.values = {"1", "2", "3"}, .current = 0, .on_select = [&] { ++selected; }});
+    auto& combo =
+        window.add<ComboBox>(ComboBox::Args{.values = {"1", "2", "3"}, .current = 0, .on_select = [&] { ++selected; }});
     combo.place(10, 10, 80, -1);
     EXPECT_EQ(GetWindowLongW(combo.hwnd(), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
     EXPECT_EQ(combo.value(), "1");
@@ -435,8 +435,8 @@ TEST(DialogOwner, BoxOpenedWhileAnotherProgramIsInFrontIsModalToTheMainWindow) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
     HWND other = nullptr;
     for (int i = 0; i < 200 && !(other && GetForegroundWindow() == other); ++i) {
         other = FindWindowW(nullptr, title);
@@ -627,8 +627,8 @@ TEST_F(ToolkitTest, ControlThatCouldNotBeCreatedFailsWithAMessage) {
 
 TEST(Pictures, FileThatIsNoPictureIsNamedAsUnreadableWithTheCode) {
     testing::ScratchFolder folder;
-    const unsigned char cut_png[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                     0, 0, 0, 16, 0, 0, 0, 16, 8, 6, 0, 0, 0};
+    const unsigned char cut_png[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0,  0, 0, 13, 'I', 'H', 'D',
+                                     'R',  0,   0,   0,   16,   0,    0,    0,    16, 8, 6, 0,  0,   0};
     struct Case {
         const char* name;
         std::string bytes;

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/error.h"
 #include "app/process_launcher_win.h"
+#include "base/error.h"
 #include "base/services.h"
 #include "base/text_win.h"
 #include "core/fakes.h"
@@ -43,21 +43,17 @@ fs::path build_dir() {
 
 std::wstring fake_browser() { return (build_dir() / L"qm_fake_browser.exe").wstring(); }
 
-void set_text(HKEY root, const std::wstring& path, const wchar_t* name, const std::wstring& text,
-              DWORD type = REG_SZ) {
+void set_text(HKEY root, const std::wstring& path, const wchar_t* name, const std::wstring& text, DWORD type = REG_SZ) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
     const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
-    EXPECT_EQ(RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()), bytes),
-              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()), bytes), ERROR_SUCCESS);
     RegCloseKey(key);
 }
 
 void create_key(HKEY root, const std::wstring& path) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
     RegCloseKey(key);
 }
 
@@ -81,8 +77,7 @@ protected:
     static void allow_everyone(const wchar_t* path) {
         HKEY key = nullptr;
         if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, WRITE_DAC, &key) != ERROR_SUCCESS) return;
-        SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
-                        nullptr);
+        SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr);
         RegCloseKey(key);
     }
     static void register_command(const std::wstring& command, const wchar_t* value_name = nullptr,
@@ -100,28 +95,25 @@ TEST_F(DefaultBrowser, RegistryStatesGiveTheProgramOrNone) {
     };
     const Case cases[] = {
         {"no UserChoice key", [] {}, std::nullopt},
-        {"UserChoice without ProgId", [] { create_key(HKEY_CURRENT_USER, user_choice); },
+        {"UserChoice without ProgId", [] { create_key(HKEY_CURRENT_USER, user_choice); }, std::nullopt},
+        {"ProgId without a command key", [] { set_text(HKEY_CURRENT_USER, user_choice, L"ProgId", test_prog_id); },
          std::nullopt},
-        {"ProgId without a command key",
-         [] { set_text(HKEY_CURRENT_USER, user_choice, L"ProgId", test_prog_id); }, std::nullopt},
         {"command key without a value",
          [] {
              set_text(HKEY_CURRENT_USER, user_choice, L"ProgId", test_prog_id);
              create_key(HKEY_CLASSES_ROOT, test_command_key);
          },
          std::nullopt},
-        {"nothing between the quotes", [] { register_command(L"\"\" --new-window %1"); },
-         std::nullopt},
+        {"nothing between the quotes", [] { register_command(L"\"\" --new-window %1"); }, std::nullopt},
         {"no quote at all", [] { register_command(L"C:\\B\\browser.exe %1"); }, std::nullopt},
         {"quoted path with arguments",
          [] { register_command(L"\"C:\\Program Files\\B\\browser.exe\" --single-argument %1"); },
          "C:\\Program Files\\B\\browser.exe"},
-        {"first value under any name",
-         [] { register_command(L"\"C:\\Named\\b.exe\" %1", L"SomeName"); }, "C:\\Named\\b.exe"},
+        {"first value under any name", [] { register_command(L"\"C:\\Named\\b.exe\" %1", L"SomeName"); },
+         "C:\\Named\\b.exe"},
         {"unexpanded text", [] { register_command(L"\"%ProgramFiles%\\b.exe\"", nullptr, REG_EXPAND_SZ); },
          "%ProgramFiles%\\b.exe"},
-        {"non-ASCII path", [] { register_command(L"\"C:\\ツール\\見る.exe\" -x"); },
-         "C:\\ツール\\見る.exe"},
+        {"non-ASCII path", [] { register_command(L"\"C:\\ツール\\見る.exe\" -x"); }, "C:\\ツール\\見る.exe"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,8 +143,7 @@ TEST_F(DefaultBrowser, WithoutARegisteredBrowserTheFallbackStarts) {
         qm::start_default_browser(launcher, boxes);
         EXPECT_TRUE(launcher.opened.empty());
         EXPECT_EQ(launcher.started,
-                  std::vector<std::string>{
-                      R"("C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe")"});
+                  std::vector<std::string>{R"("C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe")"});
         EXPECT_TRUE(boxes.shown.empty());
     }
 }
@@ -187,8 +178,7 @@ TEST_F(DefaultBrowser, RealStartOfAMissingProgramShowsTheSystemText) {
         void (*arrange)();
     };
     const Case cases[] = {
-        {"registered browser no longer installed",
-         [] { register_command(L"\"C:\\quillmere-nowhere\\gone.exe\" %1"); }},
+        {"registered browser no longer installed", [] { register_command(L"\"C:\\quillmere-nowhere\\gone.exe\" %1"); }},
         // The test prefix has no Edge at the fallback's place.
         {"no browser and no fallback", [] {}},
     };
@@ -243,8 +233,7 @@ TEST_F(DefaultBrowser, UnreadableUserChoiceShowsTheFailureAndStartsNothing) {
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, user_choice, 0, WRITE_DAC, &key), ERROR_SUCCESS);
     ACL empty{};
     ASSERT_TRUE(InitializeAcl(&empty, sizeof empty, ACL_REVISION));
-    ASSERT_EQ(SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                              &empty, nullptr),
+    ASSERT_EQ(SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, &empty, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(key);
 
@@ -272,8 +261,8 @@ TEST(RegistryKeyOwner, ClosesOnEveryPath) {
     }
     // The handle is gone: using it again fails.
     DWORD values = 0;
-    EXPECT_NE(RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
-                               nullptr, nullptr, nullptr, nullptr),
+    EXPECT_NE(RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                               nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_FALSE(qm::get_registry_key(HKEY_CURRENT_USER, L"Software\\QuillmereNoSuchKey\\x"));
 }
@@ -306,8 +295,8 @@ TEST_F(FindExecutable, RegisteredExtensionGivesItsProgramAndOthersNothing) {
     qm::ShellAssociations associations;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ext);
-        EXPECT_EQ(CompareStringOrdinal(qm::widen(qm::find_executable(c.ext)).c_str(), -1,
-                                       qm::widen(c.program).c_str(), -1, TRUE),
+        EXPECT_EQ(CompareStringOrdinal(qm::widen(qm::find_executable(c.ext)).c_str(), -1, qm::widen(c.program).c_str(),
+                                       -1, TRUE),
                   CSTR_EQUAL)
             << qm::find_executable(c.ext);
         EXPECT_EQ(associations.find_executable(c.ext), qm::find_executable(c.ext));
@@ -318,8 +307,8 @@ TEST_F(FindExecutable, RegisteredExtensionGivesItsProgramAndOthersNothing) {
 class SystemFileDialog : public testing::Test {
 protected:
     void SetUp() override {
-        owner_ = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300,
-                                 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        owner_ = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(owner_, nullptr);
         chosen_ = fs::temp_directory_path() / L"qm dialog choice.bat";
         std::ofstream(chosen_) << "@echo off\r\n";
@@ -374,8 +363,7 @@ protected:
     // The file name field of the common dialogs (edt1).
     static constexpr int file_name_field = 0x480;
 
-    std::string run(void (*handler)(qm::FileDialogs&, const qm::FieldSetter&), std::wstring type,
-                    std::string field) {
+    std::string run(void (*handler)(qm::FileDialogs&, const qm::FieldSetter&), std::wstring type, std::string field) {
         typed = std::move(type);
         ticks = 0;
         acted = false;

@@ -85,10 +85,10 @@ int wmain(int argc, wchar_t** argv) {
         }
         std::sort(times.begin(), times.end());
         std::sort(builds.begin(), builds.end());
-        std::printf("%-8s runs %d  click to painted: fastest %.1f ms  median %.1f ms  slowest %.1f ms"
-                    "  (the click's own handling, median %.1f ms)\n",
-                    names[trigger], runs, times.front(), times[times.size() / 2], times.back(),
-                    builds[builds.size() / 2]);
+        std::printf(
+            "%-8s runs %d  click to painted: fastest %.1f ms  median %.1f ms  slowest %.1f ms"
+            "  (the click's own handling, median %.1f ms)\n",
+            names[trigger], runs, times.front(), times[times.size() / 2], times.back(), builds[builds.size() / 2]);
     }
     // The part of it that constructing a form takes (its title picture is
     // loaded then), without building its widgets.

@@ -54,8 +54,7 @@ Kind kind_of(const std::wstring& parent, const std::wstring& element) {
         // ExecutionTimeLimit an xs:duration; the RandomDelay of time and
         // calendar triggers and the Delay of logon triggers xs:duration.
         if (element == L"StartBoundary" || element == L"EndBoundary") return Kind::date_time;
-        if (element == L"ExecutionTimeLimit" || element == L"RandomDelay" || element == L"Delay")
-            return Kind::duration;
+        if (element == L"ExecutionTimeLimit" || element == L"RandomDelay" || element == L"Delay") return Kind::duration;
     }
     // dailyScheduleType: DaysInterval an unsignedInt 1..365.
     if (parent == L"ScheduleByDay" && element == L"DaysInterval") return Kind::days_interval;

@@ -24,8 +24,7 @@ std::atomic<long> server_locks{0};
 
 // {5B1D3E0A-7C2F-4E61-9A4B-2F0C8D6E1A37}: hands out the stand-in's own
 // definition object, so that RegisterTaskDefinition can read its values.
-constexpr IID iid_own_definition = {
-    0x5b1d3e0a, 0x7c2f, 0x4e61, {0x9a, 0x4b, 0x2f, 0x0c, 0x8d, 0x6e, 0x1a, 0x37}};
+constexpr IID iid_own_definition = {0x5b1d3e0a, 0x7c2f, 0x4e61, {0x9a, 0x4b, 0x2f, 0x0c, 0x8d, 0x6e, 0x1a, 0x37}};
 
 template <class I>
 class Object : public I {
@@ -59,11 +58,8 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                     UINT*) override {
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
         return E_NOTIMPL;
     }
 
@@ -132,34 +128,20 @@ private:
     std::atomic<long> refs_{1};
 };
 
-#define QM_TEXT_PROP(Name, field)                                                      \
-    HRESULT STDMETHODCALLTYPE get_##Name(BSTR* out) override {                         \
-        return this->get_text(L"get_" #Name, field, out);                              \
-    }                                                                                  \
-    HRESULT STDMETHODCALLTYPE put_##Name(BSTR v) override {                            \
-        return this->put_text(L"put_" #Name, field, v);                                \
-    }
-#define QM_FLAG_PROP(Name, field)                                                      \
-    HRESULT STDMETHODCALLTYPE get_##Name(VARIANT_BOOL* out) override {                 \
-        return this->get_flag(L"get_" #Name, field, out);                              \
-    }                                                                                  \
-    HRESULT STDMETHODCALLTYPE put_##Name(VARIANT_BOOL v) override {                    \
-        return this->put_flag(L"put_" #Name, field, v);                                \
-    }
-#define QM_NUMBER_PROP(Name, Type, field)                                              \
-    HRESULT STDMETHODCALLTYPE get_##Name(Type* out) override {                         \
-        return this->get_number(L"get_" #Name, field, out);                            \
-    }                                                                                  \
-    HRESULT STDMETHODCALLTYPE put_##Name(Type v) override {                            \
-        return this->put_number(L"put_" #Name, field, v);                              \
-    }
-#define QM_NOT_IMPLEMENTED_PROP(Name, Type)                                            \
-    HRESULT STDMETHODCALLTYPE get_##Name(Type*) override {                             \
-        return this->not_implemented(L"get_" #Name);                                   \
-    }                                                                                  \
-    HRESULT STDMETHODCALLTYPE put_##Name(Type) override {                              \
-        return this->not_implemented(L"put_" #Name);                                   \
-    }
+#define QM_TEXT_PROP(Name, field)                                                                                  \
+    HRESULT STDMETHODCALLTYPE get_##Name(BSTR* out) override { return this->get_text(L"get_" #Name, field, out); } \
+    HRESULT STDMETHODCALLTYPE put_##Name(BSTR v) override { return this->put_text(L"put_" #Name, field, v); }
+#define QM_FLAG_PROP(Name, field)                                      \
+    HRESULT STDMETHODCALLTYPE get_##Name(VARIANT_BOOL* out) override { \
+        return this->get_flag(L"get_" #Name, field, out);              \
+    }                                                                  \
+    HRESULT STDMETHODCALLTYPE put_##Name(VARIANT_BOOL v) override { return this->put_flag(L"put_" #Name, field, v); }
+#define QM_NUMBER_PROP(Name, Type, field)                                                                            \
+    HRESULT STDMETHODCALLTYPE get_##Name(Type* out) override { return this->get_number(L"get_" #Name, field, out); } \
+    HRESULT STDMETHODCALLTYPE put_##Name(Type v) override { return this->put_number(L"put_" #Name, field, v); }
+#define QM_NOT_IMPLEMENTED_PROP(Name, Type)                                                               \
+    HRESULT STDMETHODCALLTYPE get_##Name(Type*) override { return this->not_implemented(L"get_" #Name); } \
+    HRESULT STDMETHODCALLTYPE put_##Name(Type) override { return this->not_implemented(L"put_" #Name); }
 
 // ---- triggers ----
 
@@ -239,9 +221,7 @@ public:
     QM_TEXT_PROP(UserId, t_->user_id)
 
 private:
-    bool supports(REFIID riid) const override {
-        return riid == IID_ITrigger || riid == qm::iid_logon_trigger;
-    }
+    bool supports(REFIID riid) const override { return riid == IID_ITrigger || riid == qm::iid_logon_trigger; }
 };
 
 ITrigger* new_trigger(std::shared_ptr<TriggerData> data) {
@@ -320,8 +300,7 @@ private:
 
 class ActionCollection : public Object<IActionCollection> {
 public:
-    explicit ActionCollection(std::shared_ptr<TaskData> task)
-        : Object(L"IActionCollection"), task_(std::move(task)) {}
+    explicit ActionCollection(std::shared_ptr<TaskData> task) : Object(L"IActionCollection"), task_(std::move(task)) {}
 
     HRESULT STDMETHODCALLTYPE get_Count(LONG* count) override {
         if (HRESULT hr = enter(L"get_Count"); FAILED(hr)) return hr;
@@ -366,8 +345,7 @@ private:
 
 class RegistrationInfo : public Object<IRegistrationInfo> {
 public:
-    explicit RegistrationInfo(std::shared_ptr<TaskData> task)
-        : Object(L"IRegistrationInfo"), task_(std::move(task)) {}
+    explicit RegistrationInfo(std::shared_ptr<TaskData> task) : Object(L"IRegistrationInfo"), task_(std::move(task)) {}
     QM_TEXT_PROP(Description, task_->description)
     QM_TEXT_PROP(Author, task_->author)
     QM_TEXT_PROP(Version, task_->version)
@@ -405,8 +383,7 @@ private:
 
 class IdleSettings : public Object<IIdleSettings> {
 public:
-    explicit IdleSettings(std::shared_ptr<TaskData> task)
-        : Object(L"IIdleSettings"), task_(std::move(task)) {}
+    explicit IdleSettings(std::shared_ptr<TaskData> task) : Object(L"IIdleSettings"), task_(std::move(task)) {}
     QM_TEXT_PROP(IdleDuration, task_->idle_duration)
     QM_TEXT_PROP(WaitTimeout, task_->wait_timeout)
     QM_FLAG_PROP(StopOnIdleEnd, task_->stop_on_idle_end)
@@ -419,8 +396,7 @@ private:
 
 class TaskSettings : public Object<ITaskSettings> {
 public:
-    explicit TaskSettings(std::shared_ptr<TaskData> task)
-        : Object(L"ITaskSettings"), task_(std::move(task)) {}
+    explicit TaskSettings(std::shared_ptr<TaskData> task) : Object(L"ITaskSettings"), task_(std::move(task)) {}
     QM_FLAG_PROP(AllowDemandStart, task_->allow_demand_start)
     QM_TEXT_PROP(RestartInterval, task_->restart_interval)
     QM_NUMBER_PROP(RestartCount, INT, task_->restart_count)
@@ -440,9 +416,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_IdleSettings(IIdleSettings** out) override {
         return hand_out(L"get_IdleSettings", new IdleSettings(task_), reinterpret_cast<void**>(out));
     }
-    HRESULT STDMETHODCALLTYPE put_IdleSettings(IIdleSettings*) override {
-        return not_implemented(L"put_IdleSettings");
-    }
+    HRESULT STDMETHODCALLTYPE put_IdleSettings(IIdleSettings*) override { return not_implemented(L"put_IdleSettings"); }
     QM_FLAG_PROP(RunOnlyIfIdle, task_->run_only_if_idle)
     QM_FLAG_PROP(WakeToRun, task_->wake_to_run)
     QM_NOT_IMPLEMENTED_PROP(NetworkSettings, INetworkSettings*)
@@ -477,9 +451,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_Triggers(ITriggerCollection** out) override {
         return hand_out(L"get_Triggers", new TriggerCollection(task_), reinterpret_cast<void**>(out));
     }
-    HRESULT STDMETHODCALLTYPE put_Triggers(ITriggerCollection*) override {
-        return not_implemented(L"put_Triggers");
-    }
+    HRESULT STDMETHODCALLTYPE put_Triggers(ITriggerCollection*) override { return not_implemented(L"put_Triggers"); }
     HRESULT STDMETHODCALLTYPE get_Settings(ITaskSettings** out) override {
         return hand_out(L"get_Settings", new TaskSettings(task_), reinterpret_cast<void**>(out));
     }
@@ -542,16 +514,12 @@ public:
         return not_implemented(L"GetInstances");
     }
     HRESULT STDMETHODCALLTYPE get_LastRunTime(DATE*) override { return not_implemented(L"get_LastRunTime"); }
-    HRESULT STDMETHODCALLTYPE get_LastTaskResult(LONG*) override {
-        return not_implemented(L"get_LastTaskResult");
-    }
+    HRESULT STDMETHODCALLTYPE get_LastTaskResult(LONG*) override { return not_implemented(L"get_LastTaskResult"); }
     HRESULT STDMETHODCALLTYPE get_NumberOfMissedRuns(LONG*) override {
         return not_implemented(L"get_NumberOfMissedRuns");
     }
     HRESULT STDMETHODCALLTYPE get_NextRunTime(DATE*) override { return not_implemented(L"get_NextRunTime"); }
-    HRESULT STDMETHODCALLTYPE get_Definition(ITaskDefinition**) override {
-        return not_implemented(L"get_Definition");
-    }
+    HRESULT STDMETHODCALLTYPE get_Definition(ITaskDefinition**) override { return not_implemented(L"get_Definition"); }
     HRESULT STDMETHODCALLTYPE get_Xml(BSTR* out) override {
         if (HRESULT hr = enter(L"get_Xml"); FAILED(hr)) return hr;
         return copy_text(task_.xml, out);
@@ -624,8 +592,8 @@ std::optional<Refusal> value_refusal(const std::wstring& xml) {
     if (xml.empty()) return std::nullopt;
     const std::optional<RefusedValue> refused = first_refused_value(xml);
     if (!refused) return std::nullopt;
-    const std::wstring where = L"(" + std::to_wstring(refused->line) + L"," + std::to_wstring(refused->column) +
-                               L"):" + refused->element + L":" + refused->value;
+    const std::wstring where = L"(" + std::to_wstring(refused->line) + L"," + std::to_wstring(refused->column) + L"):" +
+                               refused->element + L":" + refused->value;
     const std::wstring message = message_for(sched_e_invalid_value);
     return Refusal{sched_e_invalid_value, message.empty() ? where : message + L"\n" + where, where};
 }
@@ -679,9 +647,9 @@ public:
                                            IRegisteredTask**) override {
         return not_implemented(L"RegisterTask");
     }
-    HRESULT STDMETHODCALLTYPE RegisterTaskDefinition(BSTR path, ITaskDefinition* definition, LONG flags,
-                                                     VARIANT user, VARIANT password, TASK_LOGON_TYPE logon,
-                                                     VARIANT sddl, IRegisteredTask** out) override {
+    HRESULT STDMETHODCALLTYPE RegisterTaskDefinition(BSTR path, ITaskDefinition* definition, LONG flags, VARIANT user,
+                                                     VARIANT password, TASK_LOGON_TYPE logon, VARIANT sddl,
+                                                     IRegisteredTask** out) override {
         const std::wstring name = task_name(path);
         std::shared_ptr<TaskData> task;
         if (definition) {
@@ -699,9 +667,9 @@ public:
         }
         const std::wstring xml = task ? task_xml(stored, name) : std::wstring();
         HRESULT hr = enter_refusable(L"RegisterTaskDefinition",
-                                     L"name=" + quoted(path) + L" flags=" + std::to_wstring(flags) +
-                                         L" user=" + variant_text(user) + L" password=" + variant_text(password) +
-                                         L" logon=" + std::to_wstring(logon) + L" sddl=" + variant_text(sddl),
+                                     L"name=" + quoted(path) + L" flags=" + std::to_wstring(flags) + L" user=" +
+                                         variant_text(user) + L" password=" + variant_text(password) + L" logon=" +
+                                         std::to_wstring(logon) + L" sddl=" + variant_text(sddl),
                                      value_refusal(xml));
         if (FAILED(hr)) return hr;
         if (out) *out = nullptr;
@@ -770,8 +738,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Connect(VARIANT server, VARIANT user, VARIANT domain, VARIANT password) override {
         HRESULT hr = enter(L"Connect", L"server=" + variant_text(server) + L" user=" + variant_text(user) +
-                                           L" domain=" + variant_text(domain) +
-                                           L" password=" + variant_text(password));
+                                           L" domain=" + variant_text(domain) + L" password=" + variant_text(password));
         if (FAILED(hr)) return hr;
         // Only the local computer as the current user.
         if (!is_empty_argument(server) || !is_empty_argument(user) || !is_empty_argument(domain) ||
@@ -862,11 +829,8 @@ HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) {
     return standin::factory.QueryInterface(riid, out);
 }
 
-HRESULT WINAPI DllCanUnloadNow() {
-    return standin::live_objects == 0 && standin::server_locks == 0 ? S_OK : S_FALSE;
-}
+HRESULT WINAPI DllCanUnloadNow() { return standin::live_objects == 0 && standin::server_locks == 0 ? S_OK : S_FALSE; }
 
 // For tests: how many of the stand-in's objects are alive.
 LONG WINAPI QmStandinLiveObjects() { return standin::live_objects; }
-
 }

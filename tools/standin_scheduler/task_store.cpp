@@ -13,11 +13,9 @@ std::mutex journal_lock;
 
 std::string utf8(const std::wstring& text) {
     if (text.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                nullptr, nullptr);
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                        nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
     return out;
 }
 
@@ -30,8 +28,8 @@ std::wstring utf16(const std::string& text) {
 }
 
 std::string read_bytes(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {};
     std::string bytes;
     char buffer[4096];
@@ -42,9 +40,8 @@ std::string read_bytes(const std::wstring& path) {
 }
 
 bool write_bytes(const std::wstring& path, const void* data, DWORD size, bool append) {
-    HANDLE file = CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE,
-                              FILE_SHARE_READ, nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     bool ok = WriteFile(file, data, size, &written, nullptr) && written == size;
@@ -231,9 +228,8 @@ std::optional<InjectedFailure> injected_failure(const std::wstring& call) {
         size_t blank = line.find(L' ');
         if (blank == std::wstring::npos || line.substr(0, blank) != call) continue;
         size_t code_end = line.find(L' ', blank + 1);
-        std::wstring code = line.substr(blank + 1, code_end == std::wstring::npos
-                                                       ? std::wstring::npos
-                                                       : code_end - blank - 1);
+        std::wstring code =
+            line.substr(blank + 1, code_end == std::wstring::npos ? std::wstring::npos : code_end - blank - 1);
         InjectedFailure failure;
         failure.hr = static_cast<HRESULT>(std::wcstoul(code.c_str(), nullptr, 0));
         if (code_end != std::wstring::npos) failure.description = line.substr(code_end + 1);
@@ -281,12 +277,10 @@ std::wstring task_xml(const TaskData& task, const std::wstring& name) {
     x.element_if_set(L"GroupId", task.group_id);
     x.element_if_set(L"DisplayName", task.display_name);
     if (task.logon_type.set) {
-        if (const wchar_t* logon = logon_type_text(task.logon_type.value))
-            x.element(L"LogonType", std::wstring(logon));
+        if (const wchar_t* logon = logon_type_text(task.logon_type.value)) x.element(L"LogonType", std::wstring(logon));
     }
     if (task.run_level.set)
-        x.element(L"RunLevel",
-                  std::wstring(task.run_level.value == 1 ? L"HighestAvailable" : L"LeastPrivilege"));
+        x.element(L"RunLevel", std::wstring(task.run_level.value == 1 ? L"HighestAvailable" : L"LeastPrivilege"));
     x.close(L"Principal");
     x.close(L"Principals");
 
@@ -365,8 +359,8 @@ std::vector<StoredTask> stored_tasks() {
 }
 
 bool same_name(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
 }
 
 std::optional<StoredTask> find_task(const std::wstring& name) {
@@ -397,8 +391,7 @@ HRESULT journal_call(const std::wstring& call, const std::wstring& arguments) {
     return journal_call(call, arguments, std::nullopt);
 }
 
-HRESULT journal_call(const std::wstring& call, const std::wstring& arguments,
-                     const std::optional<Refusal>& refusal) {
+HRESULT journal_call(const std::wstring& call, const std::wstring& arguments, const std::optional<Refusal>& refusal) {
     std::lock_guard<std::mutex> lock(journal_lock);
     std::wstring line = call;
     if (!arguments.empty()) line += L" " + arguments;
@@ -429,8 +422,7 @@ std::wstring message_for(HRESULT hr) {
         std::wstring text;
         if (n && buffer) text.assign(buffer, n);
         if (buffer) LocalFree(buffer);
-        while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-            text.pop_back();
+        while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
         return text;
     };
     std::wstring text = format(FORMAT_MESSAGE_FROM_SYSTEM, nullptr);
@@ -438,8 +430,8 @@ std::wstring message_for(HRESULT hr) {
     wchar_t directory[MAX_PATH];
     const UINT n = GetSystemDirectoryW(directory, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return {};
-    HMODULE module = LoadLibraryExW((std::wstring(directory, n) + L"\\taskschd.dll").c_str(), nullptr,
-                                    LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE module =
+        LoadLibraryExW((std::wstring(directory, n) + L"\\taskschd.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!module) return {};
     text = format(FORMAT_MESSAGE_FROM_HMODULE, module);
     FreeLibrary(module);

@@ -34,8 +34,7 @@ struct RepetitionData {
 
 struct TriggerData {
     long type = 0;  // TASK_TRIGGER_TYPE2
-    Prop<std::wstring> id, start_boundary, end_boundary, execution_time_limit, random_delay, delay,
-        user_id;
+    Prop<std::wstring> id, start_boundary, end_boundary, execution_time_limit, random_delay, delay, user_id;
     Prop<bool> enabled{true};
     Prop<long> days_interval{1};
     RepetitionData repetition;
@@ -56,9 +55,8 @@ struct TaskData {
     Prop<std::wstring> principal_id{L"Author"}, display_name, user_id, group_id;
     Prop<long> logon_type, run_level;
     // Settings, with the service's defaults for a new definition
-    Prop<bool> allow_demand_start{true}, stop_if_going_on_batteries{true},
-        disallow_start_if_on_batteries{true}, allow_hard_terminate{true},
-        start_when_available{false}, run_only_if_network_available{false}, enabled{true},
+    Prop<bool> allow_demand_start{true}, stop_if_going_on_batteries{true}, disallow_start_if_on_batteries{true},
+        allow_hard_terminate{true}, start_when_available{false}, run_only_if_network_available{false}, enabled{true},
         hidden{false}, run_only_if_idle{false}, wake_to_run{false};
     Prop<std::wstring> restart_interval, execution_time_limit{L"PT72H"}, delete_expired_task_after;
     Prop<long> restart_count{0}, multiple_instances{2}, priority{7}, compatibility{2};
@@ -101,8 +99,7 @@ struct Refusal {
 };
 // As journal_call; without an injected failure, a refusal ends the line
 // with its code and detail, sets its description and gives its code.
-HRESULT journal_call(const std::wstring& call, const std::wstring& arguments,
-                     const std::optional<Refusal>& refusal);
+HRESULT journal_call(const std::wstring& call, const std::wstring& arguments, const std::optional<Refusal>& refusal);
 
 // The system's words for a code, else those of the system folder's
 // taskschd.dll, without the trailing line break; empty when neither has any.
@@ -110,7 +107,7 @@ std::wstring message_for(HRESULT hr);
 
 std::wstring quoted(const std::wstring& text);  // 'text', or null for a null BSTR
 std::wstring quoted(BSTR text);
-std::wstring variant_text(const VARIANT& v);    // empty, 'text' or vt=N
+std::wstring variant_text(const VARIANT& v);  // empty, 'text' or vt=N
 std::wstring flag_text(VARIANT_BOOL v);
 
 }  // namespace standin

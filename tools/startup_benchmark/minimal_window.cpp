@@ -48,9 +48,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     const DWORD style = WS_OVERLAPPEDWINDOW;
     RECT frame{0, 0, 800, 600};
     AdjustWindowRectEx(&frame, style, TRUE, 0);
-    HWND window = CreateWindowExW(0, window_class.lpszClassName, L"Quillmere 体験版", style, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, bar,
-                                  instance, nullptr);
+    HWND window =
+        CreateWindowExW(0, window_class.lpszClassName, L"Quillmere 体験版", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        frame.right - frame.left, frame.bottom - frame.top, nullptr, bar, instance, nullptr);
     if (!window) return 1;
     ShowWindow(window, show);
     UpdateWindow(window);

@@ -65,8 +65,8 @@ bool measure(const std::wstring& exe, const std::wstring& folder, Run& run) {
         if (!answered) Sleep(1);
     }
     QueryPerformanceCounter(&idle);
-    run.milliseconds = 1000.0 * static_cast<double>(idle.QuadPart - start.QuadPart) /
-                       static_cast<double>(frequency.QuadPart);
+    run.milliseconds =
+        1000.0 * static_cast<double>(idle.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof memory;
     if (GetProcessMemoryInfo(process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory)) {
@@ -105,15 +105,20 @@ Summary summarize(const std::vector<Run>& runs, const std::wstring& exe) {
     unsigned long long bytes = 0;
     if (GetFileAttributesExW(exe.c_str(), GetFileExInfoStandard, &attributes))
         bytes = (static_cast<unsigned long long>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
-    return {median(times), *std::min_element(times.begin(), times.end()),
-            *std::max_element(times.begin(), times.end()), median(peaks), median(privates), bytes};
+    return {median(times),
+            *std::min_element(times.begin(), times.end()),
+            *std::max_element(times.begin(), times.end()),
+            median(peaks),
+            median(privates),
+            bytes};
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 5) {
-        std::fwprintf(stderr, L"usage: qm_startup_benchmark <quillmere.exe> <minimal.exe> <folder> <results> [runs] [warm-up]\n");
+        std::fwprintf(
+            stderr, L"usage: qm_startup_benchmark <quillmere.exe> <minimal.exe> <folder> <results> [runs] [warm-up]\n");
         return 2;
     }
     const std::wstring exes[2] = {argv[1], argv[2]};
