@@ -57,11 +57,6 @@ if(WIN32 AND QM_WIN_TESTS)
   add_test(NAME windows COMMAND quillmere_win_tests)
   set_tests_properties(windows PROPERTIES TIMEOUT 600)
 
-  # Not a test: how long a trigger form takes from the click to its paint.
-  add_executable(quillmere_form_bench tests/bench/form_build_bench.cpp)
-  target_link_libraries(quillmere_form_bench PRIVATE quillmere_win)
-  target_compile_options(quillmere_form_bench PRIVATE ${QM_WARNINGS})
-  target_link_options(quillmere_form_bench PRIVATE ${QM_STATIC_LINK} ${QM_UNICODE_ENTRY})
 endif()
 
 # The portable ZIP and the installer, built and tried under Wine.

@@ -83,9 +83,10 @@ target_compile_options(quillmere_page_bench PRIVATE ${QM_WARNINGS})
 target_link_options(quillmere_page_bench PRIVATE ${QM_STATIC_LINK})
 add_dependencies(quillmere_page_bench quillmere)
 
-# A probe, built on request: the time from a trigger button's click to the
-# painted form (tools/form_probe).
-add_executable(quillmere_form_probe EXCLUDE_FROM_ALL tools/form_probe/form_probe_win.cpp)
+# A probe, built with the program so that it keeps building, run by hand:
+# the time from a trigger button's click to the painted form, in both modes
+# (tools/form_probe).
+add_executable(quillmere_form_probe tools/form_probe/form_probe_win.cpp)
 target_link_libraries(quillmere_form_probe PRIVATE quillmere_win)
 target_compile_options(quillmere_form_probe PRIVATE ${QM_WARNINGS})
 target_link_options(quillmere_form_probe PRIVATE ${QM_STATIC_LINK} ${QM_UNICODE_ENTRY})

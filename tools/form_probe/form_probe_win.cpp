@@ -1,9 +1,10 @@
-// Measures the time from a click on one of the easy chooser's trigger
-// buttons until the new form is painted: the click builds the form, then the
-// messages waiting are handled and every pending paint of the main window is
-// done. Each form is cancelled before the next click. Prints, per trigger,
-// the fastest, the median and the slowest of the runs, and the median time
-// until the click's handler returned (the form built), in milliseconds.
+// Measures the time from a click on one of a chooser's trigger buttons, in
+// easy and in expert mode, until the new form is painted: the click builds
+// the form, then the messages waiting are handled and every pending paint of
+// the main window is done. Each form is cancelled before the next click.
+// Prints, per chooser and trigger, the fastest, the median and the slowest of
+// the runs, and the median time until the click's handler returned (the form
+// built), in milliseconds.
 //
 //     quillmere_form_probe.exe [runs]     (default 30)
 #include <windows.h>
@@ -19,8 +20,10 @@
 #include "app/com_apartment_win.h"
 #include "app/system_services_win.h"
 #include "pages/create_task_easy_frame_win.h"
+#include "pages/create_task_expert_frame_win.h"
 #include "pages/easy_frames_win.h"
 #include "pages/form_rows_win.h"
+#include "toolkit/event_loop_win.h"
 
 namespace {
 
@@ -35,6 +38,13 @@ public:
         return false;
     }
 };
+
+// The chooser's button of this text.
+qm::Button* button_of(qm::Page& chooser, const std::string& text) {
+    for (const auto& child : chooser.children())
+        if (auto* button = dynamic_cast<qm::Button*>(child.get()); button && button->text() == text) return button;
+    return nullptr;
+}
 
 double milliseconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency) {
     return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
@@ -56,39 +66,53 @@ int wmain(int argc, wchar_t** argv) {
     qm::Application app(services);
     app.show_window();
     qm::pump_messages();
-    auto& chooser = dynamic_cast<qm::CreateTaskEasyFrame&>(*app.create_task_easy_frame);
 
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
+    const struct {
+        const char* mode;
+        qm::PermanentPage chooser;
+    } modes[] = {{"easy", qm::PermanentPage::easy_chooser}, {"expert", qm::PermanentPage::expert_chooser}};
+    const char* triggers[] = {"日毎", "1回限り", "ユーザーのログオン時"};
     const char* names[] = {"daily", "one-time", "logon"};
-    for (int trigger = 0; trigger < 3; ++trigger) {
-        std::vector<double> times, builds;
-        for (int run = 0; run < runs; ++run) {
-            qm::Button* button = trigger == 0 ? chooser.button1 : trigger == 1 ? chooser.button2 : chooser.button3;
-            LARGE_INTEGER start, built, painted;
-            QueryPerformanceCounter(&start);
-            button->click();
-            QueryPerformanceCounter(&built);
-            qm::pump_messages();
-            RedrawWindow(app.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-            GdiFlush();
-            QueryPerformanceCounter(&painted);
-            times.push_back(milliseconds(start, painted, frequency));
-            builds.push_back(milliseconds(start, built, frequency));
-            auto* form = dynamic_cast<qm::TriggerForm*>(app.front_page());
-            if (!form) {
-                std::printf("%s: no form was made\n", names[trigger]);
-                return 1;
+    for (const auto& mode : modes) {
+        qm::Page& chooser = app.permanent_page(mode.chooser);
+        qm::Application::show_frame(chooser);
+        qm::pump_messages();
+        for (int trigger = 0; trigger < 3; ++trigger) {
+            std::vector<double> times, builds;
+            for (int run = 0; run < runs; ++run) {
+                qm::Button* button = button_of(chooser, triggers[trigger]);
+                if (!button) {
+                    std::printf("%s: no trigger button %s\n", mode.mode, names[trigger]);
+                    return 1;
+                }
+                LARGE_INTEGER start, built, painted;
+                QueryPerformanceCounter(&start);
+                button->click();
+                QueryPerformanceCounter(&built);
+                qm::pump_messages();
+                RedrawWindow(app.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                GdiFlush();
+                QueryPerformanceCounter(&painted);
+                times.push_back(milliseconds(start, painted, frequency));
+                builds.push_back(milliseconds(start, built, frequency));
+                auto* form = dynamic_cast<qm::TriggerForm*>(app.front_page());
+                if (!form) {
+                    std::printf("%s %s: no form was made\n", mode.mode, names[trigger]);
+                    return 1;
+                }
+                form->cancel();
+                qm::pump_messages();
             }
-            form->cancel();
-            qm::pump_messages();
+            std::sort(times.begin(), times.end());
+            std::sort(builds.begin(), builds.end());
+            std::printf(
+                "%-6s %-8s runs %d  click to painted: fastest %.1f ms  median %.1f ms  slowest %.1f ms"
+                "  (the click's own handling, median %.1f ms)\n",
+                mode.mode, names[trigger], runs, times.front(), times[times.size() / 2], times.back(),
+                builds[builds.size() / 2]);
         }
-        std::sort(times.begin(), times.end());
-        std::sort(builds.begin(), builds.end());
-        std::printf(
-            "%-8s runs %d  click to painted: fastest %.1f ms  median %.1f ms  slowest %.1f ms"
-            "  (the click's own handling, median %.1f ms)\n",
-            names[trigger], runs, times.front(), times[times.size() / 2], times.back(), builds[builds.size() / 2]);
     }
     // The part of it that constructing a form takes (its title picture is
     // loaded then), without building its widgets.
