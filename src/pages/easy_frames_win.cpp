@@ -40,7 +40,7 @@ void EasyFrame::set_task(const EasyTaskValues& values) {
     request_->set_task(values);
 }
 
-void EasyFrame::build(const FormSpec& spec) {
+void EasyFrame::build(const EasyFormLayout& layout) {
     clear();
     Frame& top = add_form_frame<Frame>(*this, kTopFrame);
     Frame& fields = add_form_frame<Frame>(*this, kFieldFrame);
@@ -51,7 +51,8 @@ void EasyFrame::build(const FormSpec& spec) {
     const bool administrator_privileges = record->administrator_privileges;
 
     EntryPlus& name_text = add_name_row(fields, record->taskname);
-    const StartRow start_row = add_start_row(fields, spec.start_row, start_moment(now()), host().page_parent().hwnd());
+    const StartRow start_row =
+        add_start_row(fields, layout.start_row, start_moment(now()), host().page_parent().hwnd());
 
     // The target row of the kind; kinds 4 and 5 have none.
     Services& s = services();
@@ -90,12 +91,12 @@ void EasyFrame::build(const FormSpec& spec) {
 
     stack_labels(fields);
 
-    add_form_title(top, spec.title_prefix + "（かんたんモード\u3000" + kind_name(kind) + "）", easy_img);
+    add_form_title(top, layout.title_prefix + "（かんたんモード\u3000" + kind_name(kind) + "）", easy_img);
     auto text_of = [](const EntryPlus* entry) -> std::optional<std::string> {
         if (!entry) return std::nullopt;
         return entry->text();
     };
-    const int trigger_type = spec.trigger_type;
+    const int trigger_type = layout.trigger_type;
     add_set_and_cancel(
         buttons, kButtonsY,
         [this, kind, trigger_type, administrator_privileges, &name_text, file_text, exe_file_name_text, url_text,

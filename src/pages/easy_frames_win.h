@@ -31,14 +31,14 @@ public:
 
 protected:
     // What distinguishes the three forms.
-    struct FormSpec {
+    struct EasyFormLayout {
         int trigger_type;
         std::string title_prefix;  // the title up to the full-width parenthesis
-        StartRowSpec start_row;
+        StartRowLayout start_row;
     };
     // Builds the form: its three frames, and, when the defaults file gives a
     // record, the rows, the title and the buttons.
-    void build(const FormSpec& spec);
+    void build(const EasyFormLayout& layout);
 
 private:
     int radiobutton_value_;

@@ -22,7 +22,7 @@ namespace qm {
 struct ExpertFormLayout {
     const char* title;
     int trigger_type;
-    StartRowSpec start_row;
+    StartRowLayout start_row;
     int details_height;  // of the group frame "詳細設定"
     int buttons_height;  // of the button frame
     bool duration_row;

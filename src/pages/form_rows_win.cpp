@@ -87,17 +87,17 @@ std::optional<std::string> StartRow::delay_num() const {
     return delay->value();
 }
 
-StartRow add_start_row(Container& fields, const StartRowSpec& spec, const LocalDateTime& start, HWND master) {
-    const StartRowPlaces& at = spec.places;
+StartRow add_start_row(Container& fields, const StartRowLayout& layout, const LocalDateTime& start, HWND master) {
+    const StartRowPlaces& at = layout.places;
     const int y = kStartRowY;
     StartRow row;
-    add_label(fields, spec.caption, 10, y);
+    add_label(fields, layout.caption, 10, y);
     if (at.interval_x) row.interval = &add_one_to_sixty(fields, *at.interval_x, y);
     if (at.interval_unit_x) add_label(fields, "日毎", *at.interval_unit_x, y);
     add_label(fields, "開始日時 :", at.date_caption_x, y);
     row.date_label = &add_label(fields, date_text(start), at.date_label_x, y);
     Label* date_label = row.date_label;
-    const POINT offset = spec.picker_offset;
+    const POINT offset = layout.picker_offset;
     row.date_button =
         &fields.add<Button>(Button::Args{.text = "日付選択", .on_click = [master, date_label, start, offset] {
                                              set_date(master, *date_label, start, offset.x, offset.y);

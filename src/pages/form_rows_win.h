@@ -98,7 +98,7 @@ inline constexpr StartRowPlaces logon_start_row{{}, {}, 90, 150, 225, 300, 325, 
 
 // The start row of one form: the trigger's places, the caption at x 10 and
 // where the date picker opens, relative to the main window.
-struct StartRowSpec {
+struct StartRowLayout {
     StartRowPlaces places;
     std::string caption;
     POINT picker_offset;
@@ -122,14 +122,14 @@ struct StartRow {
     std::optional<std::string> delay_num() const;
 };
 
-// Builds the start row in table order. The date label and the spin boxes
-// start at `start`; the date button opens the picker, owned by `master`, at
-// the year and month of `start` whatever the label shows.
-StartRow add_start_row(Container& fields, const StartRowSpec& spec, const LocalDateTime& start, HWND master);
+// Builds the start row, its widgets from left to right. The date label and
+// the spin boxes start at `start`; the date button opens the picker, owned by
+// `master`, at the year and month of `start` whatever the label shows.
+StartRow add_start_row(Container& fields, const StartRowLayout& layout, const LocalDateTime& start, HWND master);
 
-// Stacks the frame's labels as the tables mean them: where a label and a
-// later widget overlap, the later one lies above the label; where a label
-// overlaps an earlier widget, the label lies above it. The other widgets keep
+// Stacks the frame's labels where the layout lets them overlap: where a
+// label and a later widget overlap, the later one lies above the label; where
+// a label overlaps an earlier widget, the label lies above it. The other widgets keep
 // their order, which is also the order of the keyboard focus.
 void stack_labels(Container& frame);
 
