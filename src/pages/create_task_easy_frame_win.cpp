@@ -1,7 +1,5 @@
 #include "pages/create_task_easy_frame_win.h"
 
-#include "base/error.h"
-#include "base/services.h"
 #include "pages/easy_frames_win.h"
 #include "toolkit/fonts_win.h"
 
@@ -26,8 +24,7 @@ constexpr int kTriggerY = 190;
 // alone what a sibling above covers: the lower one would paint its whole
 // width over the upper one otherwise.
 void stack_above(Widget& upper, Widget& lower) {
-    for (HWND hwnd : {upper.hwnd(), lower.hwnd()})
-        SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_CLIPSIBLINGS);
+    for (HWND hwnd : {upper.hwnd(), lower.hwnd()}) clip_siblings(hwnd);
     HWND above_lower = GetWindow(lower.hwnd(), GW_HWNDPREV);
     SetWindowPos(upper.hwnd(), above_lower ? above_lower : HWND_TOP, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -81,23 +78,17 @@ void CreateTaskEasyFrame::create_widgets() {
     button3->place(240, kTriggerY);
 }
 
-template <class Form>
-void CreateTaskEasyFrame::open_form(int radiobutton_value) {
-    Form* form = nullptr;
-    try {
-        form = &host().create_page<Form>(radiobutton_value, resolve_);
-    } catch (const Error& failure) {
-        services().messages->show(MessageKind::error, "エラー", failure.what());
-        return;
-    }
-    host().show_page(*form);
+void CreateTaskEasyFrame::set_daily_frame(int radiobutton_value) {
+    open_form<DailyEasyFrame>(*this, radiobutton_value, resolve_);
 }
 
-void CreateTaskEasyFrame::set_daily_frame(int radiobutton_value) { open_form<DailyEasyFrame>(radiobutton_value); }
+void CreateTaskEasyFrame::set_one_time_frame(int radiobutton_value) {
+    open_form<OneTimeEasyFrame>(*this, radiobutton_value, resolve_);
+}
 
-void CreateTaskEasyFrame::set_one_time_frame(int radiobutton_value) { open_form<OneTimeEasyFrame>(radiobutton_value); }
-
-void CreateTaskEasyFrame::set_logon_frame(int radiobutton_value) { open_form<LogonEasyFrame>(radiobutton_value); }
+void CreateTaskEasyFrame::set_logon_frame(int radiobutton_value) {
+    open_form<LogonEasyFrame>(*this, radiobutton_value, resolve_);
+}
 
 void CreateTaskEasyFrame::enable_button() {
     if (button3) button3->set_enabled(true);

@@ -36,9 +36,6 @@ public:
     Button* button3 = nullptr;
 
 private:
-    template <class Form>
-    void open_form(int radiobutton_value);
-
     ResourceResolver resolve_;
     std::shared_ptr<Image> easy_img;
     std::shared_ptr<Image> doctor_img;

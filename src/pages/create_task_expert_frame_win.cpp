@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "base/error.h"
 #include "pages/expert_frame_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/fonts_win.h"
@@ -35,20 +34,8 @@ void CreateTaskExpertFrame::create_widgets() {
     add<Button>(Button::Args{.text = "ユーザーのログオン時", .on_click = [this] { set_logon_frame(); }}).place(240, 90);
 }
 
-template <class Form>
-void CreateTaskExpertFrame::open_form() {
-    Form* form = nullptr;
-    try {
-        form = &host().template create_page<Form>(resolve_);
-    } catch (const Error& error) {
-        services().messages->show(MessageKind::error, "エラー", error.what());
-        return;
-    }
-    host().show_page(*form);
-}
-
-void CreateTaskExpertFrame::set_daily_frame() { open_form<DailyFrame>(); }
-void CreateTaskExpertFrame::set_one_time_frame() { open_form<OneTimeFrame>(); }
-void CreateTaskExpertFrame::set_logon_frame() { open_form<LogonFrame>(); }
+void CreateTaskExpertFrame::set_daily_frame() { open_form<DailyFrame>(*this, resolve_); }
+void CreateTaskExpertFrame::set_one_time_frame() { open_form<OneTimeFrame>(*this, resolve_); }
+void CreateTaskExpertFrame::set_logon_frame() { open_form<LogonFrame>(*this, resolve_); }
 
 }  // namespace qm

@@ -26,9 +26,6 @@ public:
     void set_logon_frame();
 
 private:
-    template <class Form>
-    void open_form();
-
     ResourceResolver resolve_;
     std::shared_ptr<Image> easy_img;
     std::shared_ptr<Image> doctor_img;

@@ -12,9 +12,6 @@ constexpr FormFrameCell kTopFrame{.row = 0, .width = 780, .height = 30, .pady = 
 constexpr FormFrameCell kFieldFrame{.row = 1, .width = 780, .height = 130, .pady = 5};
 constexpr FormFrameCell kButtonFrame{.row = 2, .width = 780, .height = 450, .pady = 10};
 constexpr int kTargetRowY = 90;
-constexpr int kTargetButtonY = 88;
-constexpr int kTargetEntryWidth = 500;
-constexpr int kTargetEntryHeight = 20;
 constexpr int kButtonsY = 0;
 
 }  // namespace
@@ -58,13 +55,10 @@ void EasyFrame::build(const EasyFormLayout& layout) {
     Services& s = services();
     const int kind = radiobutton_value_;
     auto add_target = [&fields](const char* caption, const std::string& text) -> EntryPlus& {
-        fields.add<Label>(Label::Args{.text = caption}).place(10, kTargetRowY);
-        EntryPlus& entry = fields.add<EntryPlus>(Entry::Args{.text = text});
-        entry.place(90, kTargetRowY, kTargetEntryWidth, kTargetEntryHeight);
-        return entry;
+        return add_entry_row(fields, caption, text, kTargetRowY);
     };
     auto add_target_button = [&fields](const char* text, std::function<void()> action) {
-        fields.add<Button>(Button::Args{.text = text, .on_click = std::move(action)}).place(600, kTargetButtonY);
+        add_row_button(fields, text, kTargetRowY, std::move(action));
     };
     EntryPlus* file_text = nullptr;
     EntryPlus* exe_file_name_text = nullptr;

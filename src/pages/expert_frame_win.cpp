@@ -17,7 +17,6 @@ namespace qm {
 namespace {
 
 constexpr int kFrameWidth = 780;
-constexpr int kEntryWidth = 500;
 constexpr int kFieldHeight = 20;
 constexpr int kExpirationPickerX = 232;
 
@@ -66,13 +65,6 @@ const ExpertFormLayout kLogonLayout{
     .privileges_y = 50,
 };
 
-SpinBox& add_two_digit_spin(Container& frame, int to, int value, int x, int y) {
-    SpinBox& spin = frame.add<SpinBox>(
-        SpinBox::Args{.from = 0, .to = to, .text = std::to_string(value), .wrap = true, .width_chars = 2});
-    spin.place(x, y);
-    return spin;
-}
-
 }  // namespace
 
 ExpertFrame::ExpertFrame(PageHost& host, ResourceResolver resolve)
@@ -120,22 +112,13 @@ void ExpertFrame::build(const ExpertFormLayout& layout) {
 
     Services& s = services();
     GroupFrame& settings = *settings_group;
-    add_label(settings, "プログラム :", 10, 90);
-    exe_file_name_text = &settings.add<EntryPlus>(Entry::Args{.text = record->expert_exe});
-    exe_file_name_text->place(90, 90, kEntryWidth, kFieldHeight);
-    EntryPlus& exe = *exe_file_name_text;
-    settings
-        .add<Button>(Button::Args{.text = "プログラムを開く",
-                                  .on_click = [&s, &exe] { exe_file_dialog(*s.dialogs, setter_of(exe)); }})
-        .place(600, 88);
-    add_label(settings, "引数 :", 10, 130);
-    args_text = &settings.add<EntryPlus>(Entry::Args{.text = record->args});
-    args_text->place(90, 130, kEntryWidth, kFieldHeight);
-    EntryPlus& args = *args_text;
-    settings
-        .add<Button>(Button::Args{.text = "ファイルを開いて引数に設定",
-                                  .on_click = [&s, &args] { file_dialog(*s.dialogs, setter_of(args)); }})
-        .place(600, 128);
+    EntryPlus& exe = add_entry_row(settings, "プログラム :", record->expert_exe, 90);
+    add_row_button(settings, "プログラムを開く", 90, [&s, &exe] { exe_file_dialog(*s.dialogs, setter_of(exe)); });
+    exe_file_name_text = &exe;
+    EntryPlus& args = add_entry_row(settings, "引数 :", record->args, 130);
+    add_row_button(settings, "ファイルを開いて引数に設定", 130,
+                   [&s, &args] { file_dialog(*s.dialogs, setter_of(args)); });
+    args_text = &args;
 
     GroupFrame& details = *details_group;
     if (layout.duration_row) {

@@ -26,14 +26,14 @@ ComboBox& add_one_to_sixty(Container& frame, int x, int y) {
     return combo;
 }
 
-SpinBox& add_spin(Container& frame, int to, int value, int x, int y) {
+}  // namespace
+
+SpinBox& add_two_digit_spin(Container& frame, int to, int value, int x, int y) {
     SpinBox& spin = frame.add<SpinBox>(
         SpinBox::Args{.from = 0, .to = to, .text = std::to_string(value), .wrap = true, .width_chars = kSpinChars});
     spin.place(x, y);
     return spin;
 }
-
-}  // namespace
 
 Label& add_label(Container& frame, std::string text, int x, int y) {
     Label& label = frame.add<Label>(Label::Args{.text = std::move(text)});
@@ -67,11 +67,21 @@ Label& add_form_title(Container& top, const std::string& text, std::shared_ptr<I
     return title;
 }
 
+EntryPlus& add_entry_row(Container& frame, std::string caption, const std::string& text, int y) {
+    add_label(frame, std::move(caption), 10, y);
+    EntryPlus& entry = frame.add<EntryPlus>(Entry::Args{.text = text});
+    entry.place(90, y, kEntryWidth, kFieldHeight);
+    return entry;
+}
+
+Button& add_row_button(Container& frame, std::string text, int y, std::function<void()> on_click) {
+    Button& button = frame.add<Button>(Button::Args{.text = std::move(text), .on_click = std::move(on_click)});
+    button.place(600, y - 2);
+    return button;
+}
+
 EntryPlus& add_name_row(Container& fields, const std::string& taskname) {
-    add_label(fields, "タスクの名前 :", 10, kNameRowY);
-    EntryPlus& name_text = fields.add<EntryPlus>(Entry::Args{.text = taskname});
-    name_text.place(90, kNameRowY, kEntryWidth, kFieldHeight);
-    return name_text;
+    return add_entry_row(fields, "タスクの名前 :", taskname, kNameRowY);
 }
 
 std::optional<std::string> StartRow::interval_text() const {
@@ -103,9 +113,9 @@ StartRow add_start_row(Container& fields, const StartRowLayout& layout, const Lo
                                              set_date(master, *date_label, start, offset.x, offset.y);
                                          }});
     row.date_button->place(at.date_button_x, y, -1, kFieldHeight);
-    row.hour_spinbox = &add_spin(fields, 23, start.hour, at.hour_x, y);
+    row.hour_spinbox = &add_two_digit_spin(fields, 23, start.hour, at.hour_x, y);
     add_label(fields, "時", at.hour_unit_x, y);
-    row.min_spinbox = &add_spin(fields, 59, start.minute, at.minute_x, y);
+    row.min_spinbox = &add_two_digit_spin(fields, 59, start.minute, at.minute_x, y);
     add_label(fields, "分", at.minute_unit_x, y);
     if (at.delay_caption_x) add_label(fields, "ユーザーのログオンから :", *at.delay_caption_x, y);
     if (at.delay_x) row.delay = &add_one_to_sixty(fields, *at.delay_x, y);
@@ -139,11 +149,6 @@ bool overlap(const std::vector<RECT>& a, const std::vector<RECT>& b) {
         for (const RECT& y : b)
             if (IntersectRect(&common, &x, &y)) return true;
     return false;
-}
-
-// A window that lies below a sibling must not paint over it.
-void clip_siblings(HWND hwnd) {
-    SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_CLIPSIBLINGS);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "base/datetime.h"
+#include "base/error.h"
+#include "base/services.h"
 #include "defaults/defaults_file.h"
 #include "scheduling/task_request.h"
 #include "toolkit/controls_win.h"
@@ -48,6 +50,21 @@ private:
     ResourceResolver resolve_;
 };
 
+// Makes a new trigger form for a chooser and shows it. A form that cannot
+// be made (its picture is gone) is reported in an error box, and the chooser
+// stays as it was.
+template <class Form, class... Args>
+void open_form(Page& chooser, Args&&... args) {
+    Form* form = nullptr;
+    try {
+        form = &chooser.host().template create_page<Form>(std::forward<Args>(args)...);
+    } catch (const Error& failure) {
+        chooser.services().messages->show(MessageKind::error, "エラー", failure.what());
+        return;
+    }
+    chooser.host().show_page(*form);
+}
+
 // One frame of a form in column 0 of the page's grid: stretched across,
 // 10 pixels at either side.
 struct FormFrameCell {
@@ -72,8 +89,18 @@ Label& add_label(Container& frame, std::string text, int x, int y);
 // in the title font.
 Label& add_form_title(Container& top, const std::string& text, std::shared_ptr<Image> image);
 
+// A row at y: its caption at x 10 and a text entry of 500 x 20 at x 90.
+EntryPlus& add_entry_row(Container& frame, std::string caption, const std::string& text, int y);
+
+// The button at the end of an entry row at y: at x 600, 2 pixels higher.
+Button& add_row_button(Container& frame, std::string text, int y, std::function<void()> on_click);
+
 // The name row at y 10: its label and the task-name entry.
 EntryPlus& add_name_row(Container& fields, const std::string& taskname);
+
+// An hour (0 to 23) or minute (0 to 59) spin box of natural size, room for
+// two digits, stepping round; it starts at `value`.
+SpinBox& add_two_digit_spin(Container& frame, int to, int value, int x, int y);
 
 // The x positions of the start row (y 50) of one trigger's forms; none where
 // the form lacks the widget.

@@ -52,6 +52,10 @@ LRESULT guarded(Handler&& handler) {
 
 }  // namespace
 
+void clip_siblings(HWND hwnd) {
+    SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) | WS_CLIPSIBLINGS);
+}
+
 void check_window(HWND hwnd, const wchar_t* cls) {
     // The creation's own error code, before IsWindow sets another.
     const DWORD code = hwnd ? 0 : GetLastError();

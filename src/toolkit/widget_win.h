@@ -119,6 +119,10 @@ private:
 // handle that names no window.
 void check_window(HWND hwnd, const wchar_t* cls);
 
+// Lets a window leave alone what the siblings above it cover, so that
+// overlapping siblings are drawn in their stacking order.
+void clip_siblings(HWND hwnd);
+
 // A brush of a colour, shared and kept until the program ends.
 HBRUSH brush_for(COLORREF color);
 
