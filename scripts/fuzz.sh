@@ -11,20 +11,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-qm_install_fuzz_deps() {
-  local pkgs=(cmake make clang libclang-rt-dev nlohmann-json3-dev) missing=() p
-  for p in "${pkgs[@]}"; do
-    [[ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" == *"install ok installed"* ]] || missing+=("$p")
-  done
-  if ((${#missing[@]})); then
-    qm_say "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" = 0 ] || sudo=sudo
-    $sudo apt-get update -qq >/dev/null
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
-  fi
-}
-qm_install_fuzz_deps
+qm_install_packages cmake make clang libclang-rt-dev nlohmann-json3-dev
 
 seconds="${1:-600}"
 shift || true

@@ -5,14 +5,11 @@ QM_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 qm_say() { printf '%s\n' "$*" >&2; }
 
-# Installs the Debian packages the build, the program and the tests need,
-# when any of them is missing.
-qm_install_deps() {
-  local pkgs=(cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 xvfb fonts-ipafont-gothic
-              nlohmann-json3-dev libgtest-dev imagemagick locales x11-utils nsis)
+# Installs those of the given Debian packages that are missing.
+qm_install_packages() {
   local missing=()
   local p
-  for p in "${pkgs[@]}"; do
+  for p in "$@"; do
     [[ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" == *"install ok installed"* ]] || missing+=("$p")
   done
   if ((${#missing[@]})); then
@@ -22,6 +19,13 @@ qm_install_deps() {
     $sudo apt-get update -qq >/dev/null
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
   fi
+}
+
+# Installs the Debian packages the build, the program and the tests need,
+# when any of them is missing.
+qm_install_deps() {
+  qm_install_packages cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 xvfb fonts-ipafont-gothic \
+                      nlohmann-json3-dev libgtest-dev imagemagick locales x11-utils nsis
   # (no grep -q: under pipefail its early exit would fail the pipeline)
   if ! locale -a 2>/dev/null | grep -i '^ja_JP\.utf-\?8$' >/dev/null; then
     qm_say "Generating the ja_JP.UTF-8 locale"
