@@ -8,7 +8,8 @@ qm_install_deps
 
 qm_build_folder
 build="$QM_BUILD"
-jobs=$(nproc)
+# QM_JOBS limits the compile jobs (several builds on one machine).
+jobs=${QM_JOBS:-$(nproc)}
 mkdir -p "$build"
 
 qm_say "== native build and tests"
