@@ -2,12 +2,45 @@
 // The scheduler service as the requests use it. Every call connects anew and
 // releases everything when it returns. Failures throw qm::Error with the
 // service's own text.
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "base/datetime.h"
 
 namespace qm {
 
 // The value that scheduling/task_definition.h describes.
 struct TaskRegistration;
+
+// A trigger of a registered task as the service gives it back.
+struct ListedTrigger {
+    int type = 0;                // TASK_TRIGGER_TYPE2: 1 one time, 2 daily, 9 at logon, others
+    std::string start_boundary;  // date-time texts as stored, empty when none
+    std::string end_boundary;
+    long days_interval = 0;  // daily triggers
+    std::string delay;       // logon triggers, an ISO 8601 duration
+    friend bool operator==(const ListedTrigger&, const ListedTrigger&) = default;
+};
+
+enum class TaskState { unknown, disabled, queued, ready, running };
+
+// What the service tells of a task registered in the root folder.
+struct ListedTask {
+    std::string name;
+    std::string author;  // of its registration information
+    bool enabled = true;
+    TaskState state = TaskState::unknown;
+    std::optional<LocalDateTime> next_run;  // none when no trigger starts it again
+    std::optional<LocalDateTime> last_run;  // none when it has never run
+    long last_result = 0;                   // the HRESULT or exit code of the last run
+    std::string last_result_text;           // the system's words for that code, empty when none
+    std::vector<ListedTrigger> triggers;
+    std::string program;  // of its first program-start action
+    std::string arguments;
+    bool highest_privileges = false;
+    friend bool operator==(const ListedTask&, const ListedTask&) = default;
+};
 
 class Scheduler {
 public:
@@ -17,6 +50,17 @@ public:
     virtual bool task_exists(const std::string& name) = 0;
     // Registers (creates or replaces, flags 6) the definition in the root folder.
     virtual void register_task(const TaskRegistration& registration) = 0;
+
+    // Every task of the root folder, hidden ones included, in the service's order.
+    virtual std::vector<ListedTask> list_tasks() = 0;
+    // Starts the task now (IRegisteredTask::Run).
+    virtual void run_task(const std::string& name) = 0;
+    // Switches the task on or off (IRegisteredTask::put_Enabled).
+    virtual void set_task_enabled(const std::string& name, bool enabled) = 0;
+    // Removes the task from the root folder (ITaskFolder::DeleteTask).
+    virtual void delete_task(const std::string& name) = 0;
+    // The task's registered document (IRegisteredTask::get_Xml).
+    virtual std::string task_xml(const std::string& name) = 0;
 };
 
 }  // namespace qm

@@ -18,6 +18,9 @@ public:
     virtual void show(MessageKind kind, const std::string& title, const std::string& text) = 0;
     // A yes/no question; true for yes.
     virtual bool ask(const std::string& title, const std::string& text) = 0;
+    // The same question about something that cannot be undone: the button
+    // that Enter presses at first is no.
+    virtual bool ask_default_no(const std::string& title, const std::string& text) = 0;
 };
 
 // The local wall clock, read to the fraction of a second.

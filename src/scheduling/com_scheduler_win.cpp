@@ -18,7 +18,9 @@ namespace {
 
 constexpr LONG create_or_update = TASK_CREATE_OR_UPDATE;  // 6
 constexpr LONG list_visible_tasks = 0;                    // TASK_ENUM_HIDDEN not set
-constexpr DWORD new_task_flags = 0;                       // reserved
+constexpr LONG list_all_tasks = TASK_ENUM_HIDDEN;
+constexpr LONG task_has_not_run = 0x00041303;  // SCHED_S_TASK_HAS_NOT_RUN
+constexpr DWORD new_task_flags = 0;            // reserved
 
 // Connects a new service object to the local computer as the current user.
 ComPtr<ITaskService> connect(const TaskServiceFactory& factory) {
@@ -212,6 +214,129 @@ private:
     ComPtr<IIdleSettings> idle_;
 };
 
+std::string text_of(BSTR text) { return narrow(bstr_view(text)); }
+
+// A DATE of the service as a local date-time; none for the zero date.
+std::optional<LocalDateTime> local_time_of(DATE date) {
+    if (date == 0) return std::nullopt;
+    SYSTEMTIME t{};
+    if (!VariantTimeToSystemTime(date, &t)) return std::nullopt;
+    return LocalDateTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, 0};
+}
+
+ListedTrigger listed_trigger(ITrigger& trigger) {
+    ListedTrigger out;
+    TASK_TRIGGER_TYPE2 type{};
+    check(trigger.get_Type(&type));
+    out.type = static_cast<int>(type);
+    UniqueBstr start, end;
+    check(trigger.get_StartBoundary(start.put()));
+    check(trigger.get_EndBoundary(end.put()));
+    out.start_boundary = text_of(start.get());
+    out.end_boundary = text_of(end.get());
+    if (type == TASK_TRIGGER_DAILY) {
+        ComPtr<IDailyTrigger> daily;
+        check(trigger.QueryInterface(IID_PPV_ARGS(&daily)));
+        short days = 0;
+        check(daily->get_DaysInterval(&days));
+        out.days_interval = days;
+    } else if (type == TASK_TRIGGER_LOGON) {
+        ComPtr<ILogonTrigger> logon;
+        check(trigger.QueryInterface(iid_logon_trigger, reinterpret_cast<void**>(logon.GetAddressOf())));
+        UniqueBstr delay;
+        check(logon->get_Delay(delay.put()));
+        out.delay = text_of(delay.get());
+    }
+    return out;
+}
+
+// What the definition says: author, triggers, the first program start and
+// the run level.
+void read_definition(ITaskDefinition& definition, ListedTask& out) {
+    ComPtr<IRegistrationInfo> info;
+    check(definition.get_RegistrationInfo(&info));
+    UniqueBstr author;
+    check(info->get_Author(author.put()));
+    out.author = text_of(author.get());
+
+    ComPtr<ITriggerCollection> triggers;
+    check(definition.get_Triggers(&triggers));
+    LONG count = 0;
+    check(triggers->get_Count(&count));
+    for (LONG i = 1; i <= count; ++i) {
+        ComPtr<ITrigger> trigger;
+        check(triggers->get_Item(i, &trigger));
+        out.triggers.push_back(listed_trigger(*trigger.Get()));
+    }
+
+    ComPtr<IActionCollection> actions;
+    check(definition.get_Actions(&actions));
+    check(actions->get_Count(&count));
+    for (LONG i = 1; i <= count; ++i) {
+        ComPtr<IAction> action;
+        check(actions->get_Item(i, &action));
+        ComPtr<IExecAction> exec;
+        if (FAILED(action.As(&exec))) continue;  // mail, message or COM handler
+        UniqueBstr path, arguments;
+        check(exec->get_Path(path.put()));
+        check(exec->get_Arguments(arguments.put()));
+        out.program = text_of(path.get());
+        out.arguments = text_of(arguments.get());
+        break;
+    }
+
+    ComPtr<IPrincipal> principal;
+    check(definition.get_Principal(&principal));
+    TASK_RUNLEVEL_TYPE level = TASK_RUNLEVEL_LUA;
+    check(principal->get_RunLevel(&level));
+    out.highest_privileges = level == TASK_RUNLEVEL_HIGHEST;
+}
+
+TaskState state_of(TASK_STATE state) {
+    switch (state) {
+    case TASK_STATE_DISABLED: return TaskState::disabled;
+    case TASK_STATE_QUEUED: return TaskState::queued;
+    case TASK_STATE_READY: return TaskState::ready;
+    case TASK_STATE_RUNNING: return TaskState::running;
+    default: return TaskState::unknown;
+    }
+}
+
+ListedTask listed_task(IRegisteredTask& task) {
+    ListedTask out;
+    UniqueBstr name;
+    check(task.get_Name(name.put()));
+    out.name = text_of(name.get());
+    TASK_STATE state = TASK_STATE_UNKNOWN;
+    check(task.get_State(&state));
+    out.state = state_of(state);
+    VARIANT_BOOL enabled = VARIANT_TRUE;
+    check(task.get_Enabled(&enabled));
+    out.enabled = enabled != VARIANT_FALSE;
+    DATE next = 0, last = 0;
+    check(task.get_NextRunTime(&next));
+    check(task.get_LastRunTime(&last));
+    LONG result = 0;
+    check(task.get_LastTaskResult(&result));
+    out.next_run = local_time_of(next);
+    out.last_result = result;
+    // A task that has not run yet still reports a date of its own.
+    if (result != task_has_not_run) out.last_run = local_time_of(last);
+    if (result != 0) out.last_result_text = hresult_message(result);
+    ComPtr<ITaskDefinition> definition;
+    check(task.get_Definition(&definition));
+    read_definition(*definition.Get(), out);
+    return out;
+}
+
+// The registered task of this name in the root folder.
+ComPtr<IRegisteredTask> registered_task(ITaskFolder& root, const std::string& name) {
+    ComPtr<IRegisteredTask> task;
+    const UniqueBstr path = make_bstr(widen(name));
+    check(root.GetTask(path.get(), &task));
+    return task;
+}
+
 }  // namespace
 
 HRESULT create_task_service(ITaskService** service) {
@@ -266,6 +391,59 @@ void ComScheduler::register_task(const TaskRegistration& registration) {
     check(root->RegisterTaskDefinition(name.get(), definition.Get(), create_or_update, user.get(), password.get(),
                                        static_cast<TASK_LOGON_TYPE>(registration.logon_type),
                                        no_security_descriptor.get(), &registered));
+}
+
+}  // namespace qm
+
+namespace qm {
+
+std::vector<ListedTask> ComScheduler::list_tasks() {
+    ComPtr<ITaskService> service = connect(factory_);
+    ComPtr<ITaskFolder> root = folder(*service.Get(), L"\\");
+    ComPtr<IRegisteredTaskCollection> tasks;
+    check(root->GetTasks(list_all_tasks, &tasks));
+    LONG count = 0;
+    check(tasks->get_Count(&count));
+    std::vector<ListedTask> listed;
+    for (LONG i = 1; i <= count; ++i) {
+        ComPtr<IRegisteredTask> task;
+        const UniqueVariant index = UniqueVariant::integer(i);
+        check(tasks->get_Item(index.get(), &task));
+        listed.push_back(listed_task(*task.Get()));
+    }
+    return listed;
+}
+
+void ComScheduler::run_task(const std::string& name) {
+    ComPtr<ITaskService> service = connect(factory_);
+    ComPtr<ITaskFolder> root = folder(*service.Get(), L"\\");
+    ComPtr<IRegisteredTask> task = registered_task(*root.Get(), name);
+    const UniqueVariant no_parameters;
+    ComPtr<IRunningTask> running;
+    check(task->Run(no_parameters.get(), &running));
+}
+
+void ComScheduler::set_task_enabled(const std::string& name, bool enabled) {
+    ComPtr<ITaskService> service = connect(factory_);
+    ComPtr<ITaskFolder> root = folder(*service.Get(), L"\\");
+    ComPtr<IRegisteredTask> task = registered_task(*root.Get(), name);
+    check(task->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE));
+}
+
+void ComScheduler::delete_task(const std::string& name) {
+    ComPtr<ITaskService> service = connect(factory_);
+    ComPtr<ITaskFolder> root = folder(*service.Get(), L"\\");
+    const UniqueBstr path = make_bstr(widen(name));
+    check(root->DeleteTask(path.get(), 0));
+}
+
+std::string ComScheduler::task_xml(const std::string& name) {
+    ComPtr<ITaskService> service = connect(factory_);
+    ComPtr<ITaskFolder> root = folder(*service.Get(), L"\\");
+    ComPtr<IRegisteredTask> task = registered_task(*root.Get(), name);
+    UniqueBstr xml;
+    check(task->get_Xml(xml.put()));
+    return text_of(xml.get());
 }
 
 }  // namespace qm

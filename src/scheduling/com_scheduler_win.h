@@ -31,6 +31,11 @@ public:
 
     bool task_exists(const std::string& name) override;
     void register_task(const TaskRegistration& registration) override;
+    std::vector<ListedTask> list_tasks() override;
+    void run_task(const std::string& name) override;
+    void set_task_enabled(const std::string& name, bool enabled) override;
+    void delete_task(const std::string& name) override;
+    std::string task_xml(const std::string& name) override;
 
 private:
     TaskServiceFactory factory_;

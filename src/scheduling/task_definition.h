@@ -8,6 +8,10 @@
 
 namespace qm {
 
+// The registration author of every task the program writes; the tasks of
+// that author are the program's own.
+inline constexpr char kTaskAuthor[] = "Quillmere";
+
 // The objects of a definition that receive writes.
 enum class TaskObject {
     trigger,            // the one trigger (created before the first write)

@@ -99,7 +99,7 @@ void append_action(std::vector<PropertyWrite>& writes, const std::string& exe, c
 
 void append_registration_info(std::vector<PropertyWrite>& writes) {
     writes.push_back({TaskObject::registration_info, "Description", std::string()});
-    writes.push_back({TaskObject::registration_info, "Author", std::string("Quillmere")});
+    writes.push_back({TaskObject::registration_info, "Author", std::string(kTaskAuthor)});
 }
 
 void append_principal(std::vector<PropertyWrite>& writes, bool administrator_privileges) {

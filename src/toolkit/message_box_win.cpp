@@ -22,4 +22,10 @@ bool WinMessageBoxes::ask(const std::string& title, const std::string& text) {
                        MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+bool WinMessageBoxes::ask_default_no(const std::string& title, const std::string& text) {
+    const std::string& shown_title = title.empty() ? default_title_ : title;
+    return MessageBoxW(owner_ ? owner_() : dialog_owner(), widen(text).c_str(), widen(shown_title).c_str(),
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
 }  // namespace qm

@@ -17,6 +17,7 @@ public:
     WinMessageBoxes(std::function<HWND()> owner, std::string default_title);
     void show(MessageKind kind, const std::string& title, const std::string& text) override;
     bool ask(const std::string& title, const std::string& text) override;
+    bool ask_default_no(const std::string& title, const std::string& text) override;
 
 private:
     std::function<HWND()> owner_;

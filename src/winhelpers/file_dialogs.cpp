@@ -18,6 +18,7 @@ const char* filter_pattern(FileFilter filter) {
     switch (filter) {
     case FileFilter::programs: return "*.exe;*.bat;*.cmd";
     case FileFilter::any_file: return "*";
+    case FileFilter::task_xml: return "*.xml";
     }
     return "*";
 }

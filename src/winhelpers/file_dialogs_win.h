@@ -17,6 +17,7 @@ public:
     // The owner as it is when a dialog opens (the program's main window).
     explicit SystemFileDialogs(std::function<HWND()> owner) : owner_(std::move(owner)) {}
     std::optional<std::string> open_file(FileFilter filter) override;
+    std::optional<std::string> save_file(FileFilter filter, const std::string& suggested_name) override;
 
 private:
     std::function<HWND()> owner_;

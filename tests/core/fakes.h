@@ -24,7 +24,8 @@
 
 namespace qm::fakes {
 
-enum class BoxKind { error, warning, information, question };
+// question_default_no: a question whose first default button is no.
+enum class BoxKind { error, warning, information, question, question_default_no };
 
 // One box as the user saw it.
 struct Box {
@@ -35,7 +36,7 @@ struct Box {
 };
 
 inline void PrintTo(const Box& box, std::ostream* out) {
-    static const char* const names[] = {"error", "warning", "information", "question"};
+    static const char* const names[] = {"error", "warning", "information", "question", "question (default no)"};
     *out << names[static_cast<int>(box.kind)] << " [" << box.title << "] \"" << box.text << "\"";
 }
 
@@ -54,7 +55,17 @@ public:
     }
 
     bool ask(const std::string& title, const std::string& text) override {
-        shown.push_back({BoxKind::question, title, text});
+        return answer({BoxKind::question, title, text});
+    }
+    bool ask_default_no(const std::string& title, const std::string& text) override {
+        return answer({BoxKind::question_default_no, title, text});
+    }
+
+private:
+    bool answer(const Box& box) {
+        shown.push_back(box);
+        const std::string& title = box.title;
+        const std::string& text = box.text;
         if (answers.empty()) {
             ADD_FAILURE() << "question without a scripted answer: " << title << ": " << text;
             return false;
@@ -88,6 +99,48 @@ public:
         if (register_failure) throw Error(*register_failure);
         registrations.push_back(registration);
         if (std::find(tasks.begin(), tasks.end(), registration.name) == tasks.end()) tasks.push_back(registration.name);
+    }
+
+    // The registered tasks as the service lists them, and their documents.
+    std::vector<ListedTask> listed;
+    std::map<std::string, std::string> documents;
+    std::optional<std::string> list_failure;    // text of a failing listing
+    std::optional<std::string> action_failure;  // text of a failing run, switch, delete or export
+
+    std::vector<ListedTask> list_tasks() override {
+        calls.push_back("list");
+        if (list_failure) throw Error(*list_failure);
+        return listed;
+    }
+    void run_task(const std::string& name) override {
+        act("run " + name);
+        find(name).state = TaskState::running;
+    }
+    void set_task_enabled(const std::string& name, bool enabled) override {
+        act(std::string(enabled ? "enable " : "disable ") + name);
+        find(name).enabled = enabled;
+        find(name).state = enabled ? TaskState::ready : TaskState::disabled;
+    }
+    void delete_task(const std::string& name) override {
+        act("delete " + name);
+        find(name);
+        listed.erase(std::remove_if(listed.begin(), listed.end(), [&](const ListedTask& t) { return t.name == name; }),
+                     listed.end());
+    }
+    std::string task_xml(const std::string& name) override {
+        act("xml " + name);
+        return documents.at(name);
+    }
+
+private:
+    void act(const std::string& call) {
+        calls.push_back(call);
+        if (action_failure) throw Error(*action_failure);
+    }
+    ListedTask& find(const std::string& name) {
+        for (ListedTask& t : listed)
+            if (t.name == name) return t;
+        throw Error("no task " + name);
     }
 };
 
@@ -177,6 +230,13 @@ public:
         std::optional<std::string> choice = choices.front();
         choices.pop_front();
         return choice;
+    }
+
+    // Saving takes its choice from the same script; the suggested names are kept.
+    std::vector<std::string> suggested;
+    std::optional<std::string> save_file(FileFilter filter, const std::string& suggested_name) override {
+        suggested.push_back(suggested_name);
+        return open_file(filter);
     }
 };
 

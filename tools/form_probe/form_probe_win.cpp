@@ -37,6 +37,7 @@ public:
         show(qm::MessageKind::information, title, text);
         return false;
     }
+    bool ask_default_no(const std::string& title, const std::string& text) override { return ask(title, text); }
 };
 
 // The chooser's button of this text.

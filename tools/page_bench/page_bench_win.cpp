@@ -26,6 +26,7 @@ public:
         std::fprintf(stderr, "box %s: %s\n", title.c_str(), text.c_str());
     }
     bool ask(const std::string&, const std::string&) override { return false; }
+    bool ask_default_no(const std::string&, const std::string&) override { return false; }
 };
 
 double now_ms() {

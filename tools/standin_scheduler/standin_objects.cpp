@@ -14,6 +14,7 @@
 
 #include "scheduling/logon_trigger_win.h"
 #include "schema_rules.h"
+#include "task_document.h"
 #include "task_store.h"
 
 namespace standin {
@@ -431,6 +432,9 @@ private:
 class Definition : public Object<ITaskDefinition> {
 public:
     Definition() : Object(L"ITaskDefinition"), task_(std::make_shared<TaskData>()) {}
+    // A registered task's definition, read back from its document.
+    explicit Definition(TaskData task)
+        : Object(L"ITaskDefinition"), task_(std::make_shared<TaskData>(std::move(task))) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (out && riid == iid_own_definition) {
@@ -487,6 +491,60 @@ HRESULT copy_text(const std::wstring& text, BSTR* out) {
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
+// SCHED_E_TASK_DISABLED: Run was called on a task that is switched off.
+constexpr HRESULT sched_e_task_disabled = static_cast<HRESULT>(0x80041326);
+
+// The service's DATE for a task that has never run: 30 November 1999.
+constexpr DATE never_run = 36494.0;
+
+DATE date_of(const SYSTEMTIME& t) {
+    DATE date = 0;
+    SystemTimeToVariantTime(const_cast<SYSTEMTIME*>(&t), &date);
+    return date;
+}
+
+// A run started by Run: what it reports is read from the task's run record.
+class RunningTask : public Object<IRunningTask> {
+public:
+    RunningTask(std::wstring name, DWORD process_id)
+        : Object(L"IRunningTask"), name_(std::move(name)), process_id_(process_id) {}
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR* out) override {
+        if (HRESULT hr = enter(L"get_Name"); FAILED(hr)) return hr;
+        return copy_text(name_, out);
+    }
+    HRESULT STDMETHODCALLTYPE get_InstanceGuid(BSTR* out) override {
+        if (HRESULT hr = enter(L"get_InstanceGuid"); FAILED(hr)) return hr;
+        return copy_text(L"{00000000-0000-0000-0000-" + std::to_wstring(100000000000ull + process_id_) + L"}", out);
+    }
+    HRESULT STDMETHODCALLTYPE get_Path(BSTR* out) override {
+        if (HRESULT hr = enter(L"get_Path"); FAILED(hr)) return hr;
+        return copy_text(L"\\" + name_, out);
+    }
+    HRESULT STDMETHODCALLTYPE get_State(TASK_STATE* state) override {
+        if (HRESULT hr = enter(L"get_State"); FAILED(hr)) return hr;
+        if (!state) return E_POINTER;
+        *state = run_record(name_).running() ? TASK_STATE_RUNNING : TASK_STATE_READY;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_CurrentAction(BSTR* out) override {
+        if (HRESULT hr = enter(L"get_CurrentAction"); FAILED(hr)) return hr;
+        return copy_text(L"", out);
+    }
+    HRESULT STDMETHODCALLTYPE Stop() override { return not_implemented(L"Stop"); }
+    HRESULT STDMETHODCALLTYPE Refresh() override { return enter(L"Refresh"); }
+    HRESULT STDMETHODCALLTYPE get_EnginePID(DWORD* pid) override {
+        if (HRESULT hr = enter(L"get_EnginePID"); FAILED(hr)) return hr;
+        if (!pid) return E_POINTER;
+        *pid = process_id_;
+        return S_OK;
+    }
+
+private:
+    bool supports(REFIID riid) const override { return riid == IID_IRunningTask; }
+    std::wstring name_;
+    DWORD process_id_;
+};
+
 class RegisteredTask : public Object<IRegisteredTask> {
 public:
     explicit RegisteredTask(StoredTask task) : Object(L"IRegisteredTask"), task_(std::move(task)) {}
@@ -502,24 +560,86 @@ public:
     HRESULT STDMETHODCALLTYPE get_State(TASK_STATE* state) override {
         if (HRESULT hr = enter(L"get_State"); FAILED(hr)) return hr;
         if (!state) return E_POINTER;
-        *state = TASK_STATE_READY;
+        if (run_record(task_.name).running())
+            *state = TASK_STATE_RUNNING;
+        else
+            *state = definition().enabled.value ? TASK_STATE_READY : TASK_STATE_DISABLED;
         return S_OK;
     }
-    QM_NOT_IMPLEMENTED_PROP(Enabled, VARIANT_BOOL)
-    HRESULT STDMETHODCALLTYPE Run(VARIANT, IRunningTask**) override { return not_implemented(L"Run"); }
+    HRESULT STDMETHODCALLTYPE get_Enabled(VARIANT_BOOL* enabled) override {
+        if (HRESULT hr = enter(L"get_Enabled"); FAILED(hr)) return hr;
+        if (!enabled) return E_POINTER;
+        *enabled = definition().enabled.value ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL enabled) override {
+        if (HRESULT hr = enter(L"put_Enabled", flag_text(enabled)); FAILED(hr)) return hr;
+        // The registered task itself changes, as it stands now.
+        std::optional<StoredTask> stored = find_task(task_.name);
+        if (!stored) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        const std::wstring xml = with_settings_enabled(stored->xml, enabled != VARIANT_FALSE);
+        if (HRESULT hr = store_task(stored->name, xml); FAILED(hr)) return hr;
+        task_.xml = xml;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Run(VARIANT params, IRunningTask** out) override {
+        if (HRESULT hr = enter(L"Run", variant_text(params)); FAILED(hr)) return hr;
+        if (out) *out = nullptr;
+        const VARTYPE vt = params.vt;
+        if (vt != VT_EMPTY && vt != VT_NULL && vt != VT_BSTR && vt != (VT_ARRAY | VT_BSTR) &&
+            vt != (VT_ARRAY | VT_VARIANT))
+            return E_INVALIDARG;
+        std::optional<StoredTask> stored = find_task(task_.name);
+        if (!stored) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        task_ = std::move(*stored);
+        const TaskData task = definition();
+        if (!task.enabled.value) return sched_e_task_disabled;
+        // The call succeeds; a task that may not be started on demand does not run.
+        const bool ignore_new = task.multiple_instances.value == TASK_INSTANCES_IGNORE_NEW;
+        if (task.allow_demand_start.value && !task.actions.empty() && !(ignore_new && run_record(task_.name).running()))
+            start_run(task_.name, *task.actions.front());
+        if (out) *out = new RunningTask(task_.name, run_record(task_.name).process_id);
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE RunEx(VARIANT, LONG, LONG, BSTR, IRunningTask**) override {
         return not_implemented(L"RunEx");
     }
     HRESULT STDMETHODCALLTYPE GetInstances(LONG, IRunningTaskCollection**) override {
         return not_implemented(L"GetInstances");
     }
-    HRESULT STDMETHODCALLTYPE get_LastRunTime(DATE*) override { return not_implemented(L"get_LastRunTime"); }
-    HRESULT STDMETHODCALLTYPE get_LastTaskResult(LONG*) override { return not_implemented(L"get_LastTaskResult"); }
+    HRESULT STDMETHODCALLTYPE get_LastRunTime(DATE* out) override {
+        if (HRESULT hr = enter(L"get_LastRunTime"); FAILED(hr)) return hr;
+        if (!out) return E_POINTER;
+        const RunRecord record = run_record(task_.name);
+        *out = record.last_run ? date_of(*record.last_run) : never_run;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_LastTaskResult(LONG* out) override {
+        if (HRESULT hr = enter(L"get_LastTaskResult"); FAILED(hr)) return hr;
+        if (!out) return E_POINTER;
+        *out = run_record(task_.name).last_result;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE get_NumberOfMissedRuns(LONG*) override {
         return not_implemented(L"get_NumberOfMissedRuns");
     }
-    HRESULT STDMETHODCALLTYPE get_NextRunTime(DATE*) override { return not_implemented(L"get_NextRunTime"); }
-    HRESULT STDMETHODCALLTYPE get_Definition(ITaskDefinition**) override { return not_implemented(L"get_Definition"); }
+    HRESULT STDMETHODCALLTYPE get_NextRunTime(DATE* out) override {
+        if (HRESULT hr = enter(L"get_NextRunTime"); FAILED(hr)) return hr;
+        if (!out) return E_POINTER;
+        *out = 0;
+        const TaskData task = definition();
+        if (!task.enabled.value) return S_OK;
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        if (const std::optional<SYSTEMTIME> next = next_run_time(task, now)) *out = date_of(*next);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Definition(ITaskDefinition** out) override {
+        if (HRESULT hr = enter(L"get_Definition"); FAILED(hr)) return hr;
+        if (!out) return E_POINTER;
+        *out = new Definition(definition());
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE get_Xml(BSTR* out) override {
         if (HRESULT hr = enter(L"get_Xml"); FAILED(hr)) return hr;
         return copy_text(task_.xml, out);
@@ -537,6 +657,9 @@ public:
 
 private:
     bool supports(REFIID riid) const override { return riid == IID_IRegisteredTask; }
+    // The definition the stored document describes; a document that cannot
+    // be read describes a new definition.
+    TaskData definition() const { return parse_task_document(task_.xml).value_or(TaskData{}); }
     StoredTask task_;
 };
 
@@ -584,6 +707,8 @@ private:
 // SCHED_E_INVALIDVALUE: the task document holds a value that is badly
 // formed or out of range.
 constexpr HRESULT sched_e_invalid_value = static_cast<HRESULT>(0x80041318);
+// SCHED_E_MALFORMEDXML: the text given is no task document.
+constexpr HRESULT sched_e_malformed_xml = static_cast<HRESULT>(0x8004131A);
 
 // The service checks the document a definition becomes against the schema
 // before it stores anything. A refused value is described as the service
@@ -641,11 +766,31 @@ public:
             return hr;
         std::optional<StoredTask> task = find_task(task_name(name));
         if (!task) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-        return DeleteFileW(task->path.c_str()) ? S_OK : HRESULT_FROM_WIN32(GetLastError());
+        if (!DeleteFileW(task->path.c_str())) return HRESULT_FROM_WIN32(GetLastError());
+        forget_run_record(task->name);
+        return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE RegisterTask(BSTR, BSTR, LONG, VARIANT, VARIANT, TASK_LOGON_TYPE, VARIANT,
-                                           IRegisteredTask**) override {
-        return not_implemented(L"RegisterTask");
+    HRESULT STDMETHODCALLTYPE RegisterTask(BSTR path, BSTR xml_text, LONG flags, VARIANT user, VARIANT password,
+                                           TASK_LOGON_TYPE logon, VARIANT sddl, IRegisteredTask** out) override {
+        const std::wstring name = task_name(path);
+        const std::wstring given = xml_text ? std::wstring(xml_text, SysStringLen(xml_text)) : std::wstring();
+        std::optional<TaskData> parsed = parse_task_document(given);
+        const std::wstring arguments = L"name=" + quoted(path) + L" flags=" + std::to_wstring(flags) + L" user=" +
+                                       variant_text(user) + L" password=" + variant_text(password) + L" logon=" +
+                                       std::to_wstring(logon) + L" sddl=" + variant_text(sddl);
+        if (!parsed) {
+            const std::wstring message = message_for(sched_e_malformed_xml);
+            HRESULT hr = enter_refusable(L"RegisterTask", arguments,
+                                         Refusal{sched_e_malformed_xml, message, L"not a task document"});
+            if (out) *out = nullptr;
+            return hr;
+        }
+        TaskData stored = *parsed;
+        if (logon != TASK_LOGON_NONE) stored.logon_type.put(logon);
+        const std::wstring xml = task_xml(stored, name);
+        HRESULT hr = enter_refusable(L"RegisterTask", arguments, value_refusal(xml));
+        if (FAILED(hr)) return hr;
+        return store_registration(name, flags, xml, stored.hidden.value, out);
     }
     HRESULT STDMETHODCALLTYPE RegisterTaskDefinition(BSTR path, ITaskDefinition* definition, LONG flags, VARIANT user,
                                                      VARIANT password, TASK_LOGON_TYPE logon, VARIANT sddl,
@@ -676,16 +821,7 @@ public:
         if (!definition) return E_POINTER;
         if (!task) return E_INVALIDARG;
 
-        if (!valid_task_name(name)) return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
-        const bool may_create = flags & TASK_CREATE, may_update = flags & TASK_UPDATE;
-        if (!may_create && !may_update) return E_INVALIDARG;
-        const bool exists = find_task(name).has_value();
-        if (exists && !may_update) return HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
-        if (!exists && !may_create) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-
-        if (HRESULT stored_hr = store_task(name, xml); FAILED(stored_hr)) return stored_hr;
-        if (out) *out = new RegisteredTask(StoredTask{name, {}, xml, stored.hidden.value});
-        return S_OK;
+        return store_registration(name, flags, xml, stored.hidden.value, out);
     }
     HRESULT STDMETHODCALLTYPE GetSecurityDescriptor(LONG, BSTR*) override {
         return not_implemented(L"GetSecurityDescriptor");
@@ -696,6 +832,20 @@ public:
 
 private:
     bool supports(REFIID riid) const override { return riid == IID_ITaskFolder; }
+    // Stores a checked document under the name as the registration flags allow.
+    static HRESULT store_registration(const std::wstring& name, LONG flags, const std::wstring& xml, bool hidden,
+                                      IRegisteredTask** out) {
+        if (!valid_task_name(name)) return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
+        const bool may_create = flags & TASK_CREATE, may_update = flags & TASK_UPDATE;
+        if (!may_create && !may_update) return E_INVALIDARG;
+        const bool exists = find_task(name).has_value();
+        if (exists && !may_update) return HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
+        if (!exists && !may_create) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+
+        if (HRESULT stored_hr = store_task(name, xml); FAILED(stored_hr)) return stored_hr;
+        if (out) *out = new RegisteredTask(StoredTask{name, {}, xml, hidden});
+        return S_OK;
+    }
     // A name in the root folder, with or without the leading backslash.
     static std::wstring task_name(BSTR path) {
         std::wstring name = path ? std::wstring(path, SysStringLen(path)) : std::wstring();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <map>
 #include <mutex>
 
 namespace standin {
@@ -385,6 +386,128 @@ HRESULT store_task(const std::wstring& name, const std::wstring& xml) {
                      static_cast<DWORD>(document.size() * sizeof(wchar_t)), false))
         return HRESULT_FROM_WIN32(GetLastError());
     return S_OK;
+}
+
+namespace {
+
+std::wstring runs_folder() {
+    const std::wstring folder = tasks_folder() + L"\\.quillmere-runs";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+std::wstring run_record_path(const std::wstring& name) { return runs_folder() + L"\\" + file_name(name); }
+
+// The processes of the runs this process started, kept open so that their
+// exit codes can still be read once they have ended.
+std::map<DWORD, HANDLE>& run_processes() {
+    static std::map<DWORD, HANDLE> processes;
+    return processes;
+}
+
+void save_run_record(const std::wstring& name, const RunRecord& record) {
+    std::string text;
+    if (record.last_run) {
+        char when[32];
+        const SYSTEMTIME& t = *record.last_run;
+        std::snprintf(when, sizeof when, "%04u-%02u-%02uT%02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                      t.wSecond);
+        text += std::string("last_run=") + when + "\n";
+    }
+    text += "result=" + std::to_string(static_cast<unsigned long>(record.last_result)) + "\n";
+    text += "pid=" + std::to_string(record.process_id) + "\n";
+    write_bytes(run_record_path(name), text.data(), static_cast<DWORD>(text.size()), false);
+}
+
+}  // namespace
+
+RunRecord run_record(const std::wstring& name) {
+    RunRecord record;
+    const std::string text = read_bytes(run_record_path(name));
+    unsigned y, mo, d, h, mi, sec;
+    if (const size_t at = text.find("last_run=");
+        at != std::string::npos &&
+        std::sscanf(text.c_str() + at + 9, "%4u-%2u-%2uT%2u:%2u:%2u", &y, &mo, &d, &h, &mi, &sec) == 6) {
+        SYSTEMTIME t{};
+        t.wYear = static_cast<WORD>(y);
+        t.wMonth = static_cast<WORD>(mo);
+        t.wDay = static_cast<WORD>(d);
+        t.wHour = static_cast<WORD>(h);
+        t.wMinute = static_cast<WORD>(mi);
+        t.wSecond = static_cast<WORD>(sec);
+        record.last_run = t;
+    }
+    if (const size_t at = text.find("result="); at != std::string::npos)
+        record.last_result = static_cast<LONG>(std::strtoul(text.c_str() + at + 7, nullptr, 10));
+    if (const size_t at = text.find("pid="); at != std::string::npos)
+        record.process_id = static_cast<DWORD>(std::strtoul(text.c_str() + at + 4, nullptr, 10));
+    if (!record.running()) return record;
+
+    HANDLE process = nullptr;
+    auto kept = run_processes().find(record.process_id);
+    if (kept != run_processes().end()) process = kept->second;
+    const bool own = !process;
+    if (own) process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, record.process_id);
+    DWORD code = STILL_ACTIVE;
+    const bool ended = !process || WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    if (!ended) {
+        if (own) CloseHandle(process);
+        return record;
+    }
+    // A process that nobody kept open has gone with its exit code.
+    if (process && GetExitCodeProcess(process, &code)) record.last_result = static_cast<LONG>(code);
+    if (own && process) CloseHandle(process);
+    if (kept != run_processes().end()) {
+        CloseHandle(kept->second);
+        run_processes().erase(kept);
+    }
+    record.process_id = 0;
+    save_run_record(name, record);
+    return record;
+}
+
+void forget_run_record(const std::wstring& name) { DeleteFileW(run_record_path(name).c_str()); }
+
+void start_run(const std::wstring& name, const ActionData& action) {
+    const auto expanded = [](const std::wstring& text) {
+        if (text.empty()) return text;
+        const DWORD n = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+        if (n == 0) return text;
+        std::wstring out(n, L'\0');
+        ExpandEnvironmentStringsW(text.c_str(), out.data(), n);
+        out.resize(n - 1);
+        return out;
+    };
+    const std::wstring path = expanded(action.path.value);
+    const std::wstring arguments = expanded(action.arguments.value);
+    std::wstring directory = expanded(action.working_directory.value);
+    if (directory.empty()) {
+        wchar_t system[MAX_PATH];
+        const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+        directory.assign(system, n < MAX_PATH ? n : 0);
+    }
+    std::wstring command = L"\"" + path + L"\"";
+    if (!arguments.empty()) command += L" " + arguments;
+
+    RunRecord record = run_record(name);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    now.wMilliseconds = 0;
+    record.last_run = now;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(), &startup,
+                       &process)) {
+        CloseHandle(process.hThread);
+        run_processes()[process.dwProcessId] = process.hProcess;
+        record.process_id = process.dwProcessId;
+        record.last_result = 0x00041301;  // SCHED_S_TASK_RUNNING
+    } else {
+        record.process_id = 0;
+        record.last_result = HRESULT_FROM_WIN32(GetLastError());
+    }
+    save_run_record(name, record);
 }
 
 HRESULT journal_call(const std::wstring& call, const std::wstring& arguments) {

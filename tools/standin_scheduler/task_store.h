@@ -84,6 +84,25 @@ bool valid_task_name(const std::wstring& name);
 // Writes the task's file, replacing the file of a task with the same name.
 HRESULT store_task(const std::wstring& name, const std::wstring& xml);
 
+// What the service remembers of a task's runs: the last start, its result,
+// and the process of a run that has not been seen to end.
+struct RunRecord {
+    std::optional<SYSTEMTIME> last_run;
+    LONG last_result = 0x00041303;  // SCHED_S_TASK_HAS_NOT_RUN
+    DWORD process_id = 0;
+    bool running() const { return process_id != 0; }
+};
+// The record, brought up to date: a run whose process has ended now has its
+// exit code as the result.
+RunRecord run_record(const std::wstring& name);
+void forget_run_record(const std::wstring& name);
+// Starts the program of an exec action as the service does: CreateProcess
+// of the Path, quoted, with the Arguments, no shell; environment variables
+// in both expanded; in the working directory, else the system folder. The
+// start is recorded as the last run, and a start that fails records the
+// failure's code as its result.
+void start_run(const std::wstring& name, const ActionData& action);
+
 // Appends one line to the journal. When the control file names this call
 // (the text before the first blank), the line records the failure and its
 // HRESULT is returned; an optional text after it becomes the description of

@@ -1,0 +1,319 @@
+#include "scheduling/created_tasks.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/error.h"
+#include "base/file_io.h"
+#include "base/utf8.h"
+#include "scheduling/task_definition.h"
+#include "scheduling/text_rules.h"
+
+namespace qm {
+
+const std::array<const char*, kTaskColumnCount> kTaskColumnTitles = {
+    "名前", "実行する内容", "トリガー", "次回の実行", "前回の実行", "前回の結果", "状態"};
+
+namespace {
+
+// Command lines the program writes, apart from the texts of the screens.
+namespace NonLocalizable {
+constexpr char kCommandInterpreter[] = "C:\\Windows\\System32\\cmd.exe";
+constexpr char kShutdownTool[] = "C:\\Windows\\System32\\shutdown.exe";
+constexpr char kStartPrefix[] = "/c start \"\" \"";
+}  // namespace NonLocalizable
+
+bool same_path(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+std::string two_digits(int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+
+struct Stamp {
+    int year, month, day, hour, minute;
+};
+
+// "YYYY-MM-DDTHH:MM:SS" and what may follow it (a zone) as stored.
+std::optional<Stamp> stamp_of(const std::string& text) {
+    Stamp s{};
+    int second = 0;
+    char t = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &s.year, &s.month, &s.day, &t, &s.hour, &s.minute,
+                    &second) != 7 ||
+        t != 'T')
+        return std::nullopt;
+    return s;
+}
+
+std::string clock_text(const Stamp& s) { return two_digits(s.hour) + ":" + two_digits(s.minute); }
+
+std::string moment_text(const Stamp& s) {
+    return std::to_string(s.year) + "/" + two_digits(s.month) + "/" + two_digits(s.day) + " " + clock_text(s);
+}
+
+// The whole minutes of an ISO 8601 duration of days, hours, minutes and
+// seconds ("PT5M", "PT1H30M"); none for other forms.
+std::optional<long long> duration_minutes(const std::string& text) {
+    if (text.size() < 3 || text[0] != 'P') return std::nullopt;
+    long long seconds = 0, number = 0;
+    bool in_time = false, digits = false;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            number = number * 10 + (c - '0');
+            digits = true;
+            if (number > 1000000000) return std::nullopt;
+            continue;
+        }
+        if (c == 'T' && !in_time && !digits) {
+            in_time = true;
+            continue;
+        }
+        if (!digits) return std::nullopt;
+        if (c == 'D' && !in_time)
+            seconds += number * 86400;
+        else if (c == 'H' && in_time)
+            seconds += number * 3600;
+        else if (c == 'M' && in_time)
+            seconds += number * 60;
+        else if (c == 'S' && in_time)
+            seconds += number;
+        else
+            return std::nullopt;
+        number = 0;
+        digits = false;
+    }
+    if (digits) return std::nullopt;
+    return seconds / 60;
+}
+
+std::string one_trigger_text(const ListedTrigger& t) {
+    const std::optional<Stamp> start = stamp_of(t.start_boundary);
+    std::string text;
+    switch (t.type) {
+    case 1: text = "1回限り" + (start ? " " + moment_text(*start) : std::string()); break;
+    case 2:
+        text = std::to_string(t.days_interval > 0 ? t.days_interval : 1) + "日毎" +
+               (start ? " " + clock_text(*start) : std::string());
+        break;
+    case 9: {
+        text = "ログオン時";
+        if (const std::optional<long long> minutes = duration_minutes(t.delay); minutes && *minutes > 0)
+            text += " " + std::to_string(*minutes) + "分後";
+        else if (!t.delay.empty() && !minutes)
+            text += " " + t.delay;
+        break;
+    }
+    default: text = "その他のトリガー"; break;
+    }
+    if (const std::optional<Stamp> end = stamp_of(t.end_boundary)) text += "（有効期限 " + moment_text(*end) + "）";
+    return text;
+}
+
+// The text between the quotes of `/c start "" "X"`, when that is the whole
+// argument text.
+std::optional<std::string> started_target(const std::string& arguments) {
+    const std::string prefix = NonLocalizable::kStartPrefix;
+    if (arguments.size() < prefix.size() + 1 || arguments.compare(0, prefix.size(), prefix) != 0 ||
+        arguments.back() != '"')
+        return std::nullopt;
+    return arguments.substr(prefix.size(), arguments.size() - prefix.size() - 1);
+}
+
+// `"X"`: one pair of quotes around a text without quotes.
+std::optional<std::string> quoted_target(const std::string& arguments) {
+    if (arguments.size() < 3 || arguments.front() != '"' || arguments.back() != '"') return std::nullopt;
+    std::string inner = arguments.substr(1, arguments.size() - 2);
+    if (inner.find('"') != std::string::npos) return std::nullopt;
+    return inner;
+}
+
+// A key of a time column: none after every time.
+int compare_times(const std::optional<LocalDateTime>& a, const std::optional<LocalDateTime>& b) {
+    if (!a || !b) return a ? -1 : (b ? 1 : 0);
+    return *a < *b ? -1 : (*b < *a ? 1 : 0);
+}
+
+int compare_rows(const TaskRow& a, const TaskRow& b, TaskColumn column) {
+    switch (column) {
+    case TaskColumn::next_run: return compare_times(a.task.next_run, b.task.next_run);
+    case TaskColumn::last_run: return compare_times(a.task.last_run, b.task.last_run);
+    case TaskColumn::last_result: {
+        const auto ua = static_cast<unsigned long>(a.task.last_result) & 0xFFFFFFFFul;
+        const auto ub = static_cast<unsigned long>(b.task.last_result) & 0xFFFFFFFFul;
+        return ua < ub ? -1 : (ub < ua ? 1 : 0);
+    }
+    default: {
+        const int c = a.text(column).compare(b.text(column));
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    }
+}
+
+}  // namespace
+
+std::string run_time_text(const std::optional<LocalDateTime>& moment) {
+    if (!moment) return "なし";
+    return moment_text(Stamp{moment->year, moment->month, moment->day, moment->hour, moment->minute});
+}
+
+std::string action_text(const std::string& program, const std::string& arguments) {
+    if (same_path(program, NonLocalizable::kCommandInterpreter)) {
+        if (const std::optional<std::string> target = started_target(arguments))
+            return (contains_url(*target) ? "URL: " : "ファイル: ") + *target;
+    }
+    if (same_path(program, NonLocalizable::kShutdownTool)) {
+        if (arguments == "-s -f") return "シャットダウン";
+        if (arguments == "-r -f") return "再起動";
+    }
+    if (arguments.empty()) return "アプリ: " + program;
+    if (const std::optional<std::string> file = quoted_target(arguments)) return "ファイル: " + *file;
+    return program + " " + arguments;
+}
+
+std::string trigger_text(const std::vector<ListedTrigger>& triggers) {
+    if (triggers.empty()) return "なし";
+    std::string text;
+    for (const ListedTrigger& t : triggers) {
+        if (!text.empty()) text += "、";
+        text += one_trigger_text(t);
+    }
+    return text;
+}
+
+std::string result_text(long code, const std::string& system_text) {
+    if (code == 0) return "成功";
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code) & 0xFFFFFFFFul);
+    return system_text.empty() ? std::string(hex) : std::string(hex) + " " + system_text;
+}
+
+std::string state_text(const ListedTask& task) {
+    if (task.state == TaskState::running) return "実行中";
+    if (!task.enabled || task.state == TaskState::disabled) return "無効";
+    return "有効";
+}
+
+std::vector<TaskRow> own_task_rows(const std::vector<ListedTask>& tasks) {
+    std::vector<TaskRow> rows;
+    for (const ListedTask& task : tasks) {
+        if (task.author != kTaskAuthor) continue;
+        TaskRow row{task, {}};
+        row.texts = {task.name,
+                     action_text(task.program, task.arguments),
+                     trigger_text(task.triggers),
+                     run_time_text(task.next_run),
+                     run_time_text(task.last_run),
+                     result_text(task.last_result, task.last_result_text),
+                     state_text(task)};
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void sort_rows(std::vector<TaskRow>& rows, TaskColumn column, bool ascending) {
+    std::stable_sort(rows.begin(), rows.end(), [&](const TaskRow& a, const TaskRow& b) {
+        const int c = compare_rows(a, b, column);
+        return ascending ? c < 0 : c > 0;
+    });
+}
+
+std::string task_summary(const TaskRow& row) {
+    std::string summary;
+    for (size_t i = 0; i < kTaskColumnCount; ++i) {
+        if (i) summary += "\n";
+        summary += std::string(kTaskColumnTitles[i]) + ": " + row.texts[i];
+    }
+    summary += "\nプログラム: " + row.task.program;
+    summary += "\n引数: " + row.task.arguments;
+    summary += std::string("\n管理者権限: ") + (row.task.highest_privileges ? "True" : "False");
+    return summary;
+}
+
+std::string suggested_file_name(const std::string& task_name) {
+    std::string name;
+    for (char c : task_name) {
+        const bool refused =
+            static_cast<unsigned char>(c) < 0x20 || std::string("\\/:*?\"<>|").find(c) != std::string::npos;
+        name += refused ? '_' : c;
+    }
+    return name + ".xml";
+}
+
+std::string utf16_file_bytes(const std::string& utf8_text) {
+    std::string bytes = "\xFF\xFE";
+    const auto unit = [&bytes](unsigned u) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>((u >> 8) & 0xFF);
+    };
+    for (char32_t c : decode_utf8(utf8_text)) {
+        if (c >= 0x10000) {
+            const unsigned v = static_cast<unsigned>(c) - 0x10000;
+            unit(0xD800 + (v >> 10));
+            unit(0xDC00 + (v & 0x3FF));
+        } else {
+            unit(static_cast<unsigned>(c));
+        }
+    }
+    return bytes;
+}
+
+void write_whole_file(const std::string& path, const std::string& bytes) {
+    OutputFile file(path);
+    file.write(bytes);
+    file.finish();
+}
+
+bool CreatedTasksRequest::fails(const std::function<void()>& action) {
+    try {
+        action();
+        return false;
+    } catch (const Error& error) {
+        boxes_.show(MessageKind::error, "エラー", error.what());
+        return true;
+    }
+}
+
+std::vector<TaskRow> CreatedTasksRequest::list() {
+    std::vector<TaskRow> rows;
+    fails([&] { rows = own_task_rows(scheduler_.list_tasks()); });
+    return rows;
+}
+
+bool CreatedTasksRequest::run_now(const std::string& name) {
+    return !fails([&] { scheduler_.run_task(name); });
+}
+
+bool CreatedTasksRequest::set_enabled(const std::string& name, bool enabled) {
+    return !fails([&] { scheduler_.set_task_enabled(name, enabled); });
+}
+
+bool CreatedTasksRequest::remove(const std::string& name) {
+    if (!boxes_.ask_default_no("タスクの削除", "タスク「" + name + "」を削除しますか？")) return false;
+    return !fails([&] { scheduler_.delete_task(name); });
+}
+
+bool CreatedTasksRequest::export_xml(const std::string& name) {
+    std::optional<std::string> path;
+    std::string document;
+    // The document is read first: a task that has gone is not offered for saving.
+    if (fails([&] { document = scheduler_.task_xml(name); })) return false;
+    if (fails([&] { path = dialogs_.save_file(FileFilter::task_xml, suggested_file_name(name)); }) || !path)
+        return false;
+    if (fails([&] { writer_(*path, utf16_file_bytes(document)); })) return false;
+    boxes_.show(MessageKind::information, "", "保存しました。");
+    return true;
+}
+
+void CreatedTasksRequest::show_summary(const TaskRow& row) {
+    boxes_.show(MessageKind::information, "タスクの内容", task_summary(row));
+}
+
+}  // namespace qm

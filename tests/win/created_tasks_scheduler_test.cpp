@@ -1,0 +1,249 @@
+// The COM adapter's listing, run, switch, delete and export against the
+// development stand-in: what the service reports of planted tasks (the next
+// run computed from their triggers, the last run and its result), what Run
+// really starts, and the service's errors.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <oleauto.h>
+#include <taskschd.h>
+#include <wrl/client.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "scheduling/com_scheduler_win.h"
+#include "scheduling/created_tasks.h"
+#include "win/seeded_tasks.h"
+#include "win/standin_files.h"
+
+namespace {
+
+using namespace seeded;
+using namespace standin_files;
+
+class ListedTasks : public testing::Test {
+protected:
+    void SetUp() override {
+        CreateDirectoryW(tasks_folder().c_str(), nullptr);
+        clear_folder(tasks_folder());
+    }
+    void TearDown() override {
+        DeleteFileW(control_path().c_str());
+        clear_folder(tasks_folder());
+    }
+    std::optional<qm::ListedTask> listed(const std::string& name) {
+        for (qm::ListedTask& t : scheduler.list_tasks())
+            if (t.name == name) return t;
+        return std::nullopt;
+    }
+    qm::ComScheduler scheduler;
+};
+
+TEST_F(ListedTasks, TheNextRunComesFromTheTriggers) {
+    struct Case {
+        const char* name;
+        std::string triggers;
+        bool enabled;
+        std::optional<qm::LocalDateTime> next;
+    };
+    const std::vector<Case> cases = {
+        {"every third day since yesterday", daily_trigger(day_at(-1, 9, 0), 3), true, day_at(2, 9, 0)},
+        {"every day since last year, past today's time", daily_trigger(day_at(-400, 0, 0), 1), true, day_at(1, 0, 0)},
+        {"once, in the past", time_trigger(day_at(-1, 10, 0)), true, std::nullopt},
+        {"once, tomorrow", time_trigger(day_at(1, 10, 0)), true, day_at(1, 10, 0)},
+        {"expired yesterday", daily_trigger(day_at(-10, 9, 0), 1, day_at(-1, 12, 0)), true, std::nullopt},
+        {"expiring before its next day", daily_trigger(day_at(-1, 9, 0), 3, day_at(1, 9, 0)), true, std::nullopt},
+        {"at logon", logon_trigger("PT5M"), true, std::nullopt},
+        {"switched off", daily_trigger(day_at(-1, 9, 0), 3), false, std::nullopt},
+        {"the earlier of two", time_trigger(day_at(5, 8, 0)) + daily_trigger(day_at(-1, 9, 0), 3), true,
+         day_at(2, 9, 0)},
+    };
+    for (const Case& c : cases) plant(c.name, Seed{.triggers = c.triggers, .enabled = c.enabled});
+    const std::vector<qm::ListedTask> tasks = scheduler.list_tasks();
+    ASSERT_EQ(tasks.size(), cases.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<qm::ListedTask> task = listed(c.name);
+        ASSERT_TRUE(task);
+        EXPECT_EQ(task->next_run, c.next);
+        EXPECT_EQ(task->enabled, c.enabled);
+        EXPECT_EQ(task->state, c.enabled ? qm::TaskState::ready : qm::TaskState::disabled);
+        EXPECT_EQ(task->last_run, std::nullopt) << "never run";
+        EXPECT_EQ(task->last_result, 0x41303);
+    }
+}
+
+TEST_F(ListedTasks, EveryTaskIsListedWithItsAuthorTriggersAndAction) {
+    plant("Mine", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3, day_at(300, 9, 0)),
+                       .command = "C:\\Windows\\System32\\cmd.exe",
+                       .arguments = "/c start \"\" \"https://example.com/?a=1&b=2\""});
+    plant("Hidden mine", Seed{.triggers = logon_trigger("PT5M"), .hidden = true});
+    plant("Theirs", Seed{.author = "Microsoft Corporation", .triggers = time_trigger(day_at(1, 3, 0))});
+    std::vector<qm::ListedTask> tasks = scheduler.list_tasks();
+    std::vector<std::string> names;
+    for (const auto& t : tasks) names.push_back(t.name + " by " + t.author);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Hidden mine by Quillmere", "Mine by Quillmere",
+                                               "Theirs by Microsoft Corporation"}));
+
+    const qm::ListedTask mine = *listed("Mine");
+    EXPECT_EQ(mine.triggers,
+              (std::vector<qm::ListedTrigger>{{2, boundary(day_at(-1, 9, 0)), boundary(day_at(300, 9, 0)), 3, ""}}));
+    EXPECT_EQ(mine.program, "C:\\Windows\\System32\\cmd.exe");
+    EXPECT_EQ(mine.arguments, "/c start \"\" \"https://example.com/?a=1&b=2\"");
+    EXPECT_EQ(listed("Hidden mine")->triggers,
+              (std::vector<qm::ListedTrigger>{{9, "2026-01-01T00:00:00", "", 0, "PT5M"}}));
+}
+
+TEST_F(ListedTasks, RunStartsTheStoredCommandLineAndKeepsItsExitCode) {
+    RecordingProgram recorder(7);
+    const std::string arguments = "\"C:\\a b\\メモ.txt\" /x \"%TEMP%-kept\"  two  blanks";
+    plant("Run me",
+          Seed{.triggers = time_trigger(day_at(1, 10, 0)), .command = recorder.path(), .arguments = arguments});
+
+    scheduler.run_task("Run me");
+    const std::optional<std::string> seen = recorder.arguments();
+    ASSERT_TRUE(seen);
+    // Environment variables are the service's to expand; nothing else changes.
+    char temp[MAX_PATH];
+    GetEnvironmentVariableA("TEMP", temp, MAX_PATH);
+    std::string expected = arguments;
+    expected.replace(expected.find("%TEMP%"), 6, temp);
+    EXPECT_EQ(*seen, expected);
+
+    ASSERT_TRUE(wait_until([&] { return listed("Run me")->state != qm::TaskState::running; }));
+    const qm::ListedTask after = *listed("Run me");
+    EXPECT_EQ(after.last_result, 7);
+    ASSERT_TRUE(after.last_run);
+    EXPECT_GE(*after.last_run, day_at(0, 0, 0));
+    EXPECT_EQ(after.state, qm::TaskState::ready);
+}
+
+TEST_F(ListedTasks, ASwitchedOffTaskDoesNotRunAndAMissingProgramIsItsResult) {
+    plant("Off", Seed{.triggers = time_trigger(day_at(1, 10, 0)), .enabled = false});
+    try {
+        scheduler.run_task("Off");
+        ADD_FAILURE() << "a switched-off task ran";
+    } catch (const qm::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("0x80041326"), std::string::npos) << e.what();
+    }
+    plant("Gone program",
+          Seed{.triggers = time_trigger(day_at(1, 10, 0)), .command = "C:\\Windows\\no-such-program.exe"});
+    scheduler.run_task("Gone program");
+    const qm::ListedTask gone = *listed("Gone program");
+    EXPECT_EQ(static_cast<unsigned long>(gone.last_result), 0x80070002ul);
+    EXPECT_TRUE(gone.last_run);
+    EXPECT_FALSE(gone.last_result_text.empty());
+}
+
+TEST_F(ListedTasks, SwitchingChangesTheStoredTaskAndDeletingRemovesOnlyIt) {
+    plant("Switch", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3)});
+    plant("Other", Seed{.author = "Someone", .triggers = daily_trigger(day_at(-1, 9, 0), 3)});
+    const std::string other_before = stored_xml(L"Other");
+
+    scheduler.set_task_enabled("Switch", false);
+    EXPECT_EQ(element(stored_xml(L"Switch"), "Settings/Enabled"), "false");
+    EXPECT_EQ(element(stored_xml(L"Switch"), "Triggers/CalendarTrigger/Enabled"), "true");
+    EXPECT_EQ(listed("Switch")->state, qm::TaskState::disabled);
+    EXPECT_EQ(listed("Switch")->next_run, std::nullopt);
+    scheduler.set_task_enabled("Switch", true);
+    EXPECT_EQ(element(stored_xml(L"Switch"), "Settings/Enabled"), "true");
+    EXPECT_EQ(listed("Switch")->next_run, day_at(2, 9, 0));
+
+    scheduler.delete_task("Switch");
+    EXPECT_EQ(task_files(), std::vector<std::wstring>{L"Other"});
+    EXPECT_EQ(stored_xml(L"Other"), other_before);
+    // A task that is not there: the service's "file not found".
+    for (const auto& action : std::vector<std::function<void()>>{
+             [&] { scheduler.delete_task("Switch"); }, [&] { scheduler.run_task("Switch"); },
+             [&] { scheduler.set_task_enabled("Switch", true); }, [&] { (void)scheduler.task_xml("Switch"); }}) {
+        try {
+            action();
+            ADD_FAILURE() << "no failure for a missing task";
+        } catch (const qm::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("0x80070002"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(ListedTasks, AnInjectedFailureReachesTheCallerWithItsText) {
+    plant("Task", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3)});
+    const std::string before = stored_xml(L"Task");
+    struct Case {
+        const char* call;
+        std::function<void()> action;
+    };
+    const std::vector<Case> cases = {
+        {"IRegisteredTask::Run", [&] { scheduler.run_task("Task"); }},
+        {"IRegisteredTask::put_Enabled", [&] { scheduler.set_task_enabled("Task", false); }},
+        {"ITaskFolder::DeleteTask", [&] { scheduler.delete_task("Task"); }},
+        {"IRegisteredTask::get_Xml", [&] { (void)scheduler.task_xml("Task"); }},
+        {"ITaskFolder::GetTasks", [&] { (void)scheduler.list_tasks(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        write_file(control_path(), std::string(c.call) + " 0x80070005 停止中のため受け付けません\n");
+        try {
+            c.action();
+            ADD_FAILURE() << "no failure";
+        } catch (const qm::Error& e) {
+            EXPECT_EQ(std::string(e.what()), "停止中のため受け付けません (0x80070005)");
+        }
+        EXPECT_EQ(stored_xml(L"Task"), before);
+    }
+}
+
+TEST_F(ListedTasks, TheExportedDocumentRegistersAgainFromXml) {
+    // A task of the program's own, registered as the forms register.
+    plant("Seed", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3, day_at(30, 9, 0)),
+                       .arguments = "\"C:\\メモ & <a>.txt\""});
+    const std::string xml = scheduler.task_xml("Seed");
+    EXPECT_EQ(xml, stored_xml(L"Seed"));
+    const std::string bytes = qm::utf16_file_bytes(xml);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(qm::narrow(std::wstring_view(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2)),
+              xml);
+
+    // As schtasks /create /xml does: the document's text through RegisterTask.
+    Microsoft::WRL::ComPtr<ITaskService> service;
+    ASSERT_HRESULT_SUCCEEDED(qm::create_task_service(service.GetAddressOf()));
+    VARIANT empty;
+    VariantInit(&empty);
+    ASSERT_HRESULT_SUCCEEDED(service->Connect(empty, empty, empty, empty));
+    Microsoft::WRL::ComPtr<ITaskFolder> root;
+    BSTR root_path = SysAllocString(L"\\");
+    ASSERT_HRESULT_SUCCEEDED(service->GetFolder(root_path, &root));
+    SysFreeString(root_path);
+    const std::wstring wide = qm::widen(xml);
+    BSTR text = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    BSTR name = SysAllocString(L"Copy");
+    Microsoft::WRL::ComPtr<IRegisteredTask> copy;
+    EXPECT_HRESULT_SUCCEEDED(
+        root->RegisterTask(name, text, TASK_CREATE_OR_UPDATE, empty, empty, TASK_LOGON_NONE, empty, &copy));
+    BSTR garbage = SysAllocString(L"<Task><Triggers></Task>");
+    EXPECT_EQ(root->RegisterTask(name, garbage, TASK_CREATE_OR_UPDATE, empty, empty, TASK_LOGON_NONE, empty, nullptr),
+              static_cast<HRESULT>(0x8004131A));
+    SysFreeString(garbage);
+    SysFreeString(text);
+    SysFreeString(name);
+
+    std::string copied = stored_xml(L"Copy"), original = xml;
+    original.replace(original.find("<URI>\\Seed</URI>"), 16, "<URI>\\Copy</URI>");
+    EXPECT_EQ(element(copied, "RegistrationInfo/URI"), "\\Copy");
+    for (const char* path :
+         {"RegistrationInfo/Author", "Triggers/CalendarTrigger/StartBoundary", "Triggers/CalendarTrigger/EndBoundary",
+          "Triggers/CalendarTrigger/ScheduleByDay/DaysInterval", "Actions/Exec/Command", "Actions/Exec/Arguments",
+          "Settings/Enabled"})
+        EXPECT_EQ(element(copied, path), element(original, path)) << path;
+    EXPECT_EQ(listed("Copy")->next_run, listed("Seed")->next_run);
+    EXPECT_EQ(listed("Copy")->author, "Quillmere");
+}
+
+}  // namespace
