@@ -7,6 +7,7 @@
 #include "defaults/settings_frame_win.h"
 #include "pages/create_task_easy_frame_win.h"
 #include "pages/create_task_expert_frame_win.h"
+#include "pages/created_tasks_frame_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/event_loop_win.h"
 #include "toolkit/image_win.h"
@@ -46,6 +47,7 @@ Application::~Application() {
     // Pages go before the window they live in.
     dying_.clear();
     forms_.clear();
+    created_tasks_frame.reset();
     settings_frame.reset();
     create_task_expert_frame.reset();
     create_task_easy_frame.reset();
@@ -55,6 +57,7 @@ void Application::initialize_frames() {
     create_task_easy_frame = std::make_unique<CreateTaskEasyFrame>(*this);
     create_task_expert_frame = std::make_unique<CreateTaskExpertFrame>(*this);
     settings_frame = std::make_unique<SettingsFrame>(*this);
+    created_tasks_frame = std::make_unique<CreatedTasksFrame>(*this);
     create_widgets();
     set_menu(menu_bar->handle());
     show_frame(*create_task_easy_frame);
@@ -81,6 +84,10 @@ void Application::create_widgets() {
     help.add_command("Webヘルプを開く(W)", 10, [&s] { menu_help_open_web(s); });
     help.add_separator();
     help.add_command("バージョン情報(V)", 8, [&s] { menu_help_version(s); });
+
+    // Added last, so that the other items keep their command ids.
+    task.add_separator();
+    task.add_command("作成したタスクの一覧(L)", 11, [this] { show_frame(*created_tasks_frame); });
 }
 
 void Application::show_frame(Page& page) { page.host().show_page(page); }
@@ -169,7 +176,8 @@ void Application::destroy_page(Page& page) {
 }
 
 void Application::apply_dpi() {
-    for (Page* page : {create_task_easy_frame.get(), create_task_expert_frame.get(), settings_frame.get()})
+    for (Page* page : {create_task_easy_frame.get(), create_task_expert_frame.get(), settings_frame.get(),
+                       created_tasks_frame.get()})
         if (page) page->apply_dpi();
     for (auto& form : forms_) form->apply_dpi();
     TopLevel::apply_dpi();

@@ -52,6 +52,8 @@ public:
     std::unique_ptr<Page> create_task_easy_frame;
     std::unique_ptr<Page> create_task_expert_frame;
     std::unique_ptr<Page> settings_frame;
+    // The list of the tasks the program made.
+    std::unique_ptr<Page> created_tasks_frame;
     std::unique_ptr<Menu> menu_bar;
 
 private:

@@ -235,7 +235,11 @@ TEST_F(ShellTest, MenuBarHasTheFourCascadesWithTheirItemsInOrder) {
     };
     const std::vector<Cascade> expected = {
         {L"ファイル(&F)", {{L"環境設定(&E)"}, {L"", true}, {L"終了(&X)"}}},
-        {L"タスク(&T)", {{L"タスクの作成（かんたんモード）(&S)"}, {L"タスクの作成（エキスパートモード）(&P)"}}},
+        {L"タスク(&T)",
+         {{L"タスクの作成（かんたんモード）(&S)"},
+          {L"タスクの作成（エキスパートモード）(&P)"},
+          {L"", true},
+          {L"作成したタスクの一覧(&L)"}}},
         {L"ツール(&L)", {{L"タスクスケジューラを起動(&T)"}, {L"既定のアプリの選択を起動(&D)"}}},
         {L"ヘルプ(&H)", {{L"Webヘルプを開く(&W)"}, {L"", true}, {L"バージョン情報(&V)"}}},
     };
@@ -376,6 +380,7 @@ TEST_F(ShellTest, MenuItemsShowAndRebuildTheirPermanentPages) {
     app.create_task_easy_frame = std::make_unique<ProbePage>(app);
     app.create_task_expert_frame = std::make_unique<ProbePage>(app);
     app.settings_frame = std::make_unique<ProbePage>(app);
+    app.created_tasks_frame = std::make_unique<ProbePage>(app);
     struct Case {
         int cascade, item;
         std::unique_ptr<Page>& page;
@@ -383,6 +388,7 @@ TEST_F(ShellTest, MenuItemsShowAndRebuildTheirPermanentPages) {
         {0, 0, app.settings_frame},
         {1, 0, app.create_task_easy_frame},
         {1, 1, app.create_task_expert_frame},
+        {1, 3, app.created_tasks_frame},
     };
     for (const auto& c : cases) {
         auto& page = static_cast<ProbePage&>(*c.page);
@@ -393,7 +399,7 @@ TEST_F(ShellTest, MenuItemsShowAndRebuildTheirPermanentPages) {
             EXPECT_EQ(page.builds, showing) << c.cascade << "/" << c.item;
         }
     }
-    EXPECT_EQ(app.page_stack().size(), 3u) << "each page is placed once";
+    EXPECT_EQ(app.page_stack().size(), 4u) << "each page is placed once";
     for (const auto& c : cases) {
         if (c.page.get() != app.front_page()) {
             EXPECT_FALSE(c.page->visible());

@@ -13,13 +13,14 @@
 #include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/fonts_win.h"
+#include "toolkit/list_view_win.h"
 #include "toolkit/top_level_win.h"
 
 namespace qm {
 
 // One widget as the page shows it.
 struct Shown {
-    std::string kind;  // "label", "entry", "button", "check", "radio", "spin", "combo", "frame" or "group"
+    std::string kind;  // "label", "entry", "button", "check", "radio", "spin", "combo", "list", "frame" or "group"
     std::string text;
     int x, y, width, height;  // -1: the widget's natural size
     friend bool operator==(const Shown&, const Shown&) = default;
@@ -38,6 +39,7 @@ inline std::string kind_of(const Widget& widget) {
     if (dynamic_cast<const SpinBox*>(&widget)) return "spin";
     if (dynamic_cast<const ComboBox*>(&widget)) return "combo";
     if (dynamic_cast<const GroupFrame*>(&widget)) return "group";
+    if (dynamic_cast<const ListView*>(&widget)) return "list";
     if (dynamic_cast<const Frame*>(&widget)) return "frame";
     return typeid(widget).name();
 }

@@ -1,0 +1,159 @@
+#include "pages/created_tasks_frame_win.h"
+
+#include <functional>
+
+#include "toolkit/fonts_win.h"
+
+namespace qm {
+
+namespace {
+
+// Widths of the list's columns at 96 DPI, in the order of kTaskColumnTitles.
+constexpr int kColumnWidths[kTaskColumnCount] = {130, 200, 170, 110, 110, 170, 60};
+constexpr int kButtonWidth = 110;
+constexpr int kButtonY = 500;
+
+Button::Args snow_button(std::string text, std::function<void()> on_click) {
+    Button::Args args;
+    args.text = std::move(text);
+    args.bg = "snow";
+    args.on_click = std::move(on_click);
+    return args;
+}
+
+const char* toggle_text(const ListedTask& task) { return task.enabled ? "無効にする" : "有効にする"; }
+
+}  // namespace
+
+CreatedTasksRequest CreatedTasksFrame::request() {
+    Services& s = services();
+    return CreatedTasksRequest(*s.messages, *s.scheduler, *s.dialogs);
+}
+
+void CreatedTasksFrame::create_widgets() {
+    // Every showing starts from a freshly built page and a fresh list.
+    clear();
+    list_ = nullptr;
+    toggle_button_ = nullptr;
+    row_buttons_.clear();
+
+    Label::Args title;
+    title.text = " 作成したタスク";
+    title.font = kTitleFont;
+    add<Label>(std::move(title)).place(10, 10);
+
+    ListView::Args list;
+    list.name = "作成したタスクの一覧";
+    for (size_t i = 0; i < kTaskColumnCount; ++i) list.columns.push_back({kTaskColumnTitles[i], kColumnWidths[i]});
+    list.on_column_click = [this](int column) { sort_by(column); };
+    list.on_selection_change = [this] { update_buttons(); };
+    list.on_activate = [this] {
+        if (const std::optional<TaskRow> row = selected_row()) show_summary(*row);
+    };
+    list.on_context_menu = [this](POINT at) {
+        if (std::unique_ptr<Menu> menu = context_menu()) menu->popup(hwnd(), at.x, at.y);
+    };
+    list_ = &add<ListView>(std::move(list));
+    list_->place(10, 45, 780, 440);
+
+    // Each button acts on the task selected at the moment of the click.
+    const auto on_selected = [this](std::function<void(const TaskRow&)> action) {
+        return [this, action] {
+            if (const std::optional<TaskRow> row = selected_row()) action(*row);
+        };
+    };
+    Button& run = add<Button>(snow_button("今すぐ実行", on_selected([this](const TaskRow& r) { run_now(r.task.name); })));
+    run.place(10, kButtonY, kButtonWidth);
+    toggle_button_ = &add<Button>(snow_button(
+        "無効にする", on_selected([this](const TaskRow& r) { set_enabled(r.task.name, !r.task.enabled); })));
+    toggle_button_->place(130, kButtonY, kButtonWidth);
+    Button& remove =
+        add<Button>(snow_button("削除", on_selected([this](const TaskRow& r) { delete_task(r.task.name); })));
+    remove.place(250, kButtonY, kButtonWidth);
+    Button& save =
+        add<Button>(snow_button("XMLで保存", on_selected([this](const TaskRow& r) { export_xml(r.task.name); })));
+    save.place(370, kButtonY, kButtonWidth);
+    row_buttons_ = {&run, toggle_button_, &remove, &save};
+    add<Button>(snow_button("最新の情報に更新", [this] { refresh(); })).place(660, kButtonY, 130);
+
+    rows_ = request().list();
+    show_rows(std::nullopt);
+}
+
+void CreatedTasksFrame::refresh() {
+    const std::optional<TaskRow> kept = selected_row();
+    rows_ = request().list();
+    show_rows(kept ? std::optional<std::string>(kept->task.name) : std::nullopt);
+}
+
+void CreatedTasksFrame::show_rows(const std::optional<std::string>& select_name) {
+    if (sort_column_ >= 0) sort_rows(rows_, static_cast<TaskColumn>(sort_column_), ascending_);
+    std::vector<std::vector<std::string>> texts;
+    int selected = -1;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        texts.emplace_back(rows_[i].texts.begin(), rows_[i].texts.end());
+        if (select_name && rows_[i].task.name == *select_name) selected = static_cast<int>(i);
+    }
+    list_->set_rows(texts);
+    list_->set_sort_mark(sort_column_, ascending_);
+    list_->select(selected);
+    update_buttons();
+}
+
+void CreatedTasksFrame::update_buttons() {
+    const std::optional<TaskRow> row = selected_row();
+    for (Button* button : row_buttons_) button->set_enabled(row.has_value());
+    if (toggle_button_) toggle_button_->set_text(row ? toggle_text(row->task) : "無効にする");
+}
+
+std::optional<TaskRow> CreatedTasksFrame::selected_row() const {
+    if (!list_) return std::nullopt;
+    const int index = list_->selected();
+    if (index < 0 || index >= static_cast<int>(rows_.size())) return std::nullopt;
+    return rows_[static_cast<size_t>(index)];
+}
+
+void CreatedTasksFrame::sort_by(int column) {
+    if (column < 0 || column >= static_cast<int>(kTaskColumnCount)) return;
+    ascending_ = column == sort_column_ ? !ascending_ : true;
+    sort_column_ = column;
+    const std::optional<TaskRow> kept = selected_row();
+    show_rows(kept ? std::optional<std::string>(kept->task.name) : std::nullopt);
+}
+
+void CreatedTasksFrame::run_now(const std::string& taskname) {
+    if (request().run_now(taskname)) refresh();
+}
+
+void CreatedTasksFrame::set_enabled(const std::string& taskname, bool enabled) {
+    if (request().set_enabled(taskname, enabled)) refresh();
+}
+
+void CreatedTasksFrame::delete_task(const std::string& taskname) {
+    if (request().remove(taskname)) refresh();
+}
+
+void CreatedTasksFrame::export_xml(const std::string& taskname) { request().export_xml(taskname); }
+
+void CreatedTasksFrame::show_summary(const TaskRow& row) { request().show_summary(row); }
+
+std::unique_ptr<Menu> CreatedTasksFrame::context_menu() {
+    const std::optional<TaskRow> row = selected_row();
+    if (!row) return nullptr;
+    auto menu = std::make_unique<Menu>(Menu::Kind::popup);
+    const std::string name = row->task.name;
+    const bool enabled = row->task.enabled;
+    menu->add_command("今すぐ実行(R)", 6, [this, name] { run_now(name); });
+    if (enabled)
+        menu->add_command("無効にする(I)", 6, [this, name] { set_enabled(name, false); });
+    else
+        menu->add_command("有効にする(E)", 6, [this, name] { set_enabled(name, true); });
+    menu->add_command("削除(D)", 3, [this, name] { delete_task(name); });
+    menu->add_command("XMLで保存(X)", 7, [this, name] { export_xml(name); });
+    menu->add_separator();
+    menu->add_command("詳細を表示(V)", 6, [this, row] { show_summary(*row); });
+    menu->add_command("最新の情報に更新(F)", 9, [this] { refresh(); });
+    return menu;
+}
+
+}  // namespace qm

@@ -1,0 +1,60 @@
+#pragma once
+// The page "作成したタスク": the tasks the program made, in a list of their
+// name, action, trigger, next and last run, last result and state, read
+// from the scheduler on every showing and on "最新の情報に更新". The selected
+// task can be run now, switched off or on, deleted and saved as XML, by the
+// buttons below the list or the list's right-click menu; Enter or a double
+// click shows its whole summary.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scheduling/created_tasks.h"
+#include "toolkit/controls_win.h"
+#include "toolkit/list_view_win.h"
+#include "toolkit/menu_win.h"
+#include "widgets/page_win.h"
+
+namespace qm {
+
+class CreatedTasksFrame : public Page {
+public:
+    explicit CreatedTasksFrame(PageHost& host) : Page(host) {}
+
+    // Builds the page anew and reads the list from the scheduler.
+    void create_widgets() override;
+
+    // Reads the list again, keeping the sort and, when it is still there,
+    // the selected task.
+    void refresh();
+    // The handlers of the actions, with the selected task's values.
+    void run_now(const std::string& taskname);
+    void set_enabled(const std::string& taskname, bool enabled);
+    void delete_task(const std::string& taskname);
+    void export_xml(const std::string& taskname);
+    void show_summary(const TaskRow& row);
+    // Sorts by a column; a second click on the same column turns the order round.
+    void sort_by(int column);
+
+    // The list's right-click menu for the selected task; none without one.
+    std::unique_ptr<Menu> context_menu();
+    // The rows in the order shown.
+    const std::vector<TaskRow>& rows() const { return rows_; }
+    ListView* list() const { return list_; }
+
+private:
+    CreatedTasksRequest request();
+    std::optional<TaskRow> selected_row() const;
+    void show_rows(const std::optional<std::string>& select_name);
+    void update_buttons();
+
+    std::vector<TaskRow> rows_;
+    int sort_column_ = -1;
+    bool ascending_ = true;
+    ListView* list_ = nullptr;
+    std::vector<Button*> row_buttons_;  // the buttons that act on the selected task
+    Button* toggle_button_ = nullptr;
+};
+
+}  // namespace qm
