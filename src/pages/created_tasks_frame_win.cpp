@@ -9,7 +9,7 @@ namespace qm {
 namespace {
 
 // Widths of the list's columns at 96 DPI, in the order of kTaskColumnTitles.
-constexpr int kColumnWidths[kTaskColumnCount] = {130, 200, 170, 110, 110, 170, 60};
+constexpr int kColumnWidths[kTaskColumnCount] = {105, 130, 140, 125, 125, 80, 45};
 constexpr int kButtonWidth = 110;
 constexpr int kButtonY = 500;
 
@@ -62,7 +62,8 @@ void CreatedTasksFrame::create_widgets() {
             if (const std::optional<TaskRow> row = selected_row()) action(*row);
         };
     };
-    Button& run = add<Button>(snow_button("今すぐ実行", on_selected([this](const TaskRow& r) { run_now(r.task.name); })));
+    Button& run =
+        add<Button>(snow_button("今すぐ実行", on_selected([this](const TaskRow& r) { run_now(r.task.name); })));
     run.place(10, kButtonY, kButtonWidth);
     toggle_button_ = &add<Button>(snow_button(
         "無効にする", on_selected([this](const TaskRow& r) { set_enabled(r.task.name, !r.task.enabled); })));

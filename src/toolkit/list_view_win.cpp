@@ -109,8 +109,8 @@ LRESULT ListView::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_GETDLGCODE:
         // Enter on a row is the list's own key, not the page's.
-        if (lp && reinterpret_cast<MSG*>(lp)->message == WM_KEYDOWN && reinterpret_cast<MSG*>(lp)->wParam == VK_RETURN &&
-            selected() >= 0)
+        if (lp && reinterpret_cast<MSG*>(lp)->message == WM_KEYDOWN &&
+            reinterpret_cast<MSG*>(lp)->wParam == VK_RETURN && selected() >= 0)
             return default_proc(msg, wp, lp) | DLGC_WANTMESSAGE;
         break;
     case WM_KEYDOWN:

@@ -181,7 +181,7 @@ TEST_F(CreatedTasksPage, ChildAt144Dpi) {
     show();
     ASSERT_EQ(page_->dpi(), 144);
     expect_nothing_covered(*page_);
-    EXPECT_EQ(list().column_width(0), 130);
+    EXPECT_EQ(list().column_width(0), 105);
     select("毎朝のバックアップ");
     EXPECT_TRUE(button("無効にする").enabled());
 }
@@ -194,14 +194,17 @@ TEST_F(CreatedTasksPage, NothingIsCoveredAt144Dpi) {
 
 TEST_F(CreatedTasksPage, ListsOnlyTheProgramsTasksWithEachColumnsText) {
     const LocalDateTime tomorrow = day_at(1, 10, 0), yesterday = day_at(-1, 9, 0);
-    plant("1回だけ", Seed{.triggers = time_trigger(tomorrow), .command = "C:\\Windows\\System32\\cmd.exe",
-                         .arguments = "/c start \"\" \"https://example.com/\""});
-    plant("毎朝のバックアップ", Seed{.triggers = daily_trigger(yesterday, 3, day_at(300, 9, 0)),
-                                     .command = "C:\\Tools\\backup.exe"});
-    plant("ログオン", Seed{.triggers = logon_trigger("PT5M"), .command = "C:\\Windows\\System32\\shutdown.exe",
-                           .arguments = "-r -f", .hidden = true});
-    plant("期限切れ", Seed{.triggers = daily_trigger(day_at(-10, 8, 30), 1, day_at(-2, 8, 30)),
-                           .arguments = "\"C:\\メモ.txt\""});
+    plant("1回だけ", Seed{.triggers = time_trigger(tomorrow),
+                          .command = "C:\\Windows\\System32\\cmd.exe",
+                          .arguments = "/c start \"\" \"https://example.com/\""});
+    plant("毎朝のバックアップ",
+          Seed{.triggers = daily_trigger(yesterday, 3, day_at(300, 9, 0)), .command = "C:\\Tools\\backup.exe"});
+    plant("ログオン", Seed{.triggers = logon_trigger("PT5M"),
+                           .command = "C:\\Windows\\System32\\shutdown.exe",
+                           .arguments = "-r -f",
+                           .hidden = true});
+    plant("期限切れ",
+          Seed{.triggers = daily_trigger(day_at(-10, 8, 30), 1, day_at(-2, 8, 30)), .arguments = "\"C:\\メモ.txt\""});
     plant("止めた", Seed{.triggers = time_trigger(tomorrow), .enabled = false});
     plant("Defrag", Seed{.author = "Microsoft Corporation", .triggers = time_trigger(tomorrow)});
     plant("Quillmere", Seed{.author = "Someone", .triggers = time_trigger(tomorrow)});
@@ -257,8 +260,8 @@ TEST_F(CreatedTasksPage, AHeaderClickSortsAndASecondTurnsTheOrderRound) {
 TEST_F(CreatedTasksPage, RunNowStartsTheStoredCommandLineAndShowsItsExitCode) {
     RecordingProgram recorder(7);
     const std::string arguments = "\"C:\\a b\\メモ.txt\" /x  \"y z\"";
-    plant("試しに実行", Seed{.triggers = time_trigger(day_at(1, 10, 0)), .command = recorder.path(),
-                             .arguments = arguments});
+    plant("試しに実行",
+          Seed{.triggers = time_trigger(day_at(1, 10, 0)), .command = recorder.path(), .arguments = arguments});
     show();
     select("試しに実行");
     button("今すぐ実行").click();
@@ -375,7 +378,8 @@ TEST_F(CreatedTasksPage, SavesTheStoredDocumentAsUtf16WithAByteOrderMark) {
 }
 
 TEST_F(CreatedTasksPage, EnterAndADoubleClickShowTheWholeSummaryAndChangeNothing) {
-    plant("内容", Seed{.triggers = logon_trigger("PT15M"), .command = "C:\\Windows\\System32\\cmd.exe",
+    plant("内容", Seed{.triggers = logon_trigger("PT15M"),
+                       .command = "C:\\Windows\\System32\\cmd.exe",
                        .arguments = "/c start \"\" \"C:\\メモ.txt\""});
     show();
     select("内容");
