@@ -3,11 +3,14 @@
 #include <commctrl.h>
 
 #include "app/com_apartment_win.h"
+#include "app/command_line_win.h"
 #include "app/startup_win.h"
 #include "app/system_services_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     qm::ComApartment com;
+    // The uninstaller's way to remove the program's tasks: no window at all.
+    if (qm::asks_to_remove_tasks(GetCommandLineW())) return qm::remove_tasks_command();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 

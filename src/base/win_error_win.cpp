@@ -91,7 +91,7 @@ std::string system_error_text(unsigned long code) {
 
 void forget_error_object() noexcept { SetErrorInfo(0, nullptr); }
 
-void throw_hresult(HRESULT hr, const char* what) { throw Error(prefixed(what, failure_text(hr))); }
+void throw_hresult(HRESULT hr, const char* what) { throw HresultError(prefixed(what, failure_text(hr)), hr); }
 
 void throw_win32(DWORD code, const char* what) { throw Error(prefixed(what, system_error_text(code))); }
 

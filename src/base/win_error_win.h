@@ -14,9 +14,21 @@
 
 #include <string>
 
+#include "base/error.h"
 #include "base/text_win.h"  // system_error_text
 
 namespace qm {
+
+// A failed HRESULT, with its code for a caller that reports it as a number
+// (the exit code of a command).
+class HresultError : public Error {
+public:
+    HresultError(const std::string& text, HRESULT code) : Error(text), code_(code) {}
+    HRESULT code() const { return code_; }
+
+private:
+    HRESULT code_;
+};
 
 // The message for the code from the system or from taskschd.dll, without
 // the code and without the trailing line break; empty when neither has one.

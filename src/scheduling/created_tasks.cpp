@@ -271,6 +271,16 @@ void write_whole_file(const std::string& path, const std::string& bytes) {
     file.finish();
 }
 
+int delete_own_tasks(Scheduler& scheduler) {
+    int deleted = 0;
+    for (const ListedTask& task : scheduler.list_tasks()) {
+        if (task.author != kTaskAuthor) continue;
+        scheduler.delete_task(task.name);
+        ++deleted;
+    }
+    return deleted;
+}
+
 bool CreatedTasksRequest::fails(const std::function<void()>& action) {
     try {
         action();

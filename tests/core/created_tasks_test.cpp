@@ -222,3 +222,30 @@ TEST_F(CreatedTasksActions, ExportingWritesTheDocumentWhereTheUserChose) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(DeleteOwnTasks, DeletesOnlyTheProgramsTasksAndStopsAtAFailure) {
+    fakes::FakeScheduler scheduler;
+    for (const auto& [name, author] : std::vector<std::pair<std::string, std::string>>{
+             {"a", "Quillmere"}, {"Defrag", "Microsoft Corporation"}, {"b", "Quillmere"}, {"c", "quillmere"}}) {
+        ListedTask t;
+        t.name = name;
+        t.author = author;
+        scheduler.listed.push_back(t);
+    }
+    EXPECT_EQ(delete_own_tasks(scheduler), 2);
+    EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"list", "delete a", "delete b"}));
+    EXPECT_EQ(scheduler.listed.size(), 2u);
+
+    scheduler.listed.push_back(scheduler.listed.front());
+    scheduler.listed.back().name = "d";
+    scheduler.listed.back().author = "Quillmere";
+    scheduler.action_failure = "アクセスが拒否されました。";
+    EXPECT_THROW(delete_own_tasks(scheduler), Error);
+    EXPECT_EQ(scheduler.listed.size(), 3u);
+}
+
+}  // namespace
+}  // namespace qm

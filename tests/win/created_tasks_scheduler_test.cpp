@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line_win.h"
 #include "base/error.h"
 #include "scheduling/com_scheduler_win.h"
 #include "scheduling/created_tasks.h"
@@ -244,6 +245,47 @@ TEST_F(ListedTasks, TheExportedDocumentRegistersAgainFromXml) {
         EXPECT_EQ(element(copied, path), element(original, path)) << path;
     EXPECT_EQ(listed("Copy")->next_run, listed("Seed")->next_run);
     EXPECT_EQ(listed("Copy")->author, "Quillmere");
+}
+
+TEST(RemoveTasksCommand, OnlyTheOneSwitchAsksForIt) {
+    for (const wchar_t* line : {L"quillmere.exe /RemoveTasks",
+                                L"\"C:\\Program Files\\Quillmere\\quillmere.exe\" /removetasks", L"q.exe /REMOVETASKS"})
+        EXPECT_TRUE(qm::asks_to_remove_tasks(line)) << qm::narrow(line);
+    for (const wchar_t* line : {L"quillmere.exe", L"quillmere.exe /RemoveTasks x", L"quillmere.exe RemoveTasks",
+                                L"quillmere.exe /RemoveTask", L"quillmere.exe \"/RemoveTasks \""})
+        EXPECT_FALSE(qm::asks_to_remove_tasks(line)) << qm::narrow(line);
+}
+
+// quillmere.exe /RemoveTasks as the uninstaller starts it: its exit code.
+DWORD run_remove_tasks() {
+    std::wstring line = L"\"" + program_folder() + L"\\quillmere.exe\" /RemoveTasks";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return 0xFFFFFFFF;
+    DWORD code = 0xFFFFFFFE;
+    // A window would wait for the user: the command must end by itself.
+    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &code);
+    else
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+TEST_F(ListedTasks, TheRemoveTasksCommandDeletesTheProgramsTasksAndReportsAFailure) {
+    plant("Mine", Seed{.triggers = time_trigger(day_at(1, 10, 0))});
+    plant("Hidden mine", Seed{.triggers = logon_trigger("PT5M"), .hidden = true});
+    plant("Theirs", Seed{.author = "Microsoft Corporation", .triggers = time_trigger(day_at(1, 3, 0))});
+    write_file(control_path(), "ITaskFolder::DeleteTask 0x80070005 拒否\n");
+    EXPECT_EQ(run_remove_tasks(), 0x80070005ul);
+    EXPECT_EQ(task_files().size(), 3u);
+    DeleteFileW(control_path().c_str());
+    EXPECT_EQ(run_remove_tasks(), 0ul);
+    EXPECT_EQ(task_files(), std::vector<std::wstring>{L"Theirs"});
+    EXPECT_EQ(run_remove_tasks(), 0ul) << "nothing left to delete is no failure";
 }
 
 }  // namespace
