@@ -9,18 +9,24 @@
 
 namespace qm {
 
-bool asks_to_remove_tasks(const std::wstring& command_line) {
+std::optional<TaskCommand> task_command(const std::wstring& command_line) {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(command_line.c_str(), &argc);
-    if (!argv) return false;
-    const bool asked = argc == 2 && CompareStringOrdinal(argv[1], -1, L"/RemoveTasks", -1, TRUE) == CSTR_EQUAL;
+    if (!argv) return std::nullopt;
+    std::optional<TaskCommand> command;
+    const auto is = [&](const wchar_t* name) {
+        return CompareStringOrdinal(argv[1], -1, name, -1, TRUE) == CSTR_EQUAL;
+    };
+    if (argc == 2 && is(L"/RemoveTasks")) command = TaskCommand::remove;
+    if (argc == 2 && is(L"/CountTasks")) command = TaskCommand::count;
     LocalFree(argv);
-    return asked;
+    return command;
 }
 
-int remove_tasks_command() {
+int run_task_command(TaskCommand command) {
     try {
         ComScheduler scheduler;
+        if (command == TaskCommand::count) return count_own_tasks(scheduler);
         delete_own_tasks(scheduler);
         return 0;
     } catch (const HresultError& failure) {

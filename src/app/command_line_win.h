@@ -1,17 +1,23 @@
 #pragma once
-// The one command the program takes: "quillmere.exe /RemoveTasks" deletes the
-// tasks the program made from the scheduler's root folder and ends, without
-// a window. Any other command line starts the program as usual.
+// The two commands the program takes, for its uninstaller; each ends without
+// opening a window. Any other command line starts the program as usual.
+//   quillmere.exe /CountTasks   exit code: how many tasks the program made
+//                               are registered in the scheduler's root folder
+//   quillmere.exe /RemoveTasks  deletes those tasks; exit code 0
+// A failure ends either with its code (an HRESULT, so below 0 as a signed
+// number), or 1 for a failure without one.
+#include <optional>
 #include <string>
 
 namespace qm {
 
-// True when the command line (as GetCommandLineW gives it) asks for the
-// command: one argument, /RemoveTasks, letter case ignored.
-bool asks_to_remove_tasks(const std::wstring& command_line);
+enum class TaskCommand { count, remove };
 
-// Deletes the program's tasks; 0 when all are gone, else the failure's code
-// (an HRESULT), or 1 for a failure without one.
-int remove_tasks_command();
+// The command a command line (as GetCommandLineW gives it) asks for: one
+// argument, the switch, letter case ignored.
+std::optional<TaskCommand> task_command(const std::wstring& command_line);
+
+// Runs the command; its exit code.
+int run_task_command(TaskCommand command);
 
 }  // namespace qm

@@ -9,8 +9,8 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     qm::ComApartment com;
-    // The uninstaller's way to remove the program's tasks: no window at all.
-    if (qm::asks_to_remove_tasks(GetCommandLineW())) return qm::remove_tasks_command();
+    // The uninstaller's commands for the program's tasks: no window at all.
+    if (const auto command = qm::task_command(GetCommandLineW())) return qm::run_task_command(*command);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 

@@ -281,6 +281,8 @@ int delete_own_tasks(Scheduler& scheduler) {
     return deleted;
 }
 
+int count_own_tasks(Scheduler& scheduler) { return static_cast<int>(own_task_rows(scheduler.list_tasks()).size()); }
+
 bool CreatedTasksRequest::fails(const std::function<void()>& action) {
     try {
         action();

@@ -65,6 +65,8 @@ void write_whole_file(const std::string& path, const std::string& bytes);
 // Deletes every task of the root folder whose author is the program's, and
 // nothing else; the number deleted. Throws at the first failure.
 int delete_own_tasks(Scheduler& scheduler);
+// How many tasks of the root folder the program made.
+int count_own_tasks(Scheduler& scheduler);
 
 // The handlers of the page's actions. Each shows a failure in the error box
 // "エラー" with the failure's own text and gives false, having changed

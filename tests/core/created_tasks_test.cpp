@@ -235,8 +235,9 @@ TEST(DeleteOwnTasks, DeletesOnlyTheProgramsTasksAndStopsAtAFailure) {
         t.author = author;
         scheduler.listed.push_back(t);
     }
+    EXPECT_EQ(count_own_tasks(scheduler), 2);
     EXPECT_EQ(delete_own_tasks(scheduler), 2);
-    EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"list", "delete a", "delete b"}));
+    EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"list", "list", "delete a", "delete b"}));
     EXPECT_EQ(scheduler.listed.size(), 2u);
 
     scheduler.listed.push_back(scheduler.listed.front());

@@ -247,18 +247,25 @@ TEST_F(ListedTasks, TheExportedDocumentRegistersAgainFromXml) {
     EXPECT_EQ(listed("Copy")->author, "Quillmere");
 }
 
-TEST(RemoveTasksCommand, OnlyTheOneSwitchAsksForIt) {
-    for (const wchar_t* line : {L"quillmere.exe /RemoveTasks",
-                                L"\"C:\\Program Files\\Quillmere\\quillmere.exe\" /removetasks", L"q.exe /REMOVETASKS"})
-        EXPECT_TRUE(qm::asks_to_remove_tasks(line)) << qm::narrow(line);
-    for (const wchar_t* line : {L"quillmere.exe", L"quillmere.exe /RemoveTasks x", L"quillmere.exe RemoveTasks",
-                                L"quillmere.exe /RemoveTask", L"quillmere.exe \"/RemoveTasks \""})
-        EXPECT_FALSE(qm::asks_to_remove_tasks(line)) << qm::narrow(line);
+TEST(TaskCommands, OnlyTheOneSwitchAsksForACommand) {
+    using qm::TaskCommand;
+    const std::vector<std::pair<const wchar_t*, std::optional<TaskCommand>>> cases = {
+        {L"quillmere.exe /RemoveTasks", TaskCommand::remove},
+        {L"\"C:\\Program Files\\Quillmere\\quillmere.exe\" /removetasks", TaskCommand::remove},
+        {L"q.exe /COUNTTASKS", TaskCommand::count},
+        {L"quillmere.exe", std::nullopt},
+        {L"quillmere.exe /RemoveTasks x", std::nullopt},
+        {L"quillmere.exe /CountTasks /RemoveTasks", std::nullopt},
+        {L"quillmere.exe RemoveTasks", std::nullopt},
+        {L"quillmere.exe /RemoveTask", std::nullopt},
+        {L"quillmere.exe \"/RemoveTasks \"", std::nullopt},
+    };
+    for (const auto& [line, command] : cases) EXPECT_EQ(qm::task_command(line), command) << qm::narrow(line);
 }
 
-// quillmere.exe /RemoveTasks as the uninstaller starts it: its exit code.
-DWORD run_remove_tasks() {
-    std::wstring line = L"\"" + program_folder() + L"\\quillmere.exe\" /RemoveTasks";
+// quillmere.exe with a switch, as the uninstaller starts it: its exit code.
+DWORD run_command(const wchar_t* command) {
+    std::wstring line = L"\"" + program_folder() + L"\\quillmere.exe\" " + command;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -275,17 +282,21 @@ DWORD run_remove_tasks() {
     return code;
 }
 
-TEST_F(ListedTasks, TheRemoveTasksCommandDeletesTheProgramsTasksAndReportsAFailure) {
+TEST_F(ListedTasks, TheCommandsCountAndDeleteTheProgramsTasksAndReportAFailure) {
     plant("Mine", Seed{.triggers = time_trigger(day_at(1, 10, 0))});
     plant("Hidden mine", Seed{.triggers = logon_trigger("PT5M"), .hidden = true});
     plant("Theirs", Seed{.author = "Microsoft Corporation", .triggers = time_trigger(day_at(1, 3, 0))});
+    EXPECT_EQ(run_command(L"/CountTasks"), 2ul);
     write_file(control_path(), "ITaskFolder::DeleteTask 0x80070005 拒否\n");
-    EXPECT_EQ(run_remove_tasks(), 0x80070005ul);
+    EXPECT_EQ(run_command(L"/RemoveTasks"), 0x80070005ul);
     EXPECT_EQ(task_files().size(), 3u);
+    write_file(control_path(), "ITaskFolder::GetTasks 0x80070005 拒否\n");
+    EXPECT_EQ(run_command(L"/CountTasks"), 0x80070005ul);
     DeleteFileW(control_path().c_str());
-    EXPECT_EQ(run_remove_tasks(), 0ul);
+    EXPECT_EQ(run_command(L"/RemoveTasks"), 0ul);
     EXPECT_EQ(task_files(), std::vector<std::wstring>{L"Theirs"});
-    EXPECT_EQ(run_remove_tasks(), 0ul) << "nothing left to delete is no failure";
+    EXPECT_EQ(run_command(L"/CountTasks"), 0ul);
+    EXPECT_EQ(run_command(L"/RemoveTasks"), 0ul) << "nothing left to delete is no failure";
 }
 
 }  // namespace
