@@ -6,7 +6,9 @@
 ; <folder> holds quillmere.exe, resources\ and README.txt.
 ;
 ; Silent use: setup.exe /S; uninstall.exe /S keeps a changed defaults file,
-; uninstall.exe /S /REMOVESETTINGS removes it too.
+; uninstall.exe /S /REMOVESETTINGS removes it too. The tasks the program made
+; are kept unless the user agrees to remove them (uninstall.exe /REMOVETASKS,
+; also silently); the program removes them itself (quillmere.exe /RemoveTasks).
 
 Unicode true
 Target amd64-unicode
@@ -119,7 +121,36 @@ close_first:
 done:
 FunctionEnd
 
+; Removes the program's tasks with the program; a failure is shown with its code.
+Function un.RemoveTasks
+  StrCpy $0 0
+  ExecWait '"$INSTDIR\quillmere.exe" /RemoveTasks' $0
+  ${If} $0 != 0
+    IntFmt $1 "0x%08X" $0
+    MessageBox MB_OK|MB_ICONEXCLAMATION "作成したタスクを削除できませんでした。(エラー コード $1)" /SD IDOK
+  ${EndIf}
+FunctionEnd
+
 Section "Uninstall"
+  ; The scheduler tasks the program made are the user's: they go only when
+  ; asked for, before the program that removes them goes.
+  ${GetParameters} $9
+  ClearErrors
+  ${GetOptions} $9 "/REMOVETASKS" $8
+  ${If} ${Errors}
+    StrCpy $0 0
+    ExecWait '"$INSTDIR\quillmere.exe" /CountTasks' $0
+    ${If} $0 > 0
+      MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 \
+        "Quillmere で作成したタスクが $0 件、タスク スケジューラに登録されています。$\n$\nこれらのタスクも削除しますか？" \
+        /SD IDNO IDNO tasks_done
+      Call un.RemoveTasks
+    ${EndIf}
+  ${Else}
+    Call un.RemoveTasks
+  ${EndIf}
+  tasks_done:
+
   ; The defaults file goes when it is still the one shipped, or when the
   ; user asks for it; a changed one is kept otherwise.
   ${If} ${FileExists} "$INSTDIR\resources\${DEFAULTS_FILE}"

@@ -4,6 +4,8 @@
 //   qm_package_probe link <file.lnk>         target, working folder, icon
 //   qm_package_probe reg <HKLM subkey> <name>  a value of the 64-bit registry
 //   qm_package_probe close <title> [seconds] asks the window to close, waits
+//   qm_package_probe press <text> <id> [seconds]  waits for a window showing
+//                                            the text, presses its button <id>
 // Answers in UTF-8 on standard output, one item a line. Exit code 0 on
 // success, 1 when the thing asked for is not there, 2 for a wrong call.
 #include <windows.h>
@@ -107,6 +109,54 @@ int close(const wchar_t* title, int seconds) {
     return 1;
 }
 
+// A visible top-level window with a child whose text holds `part`, and its
+// enabled child of id `button`.
+struct Pressed {
+    const wchar_t* part;
+    int button;
+    HWND window = nullptr, target = nullptr;
+    std::wstring text;
+};
+
+BOOL CALLBACK find_child(HWND child, LPARAM lp) {
+    auto* p = reinterpret_cast<Pressed*>(lp);
+    // Asked with WM_GETTEXT: for another process's window GetWindowText
+    // gives only what was its title, not an edit's text.
+    wchar_t text[1024] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(child, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length);
+    if (std::wstring(text).find(p->part) != std::wstring::npos && p->text.empty()) p->text = text;
+    return TRUE;
+}
+
+BOOL CALLBACK find_window(HWND window, LPARAM lp) {
+    auto* p = reinterpret_cast<Pressed*>(lp);
+    if (!IsWindowVisible(window)) return TRUE;
+    p->text.clear();
+    EnumChildWindows(window, find_child, lp);
+    HWND target = GetDlgItem(window, p->button);
+    if (p->text.empty() || !target || !IsWindowEnabled(target) || !IsWindowVisible(target)) return TRUE;
+    p->window = window;
+    p->target = target;
+    return FALSE;
+}
+
+// Waits for a window that shows `part` and presses its button `button`
+// (IDYES 6, IDNO 7, a wizard's next or close 1); says the text it found.
+int press(const wchar_t* part, int button, int seconds) {
+    for (int waited = 0; waited < seconds * 10; ++waited) {
+        Pressed p{part, button};
+        EnumWindows(find_window, reinterpret_cast<LPARAM>(&p));
+        if (p.target) {
+            say(p.text);
+            SendMessageW(p.target, BM_CLICK, 0, 0);
+            return 0;
+        }
+        Sleep(100);
+    }
+    return 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -117,5 +167,6 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"link") return link(argv[2]);
     if (command == L"reg" && argc >= 4) return reg(argv[2], argv[3]);
     if (command == L"close") return close(argv[2], argc > 3 ? _wtoi(argv[3]) : 30);
+    if (command == L"press" && argc >= 4) return press(argv[2], _wtoi(argv[3]), argc > 4 ? _wtoi(argv[4]) : 30);
     return 2;
 }

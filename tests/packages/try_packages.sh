@@ -4,7 +4,8 @@
 # silently, finds the Start menu entry and the uninstall key, starts the
 # installed program, uninstalls silently and looks at what is left, with the
 # shipped defaults file, with one the user changed, and with one the user
-# asks to remove. Run by ctest in the build tree's Wine prefix.
+# asks to remove; and with tasks the program made, kept or removed as the
+# user answers or asks. Run by ctest in the build tree's Wine prefix.
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 : "${QM_BUILD_DIR:?QM_BUILD_DIR names the Windows build tree}"
@@ -143,6 +144,63 @@ expect_eq "$(cat "$defaults" 2>/dev/null)" "$changed" "install over the kept def
 # Asked for, the changed defaults file goes too.
 uninstall "uninstall removing the settings" /REMOVESETTINGS
 [ ! -e "$install_dir" ] || fail "uninstall removing the settings: left $(files_in "$install_dir" | tr '\n' ' ')"
+
+# ---- the scheduler tasks the program made, at uninstall
+# Two of the program's own (one hidden) and one of another's, planted in the
+# stand-in service's folder; the uninstaller removes the program's with
+# "quillmere.exe /RemoveTasks" only when the user agrees or asks for it.
+tasks_folder="$WINEPREFIX/drive_c/windows/system32/Tasks"
+plant_tasks() {
+  mkdir -p "$tasks_folder"
+  find "$tasks_folder" -mindepth 1 -delete
+  local entry name author hidden
+  for entry in "毎朝のバックアップ|Quillmere|false" "隠れたタスク|Quillmere|true" "Defrag|Microsoft Corporation|false"; do
+    IFS='|' read -r name author hidden <<<"$entry"
+    { printf '\xff\xfe'
+      printf '<?xml version="1.0" encoding="UTF-16"?>\r\n<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task"><RegistrationInfo><Author>%s</Author><URI>\\%s</URI></RegistrationInfo><Triggers><TimeTrigger><StartBoundary>2030-01-01T09:00:00</StartBoundary></TimeTrigger></Triggers><Settings><Enabled>true</Enabled><Hidden>%s</Hidden></Settings><Actions Context="Author"><Exec><Command>C:\\Windows\\notepad.exe</Command></Exec></Actions></Task>\r\n' \
+        "$author" "$name" "$hidden" | iconv -f UTF-8 -t UTF-16LE
+    } >"$tasks_folder/$name"
+  done
+}
+tasks_left() { (cd "$tasks_folder" 2>/dev/null && find . -maxdepth 1 -type f ! -name '.*' | sed 's|^\./||' | LC_ALL=C sort); }
+all_tasks=$(printf '%s\n' "毎朝のバックアップ" "隠れたタスク" "Defrag" | LC_ALL=C sort)
+
+# The uninstaller as a user runs it: its confirmation page, then the
+# question about the tasks answered with `answer` (6 yes, 7 no), then its
+# last page closed; it has gone when its own file has.
+uninstall_asked() {
+  local what="$1" answer="$2" said
+  (wine "$win_dir\\uninstall.exe" >>"$log" 2>&1 </dev/null &)
+  probe press "$win_dir" 1 60 >/dev/null || fail "$what: no confirmation page"
+  said=$(probe press "作成したタスク" "$answer" 60) || fail "$what: no question about the tasks"
+  [[ "$said" == *"2 件"* ]] || fail "$what: the question does not say how many tasks: $said"
+  probe press "完了" 1 120 >/dev/null || fail "$what: the last page did not come"
+  local i
+  for i in $(seq 1 120); do
+    [ -e "$install_dir/uninstall.exe" ] || break
+    sleep 0.5
+  done
+  [ ! -e "$install_dir/quillmere.exe" ] || fail "$what: the program is left"
+}
+
+install "install with tasks"
+plant_tasks
+uninstall_asked "uninstall keeping the tasks" 7
+expect_eq "$(tasks_left)" "$all_tasks" "uninstall keeping the tasks: tasks left"
+
+install "install with tasks, silent"
+uninstall "silent uninstall with tasks"
+expect_eq "$(tasks_left)" "$all_tasks" "silent uninstall with tasks: tasks left"
+
+install "install with tasks, silent removal"
+uninstall "silent uninstall removing the tasks" /REMOVETASKS
+expect_eq "$(tasks_left)" "Defrag" "silent uninstall removing the tasks: tasks left"
+
+install "install with tasks, removal asked"
+plant_tasks
+uninstall_asked "uninstall removing the tasks" 6
+expect_eq "$(tasks_left)" "Defrag" "uninstall removing the tasks: tasks left"
+find "$tasks_folder" -mindepth 1 -delete
 
 if ((failures)); then
   qm_say "$failures failure(s); Wine's output: $log"
