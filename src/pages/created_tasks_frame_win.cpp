@@ -13,14 +13,6 @@ constexpr int kColumnWidths[kTaskColumnCount] = {105, 130, 140, 125, 125, 80, 45
 constexpr int kButtonWidth = 110;
 constexpr int kButtonY = 500;
 
-Button::Args snow_button(std::string text, std::function<void()> on_click) {
-    Button::Args args;
-    args.text = std::move(text);
-    args.bg = "snow";
-    args.on_click = std::move(on_click);
-    return args;
-}
-
 const char* toggle_text(const ListedTask& task) { return task.enabled ? "無効にする" : "有効にする"; }
 
 }  // namespace
@@ -37,10 +29,7 @@ void CreatedTasksFrame::create_widgets() {
     toggle_button_ = nullptr;
     row_buttons_.clear();
 
-    Label::Args title;
-    title.text = " 作成したタスク";
-    title.font = kTitleFont;
-    add<Label>(std::move(title)).place(10, 10);
+    add<Label>(Label::Args{.text = " 作成したタスク", .font = kTitleFont}).place(10, 10);
 
     ListView::Args list;
     list.name = "作成したタスクの一覧";
@@ -62,20 +51,21 @@ void CreatedTasksFrame::create_widgets() {
             if (const std::optional<TaskRow> row = selected_row()) action(*row);
         };
     };
-    Button& run =
-        add<Button>(snow_button("今すぐ実行", on_selected([this](const TaskRow& r) { run_now(r.task.name); })));
+    Button& run = add<Button>(Button::Args{
+        .text = "今すぐ実行", .on_click = on_selected([this](const TaskRow& r) { run_now(r.task.name); })});
     run.place(10, kButtonY, kButtonWidth);
-    toggle_button_ = &add<Button>(snow_button(
-        "無効にする", on_selected([this](const TaskRow& r) { set_enabled(r.task.name, !r.task.enabled); })));
+    toggle_button_ = &add<Button>(Button::Args{.text = "無効にする", .on_click = on_selected([this](const TaskRow& r) {
+                                                                         set_enabled(r.task.name, !r.task.enabled);
+                                                                     })});
     toggle_button_->place(130, kButtonY, kButtonWidth);
-    Button& remove =
-        add<Button>(snow_button("削除", on_selected([this](const TaskRow& r) { delete_task(r.task.name); })));
+    Button& remove = add<Button>(
+        Button::Args{.text = "削除", .on_click = on_selected([this](const TaskRow& r) { delete_task(r.task.name); })});
     remove.place(250, kButtonY, kButtonWidth);
-    Button& save =
-        add<Button>(snow_button("XMLで保存", on_selected([this](const TaskRow& r) { export_xml(r.task.name); })));
+    Button& save = add<Button>(Button::Args{
+        .text = "XMLで保存", .on_click = on_selected([this](const TaskRow& r) { export_xml(r.task.name); })});
     save.place(370, kButtonY, kButtonWidth);
     row_buttons_ = {&run, toggle_button_, &remove, &save};
-    add<Button>(snow_button("最新の情報に更新", [this] { refresh(); })).place(660, kButtonY, 130);
+    add<Button>(Button::Args{.text = "最新の情報に更新", .on_click = [this] { refresh(); }}).place(660, kButtonY, 130);
 
     rows_ = request().list();
     show_rows(std::nullopt);

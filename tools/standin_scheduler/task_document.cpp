@@ -22,28 +22,6 @@ struct Node {
     }
 };
 
-std::wstring unescaped(const std::wstring& text) {
-    static const std::pair<const wchar_t*, wchar_t> entities[] = {
-        {L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}, {L"&apos;", L'\''}};
-    std::wstring out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        bool replaced = false;
-        if (text[i] == L'&') {
-            for (auto& [entity, c] : entities) {
-                const size_t n = std::wcslen(entity);
-                if (text.compare(i, n, entity) == 0) {
-                    out += c;
-                    i += n - 1;
-                    replaced = true;
-                    break;
-                }
-            }
-        }
-        if (!replaced) out += text[i];
-    }
-    return out;
-}
-
 bool is_blank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
 // A reader for the documents the service keeps: elements, attributes, text,

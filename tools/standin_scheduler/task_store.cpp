@@ -64,30 +64,6 @@ std::wstring escaped(const std::wstring& text) {
     return out;
 }
 
-std::wstring unescaped(const std::wstring& text) {
-    std::wstring out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'&') {
-            static const std::pair<const wchar_t*, wchar_t> entities[] = {
-                {L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}, {L"&apos;", L'\''}};
-            bool replaced = false;
-            for (auto& [entity, c] : entities) {
-                size_t n = std::wcslen(entity);
-                if (text.compare(i, n, entity) == 0) {
-                    out += c;
-                    i += n - 1;
-                    replaced = true;
-                    break;
-                }
-            }
-            if (!replaced) out += text[i];
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::optional<std::wstring> element_text(const std::wstring& xml, const std::wstring& tag) {
     const std::wstring open = L"<" + tag + L">", close = L"</" + tag + L">";
     size_t start = xml.find(open);
@@ -253,6 +229,30 @@ void set_error_description(const std::wstring& description) {
 }
 
 }  // namespace
+
+std::wstring unescaped(const std::wstring& text) {
+    std::wstring out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&') {
+            static const std::pair<const wchar_t*, wchar_t> entities[] = {
+                {L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}, {L"&apos;", L'\''}};
+            bool replaced = false;
+            for (auto& [entity, c] : entities) {
+                size_t n = std::wcslen(entity);
+                if (text.compare(i, n, entity) == 0) {
+                    out += c;
+                    i += n - 1;
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced) out += text[i];
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 std::wstring task_xml(const TaskData& task, const std::wstring& name) {
     Xml x;

@@ -65,6 +65,9 @@ struct TaskData {
     Prop<bool> stop_on_idle_end{true}, restart_on_idle{false};
 };
 
+// An XML text with its five predefined entities replaced.
+std::wstring unescaped(const std::wstring& text);
+
 // The task document for a definition registered under name.
 std::wstring task_xml(const TaskData& task, const std::wstring& name);
 
