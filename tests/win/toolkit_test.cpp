@@ -343,6 +343,7 @@ struct BoxAnswer {
     HWND watched = nullptr;  // a window whose state is noted while the box is open
     bool watched_enabled = true;
     HWND owner = nullptr;
+    int default_button = 0;  // the button Enter presses when the box opens
 };
 BoxAnswer* box_answer = nullptr;
 
@@ -375,6 +376,10 @@ void CALLBACK answer_box(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     answer.found = true;
     answer.owner = GetWindow(box, GW_OWNER);
+    for (int id : {IDOK, IDYES, IDNO}) {
+        HWND button = GetDlgItem(box, id);
+        if (button && (GetWindowLongW(button, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) answer.default_button = id;
+    }
     if (answer.watched) answer.watched_enabled = IsWindowEnabled(answer.watched);
     wchar_t title[256] = {};
     GetWindowTextW(box, title, 256);
@@ -414,6 +419,20 @@ TEST(MessageBoxes, ShowTheirTitleOrTheProgramsAndAnswerYesAsTrue) {
         EXPECT_EQ(answer.title, L"上書き確認");
         EXPECT_EQ(answer.text, L"上書きしますか？");
         EXPECT_EQ(yes, button == IDYES);
+        EXPECT_EQ(answer.default_button, IDYES);
+    }
+    // A question about something that cannot be undone starts on no.
+    for (int button : {IDYES, IDNO}) {
+        BoxAnswer answer;
+        answer.button = button;
+        box_answer = &answer;
+        ASSERT_NE(SetTimer(nullptr, 0, 20, answer_box), 0u);
+        bool yes = boxes.ask_default_no("タスクの削除", "削除しますか？");
+        EXPECT_TRUE(answer.found);
+        EXPECT_EQ(answer.title, L"タスクの削除");
+        EXPECT_EQ(answer.text, L"削除しますか？");
+        EXPECT_EQ(yes, button == IDYES);
+        EXPECT_EQ(answer.default_button, IDNO);
     }
     box_answer = nullptr;
 }
