@@ -6,8 +6,9 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 qm_install_deps
 
-build="${QM_BUILD:-$QM_ROOT/build}"
+qm_build_folder
+build="$QM_BUILD"
 mkdir -p "$build"
-qm_configure_windows "$build/windows"
-cmake --build "$build/windows" -j "$(nproc)" --target packages
+qm_configure_windows
+cmake --build "$build/windows" -j "${QM_JOBS:-$(nproc)}" --target packages
 ls -l "$build/windows/packages/"*.zip "$build/windows/packages/"*.exe

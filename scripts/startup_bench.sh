@@ -10,10 +10,11 @@ qm_install_deps
 
 runs="${1:-20}"
 warm_up="${2:-3}"
-build="${QM_BUILD:-$QM_ROOT/build}"
+qm_build_folder
+build="$QM_BUILD"
 win="$build/windows"
 mkdir -p "$build"
-qm_configure_windows "$win"
+qm_configure_windows
 cmake --build "$win" -j "$(nproc)" --target quillmere qm_minimal_window qm_startup_benchmark
 
 bench="$win/benchmark"

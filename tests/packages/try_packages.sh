@@ -20,12 +20,17 @@ failures=0
 fail() { qm_say "FAILED: $*"; failures=$((failures + 1)); }
 expect_eq() { [ "$1" == "$2" ] || fail "$3: expected '$2', got '$1'"; }
 
-if ! cmake --build "$build" --target packages >"$work/build.log" 2>&1; then
+# The packages are built as the README has the user build them: the
+# command as written, from the clone's root, with nothing exported but the
+# search path and the home folder. It builds in the clone's build/ folder,
+# which is the test command's own unless QM_BUILD moved that.
+if ! (cd "$QM_ROOT" && env -i PATH="$PATH" HOME="$HOME" ./scripts/package.sh) >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   exit 1
 fi
-zip=$build/packages/quillmere-1.3.zip
-setup=$build/packages/quillmere-1.3-setup.exe
+packages=$QM_ROOT/build/windows/packages
+zip=$packages/quillmere-1.3.zip
+setup=$packages/quillmere-1.3-setup.exe
 title="Quillmere 体験版"
 
 # The helper's answer, without the line ends' carriage returns.
