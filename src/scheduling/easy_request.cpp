@@ -15,6 +15,8 @@ constexpr const char* shell_exe = "C:\\Windows\\explorer.exe";
 constexpr const char* shutdown_exe = "C:\\Windows\\System32\\shutdown.exe";
 constexpr const char* warning_title = "警告";
 constexpr const char* error_title = "エラー";
+constexpr const char* no_browser_text =
+    "既定のブラウザが見つかりません。\nWindows の設定で既定の Web ブラウザを選んでから、もう一度設定してください。";
 
 // The program to start, its arguments, and whether it needs the highest
 // privileges whatever the form says.
@@ -25,11 +27,11 @@ struct Program {
 };
 
 // One argument in double quotes. Started with this argument, the shell
-// opens a file or URL as a double click would: with the file's associated
-// program, or in the default browser. No command interpreter reads the
-// text, so nothing in it is expanded (%NAME%) or run as a further command
-// (&, |, <, >, ^). A double quote, which would end the argument, cannot occur
-// in a file name and is refused in a URL.
+// opens a file as a double click would: with the program associated with
+// it then, or by asking which program to use. No command interpreter reads
+// the text, so nothing in it is expanded (%NAME%) or run as a further
+// command (&, |, <, >, ^). A double quote, which would end the argument,
+// cannot occur in a file name.
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string summary_action_line(int task_type, const std::optional<std::string>& filename,
@@ -79,11 +81,27 @@ std::optional<Program> choose_program(RequestDependencies& deps, int task_type,
             return std::nullopt;
         }
         // A double quote would end the quoted URL of the command line.
-        if (!contains_url(typed) || typed.find('"') != std::string::npos) {
+        const std::optional<std::string> scheme = url_scheme(typed);
+        if (!scheme || typed.find('"') != std::string::npos) {
             deps.boxes.show(MessageKind::warning, warning_title, "URLを正しく入力してください。");
             return std::nullopt;
         }
-        return Program{shell_exe, quoted(typed)};
+        // The task starts the user's browser itself, found now as the
+        // shell would find it for the URL's scheme, with the URL where its
+        // registered command puts it: no shell or command interpreter reads
+        // the text at run time, and the task's result is the browser's.
+        std::optional<RegisteredCommand> browser;
+        try {
+            browser = deps.associations.default_browser_command(*scheme);
+        } catch (const Error& failure) {
+            deps.boxes.show(MessageKind::error, error_title, failure.what());
+            return std::nullopt;
+        }
+        if (!browser) {
+            deps.boxes.show(MessageKind::warning, warning_title, no_browser_text);
+            return std::nullopt;
+        }
+        return Program{browser->program, browser_arguments(browser->arguments, typed)};
     }
     case task_shut_down: return Program{shutdown_exe, std::string("-s -f"), true};
     case task_restart: return Program{shutdown_exe, std::string("-r -f"), true};

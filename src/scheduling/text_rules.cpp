@@ -96,7 +96,7 @@ std::optional<int> find_day_interval(std::string_view text) {
     return std::nullopt;
 }
 
-bool contains_url(std::string_view text) {
+std::optional<std::string> url_scheme(std::string_view text) {
     const std::u32string chars = decode_utf8(text);
     const std::u32string_view view = chars;
     for (std::size_t p = 0; p < view.size(); ++p) {
@@ -105,11 +105,88 @@ bool contains_url(std::string_view text) {
         for (const std::u32string_view rest : {std::u32string_view(U"s://"), std::u32string_view(U"://")}) {
             const std::size_t after = p + 4 + rest.size();
             if (starts_with_at(view, p + 4, rest) && after < view.size() && is_url_character(view[after])) {
-                return true;
+                return rest.size() == 4 ? "https" : "http";
             }
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool contains_url(std::string_view text) { return url_scheme(text).has_value(); }
+
+namespace {
+
+std::size_t trailing_backslashes(std::string_view text) {
+    const std::size_t last = text.find_last_not_of('\\');
+    return last == std::string_view::npos ? text.size() : text.size() - last - 1;
+}
+
+// The text in double quotes as one argument: backslashes before the closing
+// quote are doubled, or they would escape it.
+std::string quoted_argument(std::string_view text) {
+    std::string out = "\"";
+    out += text;
+    out.append(trailing_backslashes(text), '\\');
+    out += '"';
+    return out;
+}
+
+bool is_placeholder(std::string_view text, std::size_t at) {
+    return text[at] == '%' && at + 1 < text.size() && (text[at + 1] == '1' || text[at + 1] == 'L' || text[at + 1] == 'l');
+}
+
+// Whether the text ends in a single-argument switch and the one blank after
+// it: "--single-argument ", "-single-argument " or "/single-argument ", on
+// its own.
+bool ends_in_single_argument_switch(std::string_view text) {
+    constexpr std::string_view key = "single-argument ";
+    if (text.size() < key.size() + 1 || text.substr(text.size() - key.size()) != key) return false;
+    std::string_view before = text.substr(0, text.size() - key.size());
+    if (before.back() == '/') {
+        before.remove_suffix(1);
+    } else {
+        if (before.back() != '-') return false;
+        before.remove_suffix(1);
+        if (!before.empty() && before.back() == '-') before.remove_suffix(1);
+    }
+    return before.empty() || before.back() == ' ' || before.back() == '\t';
+}
+
+}  // namespace
+
+std::string browser_arguments(std::string_view command_arguments, std::string_view url) {
+    std::string out;
+    bool in_quotes = false, placed = false;
+    for (std::size_t at = 0; at < command_arguments.size();) {
+        const char c = command_arguments[at];
+        if (c == '"') {
+            in_quotes = !in_quotes;
+            out += c;
+            ++at;
+            continue;
+        }
+        if (!is_placeholder(command_arguments, at)) {
+            out += c;
+            ++at;
+            continue;
+        }
+        const std::string_view rest = command_arguments.substr(at + 2);
+        if (in_quotes) {
+            out += url;
+            if (!rest.empty() && rest.front() == '"') out.append(trailing_backslashes(url), '\\');
+        } else if (rest.empty() && ends_in_single_argument_switch(out)) {
+            out += url;
+        } else {
+            out += quoted_argument(url);
+        }
+        placed = true;
+        at += 2;
+    }
+    if (!placed) {
+        if (!out.empty()) out += ' ';
+        out += quoted_argument(url);
+    }
+    return out;
 }
 
 std::string file_extension(std::string_view path) {

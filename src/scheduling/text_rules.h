@@ -45,6 +45,22 @@ std::optional<int> find_day_interval(std::string_view text);
 // text, \w counting Unicode letters, numbers and the underscore.
 bool contains_url(std::string_view text);
 
+// The scheme, "http" or "https", of the first place where that pattern
+// matches; nullopt where it matches nowhere.
+std::optional<std::string> url_scheme(std::string_view text);
+
+// The arguments that start a browser with `url`, from the arguments of the
+// command the browser is registered with: the URL stands where the command
+// has "%1" (or "%L"), as one argument exactly as typed, as the command line
+// is split by CommandLineToArgvW and the C runtime. A placeholder in the
+// command's own quotes is filled in as it stands; a bare one gets quotes of
+// its own, except after a single-argument switch ("--single-argument %1"
+// at the end), behind which a browser takes the rest of its command line
+// unsplit, quotes included. A command without a placeholder gets the URL
+// as one further argument at its end. The URL holds no double quote (the
+// requests refuse one).
+std::string browser_arguments(std::string_view command_arguments, std::string_view url);
+
 // The extension of a path's last component (after the last "\" or "/"):
 // from its last dot to the end, dot included. Empty when the component has
 // no dot, or when only dots stand before its last dot (".profile", "..").

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text_win.h"
+#include "winhelpers/default_browser_win.h"
 
 namespace qm {
 
@@ -26,5 +27,9 @@ std::string find_executable(const std::string& ext) {
 }
 
 std::string ShellAssociations::find_executable(const std::string& extension) { return qm::find_executable(extension); }
+
+std::optional<RegisteredCommand> ShellAssociations::default_browser_command(const std::string& scheme) {
+    return qm::default_browser_command(scheme);
+}
 
 }  // namespace qm

@@ -41,6 +41,7 @@ std::string find_executable(const std::string& ext);
 class ShellAssociations final : public Associations {
 public:
     std::string find_executable(const std::string& extension) override;
+    std::optional<RegisteredCommand> default_browser_command(const std::string& scheme) override;
 };
 
 }  // namespace qm

@@ -5,13 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/associations.h"
+
 namespace qm {
 
 // Where the default browser is recorded.
 namespace browser_registry {
-// Below HKEY_CURRENT_USER; its value "ProgId" names the chosen program.
-inline constexpr const char* user_choice_key =
-    "SOFTWARE\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\http\\UserChoice";
+// Below HKEY_CURRENT_USER, the key of a URL scheme ("http", "https"):
+// its value "ProgId" names the program the user chose for the scheme.
+std::string user_choice_key(std::string_view scheme);
 inline constexpr const char* prog_id_value = "ProgId";
 // Appended to the ProgId, below HKEY_CLASSES_ROOT.
 inline constexpr const char* open_command_suffix = "\\shell\\open\\command";
@@ -20,9 +22,14 @@ inline constexpr const char* open_command_suffix = "\\shell\\open\\command";
 // Started when no default browser is registered.
 inline constexpr const char* fallback_browser = "C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe";
 
-// The program path of a command text: the text between its first and its
-// second double quote (or to the end when there is no second one). No
-// program for a text without a double quote or with nothing between them.
+// A command text split into its program and what follows it. The program
+// is the text between the first and the second double quote (or to the end
+// when there is no second one); the arguments are the text after the second
+// quote, less the blanks at both ends. Nothing for a text without a double
+// quote or with nothing between the first two.
+std::optional<RegisteredCommand> split_command(std::string_view command);
+
+// The program path of a command text, as split_command gives it.
 std::optional<std::string> program_from_command(std::string_view command);
 
 // A command line that starts `program` with no arguments.

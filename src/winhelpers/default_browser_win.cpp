@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "base/error.h"
 #include "base/text_win.h"
 #include "winhelpers/browser_command.h"
@@ -11,10 +13,10 @@ namespace qm {
 
 namespace {
 
-std::optional<std::wstring> registered_command() {
+std::optional<std::wstring> registered_command(const std::string& scheme) {
     // The UserChoice key is declared before the command key so that the
     // command key closes first.
-    const UniqueKey choice = get_registry_key(HKEY_CURRENT_USER, widen(browser_registry::user_choice_key));
+    const UniqueKey choice = get_registry_key(HKEY_CURRENT_USER, widen(browser_registry::user_choice_key(scheme)));
     if (!choice) return std::nullopt;
     const auto prog_id = read_text_value(choice.get(), widen(browser_registry::prog_id_value));
     if (!prog_id) return std::nullopt;
@@ -26,10 +28,16 @@ std::optional<std::wstring> registered_command() {
 
 }  // namespace
 
-std::optional<std::string> get_default_browser() {
-    const auto command = registered_command();
+std::optional<RegisteredCommand> default_browser_command(const std::string& scheme) {
+    const auto command = registered_command(scheme);
     if (!command) return std::nullopt;
-    return program_from_command(narrow(*command));
+    return split_command(narrow(*command));
+}
+
+std::optional<std::string> get_default_browser() {
+    auto command = default_browser_command("http");
+    if (!command) return std::nullopt;
+    return std::move(command->program);
 }
 
 void start_default_browser(ProcessLauncher& launcher, MessageBoxes& boxes) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/associations.h"
 #include "base/services.h"
 
 namespace qm {
@@ -12,6 +13,12 @@ namespace qm {
 // without a quoted program). Every key opened is closed before it returns.
 // Other registry failures throw qm::Error with the system's text.
 std::optional<std::string> get_default_browser();
+
+// The command the user's default browser is registered with for a URL
+// scheme ("http", "https"), found as get_default_browser finds it for
+// "http": its program and the arguments after it. None when the registry
+// names none; other registry failures throw qm::Error.
+std::optional<RegisteredCommand> default_browser_command(const std::string& scheme);
 
 // The handler of the buttons "既定のブラウザを開く": starts the default
 // browser, or the fallback browser when none is registered, with no

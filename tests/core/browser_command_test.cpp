@@ -29,6 +29,26 @@ TEST(BrowserCommand, ProgramIsTheTextBetweenTheFirstTwoQuotes) {
     }
 }
 
+TEST(BrowserCommand, ArgumentsAreTheTextAfterTheProgram) {
+    struct Case {
+        const char* command;
+        std::optional<qm::RegisteredCommand> split;
+    };
+    const Case cases[] = {
+        {R"("C:\B\chrome.exe" --single-argument %1)", qm::RegisteredCommand{R"(C:\B\chrome.exe)", "--single-argument %1"}},
+        {R"("C:\B\firefox.exe" -osint -url "%1"  )", qm::RegisteredCommand{R"(C:\B\firefox.exe)", R"(-osint -url "%1")"}},
+        {R"("C:\B\b.exe")", qm::RegisteredCommand{R"(C:\B\b.exe)", ""}},
+        {R"("C:\B\b.exe --flag)", qm::RegisteredCommand{R"(C:\B\b.exe --flag)", ""}},
+        {R"(C:\B\b.exe %1)", std::nullopt},
+        {R"("" %1)", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qm::split_command(c.command), c.split) << c.command;
+    }
+    EXPECT_EQ(qm::browser_registry::user_choice_key("https"),
+              R"(SOFTWARE\Microsoft\Windows\Shell\Associations\UrlAssociations\https\UserChoice)");
+}
+
 TEST(BrowserCommand, StartLineQuotesTheProgramAndAddsNothing) {
     EXPECT_EQ(qm::command_line_without_arguments(R"(C:\Program Files\B\b.exe)"), R"("C:\Program Files\B\b.exe")");
     EXPECT_EQ(qm::command_line_without_arguments(qm::fallback_browser),

@@ -23,6 +23,7 @@ using fakes::written;
 
 const std::string shell_exe = "C:\\Windows\\explorer.exe";
 const std::string shutdown_exe = "C:\\Windows\\System32\\shutdown.exe";
+const std::string browser_exe = "C:\\Program Files\\Browser\\browser.exe";
 
 // The twelve values a form hands to set_task; by default a valid daily
 // request to open an application.
@@ -65,8 +66,10 @@ void run(FakeServices& world, const EasyInput& in) {
 // start, the programs present.
 void prepare(FakeServices& world) {
     world.clock.time = moment(2021, 3, 1, 12, 0, 0, 0);
-    world.files.files = {"C:\\Tools\\backup.exe", shell_exe, shutdown_exe, "C:\\data\\report.txt", "C:\\data\\README"};
+    world.files.files = {"C:\\Tools\\backup.exe", shell_exe, shutdown_exe, browser_exe, "C:\\data\\report.txt", "C:\\data\\README"};
     world.associations.programs = {{".txt", "C:\\Windows\\notepad.exe"}};
+    world.associations.browsers = {{"http", {browser_exe, "-url \"%1\""}},
+                                   {"https", {browser_exe, "--single-argument %1"}}};
 }
 
 Box warning(const std::string& text) { return {BoxKind::warning, "警告", text}; }
@@ -184,6 +187,28 @@ TEST(EasyRequest, EveryBoxInOrder) {
          },
          {},
          {warning("URLを正しく入力してください。")},
+         {"exists Backup"},
+         false},
+        {"kind 3 without a default browser for the URL's scheme",
+         [](EasyInput& in, FakeServices& w) {
+             in.task_type = task_open_web_site;
+             in.exe.reset();
+             in.url = "https://example.com/";
+             w.associations.browsers.erase("https");
+         },
+         {},
+         {warning("既定のブラウザが見つかりません。\nWindows の設定で既定の Web ブラウザを選んでから、もう一度設定してください。")},
+         {"exists Backup"},
+         false},
+        {"kind 3, the browser lookup fails",
+         [](EasyInput& in, FakeServices& w) {
+             in.task_type = task_open_web_site;
+             in.exe.reset();
+             in.url = "https://example.com/";
+             w.associations.browser_failure = "アクセスが拒否されました。 (0x80070005)";
+         },
+         {},
+         {error("アクセスが拒否されました。 (0x80070005)")},
          {"exists Backup"},
          false},
         // Two faults in one request: the earlier step's box is the one shown.
@@ -410,25 +435,51 @@ TEST(EasyRequest, ProgramAndArgumentsByKind) {
          {""},
          {},
          true},
-        {"kind 3 with words around the URL",
+        {"kind 3 with words around the URL, through the browser of its scheme",
          open_url("毎朝 https://example.com/news を見る"),
          head + "URL: 毎朝 https://example.com/news を見る",
-         shell_exe,
-         "\"毎朝 https://example.com/news を見る\"",
+         browser_exe,
+         "--single-argument 毎朝 https://example.com/news を見る",
          false,
-         {shell_exe},
+         {browser_exe},
          {},
          false},
-        {"kind 3 without the shell's program",
+        {"kind 3, the first URL's scheme chooses the browser",
          [open_url](EasyInput& in, FakeServices& w) {
-             open_url("https://example.com")(in, w);
-             w.files.files.erase(shell_exe);
+             open_url("http://a.example/?q=1 https://b.example/")(in, w);
+             w.associations.browsers["http"] = {"C:\\Other\\other.exe", "%1"};
+             w.files.files.insert("C:\\Other\\other.exe");
          },
-         head + "URL: https://example.com",
-         shell_exe,
-         "\"https://example.com\"",
+         head + "URL: http://a.example/?q=1 https://b.example/",
+         "C:\\Other\\other.exe",
+         "\"http://a.example/?q=1 https://b.example/\"",
          false,
-         {shell_exe},
+         {"C:\\Other\\other.exe"},
+         {},
+         false},
+        {"kind 3 with a browser path in quotes",
+         [open_url](EasyInput& in, FakeServices& w) {
+             open_url("http://example.com/a\\")(in, w);
+             w.associations.browsers["http"] = {"\"C:\\Browser\\browser.exe\"", ""};
+             w.files.files.insert("C:\\Browser\\browser.exe");
+         },
+         head + "URL: http://example.com/a\\",
+         "C:\\Browser\\browser.exe",
+         "\"http://example.com/a\\\\\"",
+         false,
+         {"C:\\Browser\\browser.exe"},
+         {},
+         false},
+        {"kind 3 without the browser's program",
+         [open_url](EasyInput& in, FakeServices& w) {
+             open_url("http://example.com")(in, w);
+             w.files.files.erase(browser_exe);
+         },
+         head + "URL: http://example.com",
+         browser_exe,
+         "-url \"http://example.com\"",
+         false,
+         {browser_exe},
          {},
          true},
         {"kind 4 forces privileges",

@@ -180,6 +180,19 @@ public:
         const auto it = programs.find(extension);
         return it == programs.end() ? std::string() : it->second;
     }
+
+    // The default browser's command by URL scheme.
+    std::map<std::string, RegisteredCommand> browsers;
+    std::optional<std::string> browser_failure;
+    std::vector<std::string> browser_queries;
+
+    std::optional<RegisteredCommand> default_browser_command(const std::string& scheme) override {
+        browser_queries.push_back(scheme);
+        if (browser_failure) throw Error(*browser_failure);
+        const auto it = browsers.find(scheme);
+        if (it == browsers.end()) return std::nullopt;
+        return it->second;
+    }
 };
 
 // Records the command lines started and the addresses opened, in order. A

@@ -183,6 +183,45 @@ TEST(UrlPattern, FoundAnywhereWithUnicodeWordCharacters) {
     }
 }
 
+TEST(UrlPattern, SchemeOfTheFirstMatch) {
+    EXPECT_EQ(url_scheme("https://example.com"), "https");
+    EXPECT_EQ(url_scheme("http://example.com"), "http");
+    EXPECT_EQ(url_scheme("見る http://a https://b"), "http");
+    EXPECT_EQ(url_scheme("https:// http://a"), "http");  // the first place that matches
+    EXPECT_EQ(url_scheme("example.com"), std::nullopt);
+}
+
+// Where the URL goes in a browser's registered arguments, for the shapes
+// browsers register: the placeholder in quotes, bare, behind a
+// single-argument switch, or missing.
+TEST(BrowserArguments, TheUrlBecomesOneArgumentInEveryShape) {
+    const struct {
+        const char* command;
+        const char* url;
+        const char* arguments;
+    } cases[] = {
+        {R"(-osint -url "%1")", "https://x/?a=b&c=d", R"(-osint -url "https://x/?a=b&c=d")"},
+        {R"(-osint -url "%1")", R"(https://x/a\)", R"(-osint -url "https://x/a\\")"},
+        {R"("%1" --flag)", R"(https://x/a\\)", R"("https://x/a\\\\" --flag)"},
+        {R"("%1 tail")", R"(https://x/a\)", R"("https://x/a\ tail")"},  // no quote after it: as it stands
+        {"%1", "https://x/a b", R"("https://x/a b")"},
+        {"%1", R"(https://x/a\)", R"("https://x/a\\")"},
+        {"-new-tab %L", "https://x/", R"(-new-tab "https://x/")"},
+        {"-url=%1", "https://x/", R"(-url="https://x/")"},
+        {"--single-argument %1", R"(https://x/a b^&|<>\)", R"(--single-argument https://x/a b^&|<>\)"},
+        {"--flag /single-argument %1", "https://x/ y", "--flag /single-argument https://x/ y"},
+        {"--single-argument %1 --more", "https://x/", R"(--single-argument "https://x/" --more)"},
+        {"--no-single-argument %1", "https://x/ y", R"(--no-single-argument "https://x/ y")"},
+        {"", "https://x/%CD%", R"("https://x/%CD%")"},
+        {"--new-window", R"(https://x/\)", R"(--new-window "https://x/\\")"},
+        {"%1 %1", "https://x/", R"("https://x/" "https://x/")"},
+        {"%2 100%", "https://x/", R"(%2 100% "https://x/")"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(browser_arguments(c.command, c.url), c.arguments) << c.command << " with " << c.url;
+    }
+}
+
 // The character right after "://" decides: each character of the class
 // [\w!?/+\-_~;.,*&@#$%()'[\]] makes a URL on its own, for both schemes, and
 // the ASCII characters outside it do not.

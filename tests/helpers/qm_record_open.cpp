@@ -3,6 +3,9 @@
 // by QM_RECORD_OPEN_LOG, UTF-8, with its own file name and then each of its
 // arguments as CommandLineToArgvW splits them, separated by tabs; then ends.
 // Every start adds a line, so a reader can tell one start from two.
+// Behind a single-argument switch ("--single-argument" and one blank) it
+// takes the rest of its command line as one argument, unsplit, as the
+// Chromium browsers do.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -28,11 +31,19 @@ int wmain() {
     GetModuleFileNameW(nullptr, module, MAX_PATH);
     std::wstring line = module;
     line = line.substr(line.find_last_of(L"\\/") + 1);
+    std::wstring command_line = GetCommandLineW();
+    std::wstring single_argument;
+    const std::wstring single_switch = L" --single-argument ";
+    if (const size_t at = command_line.find(single_switch); at != std::wstring::npos) {
+        single_argument = L"\t--single-argument\t" + command_line.substr(at + single_switch.size());
+        command_line.resize(at);
+    }
     int argc = 0;
-    if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
+    if (LPWSTR* argv = CommandLineToArgvW(command_line.c_str(), &argc)) {
         for (int i = 1; i < argc; ++i) line += L"\t" + std::wstring(argv[i]);
         LocalFree(argv);
     }
+    line += single_argument;
     const std::string bytes = utf8(line) + "\n";
 
     // One write to a file opened for appending: lines of programs that run

@@ -10,11 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/system_services_win.h"
@@ -623,67 +621,142 @@ std::wstring test_folder() {
     return path.substr(0, path.find_last_of(L'\\'));
 }
 
-// Runs a stored task's action as the service starts it, waits for it to
-// end, and gives every start the recording program logged by then.
-Lines run_action(const std::string& command, const std::string& arguments, const std::wstring& log) {
+// A key below HKEY_CURRENT_USER with one text value, removed again.
+class UserValue {
+public:
+    UserValue(const std::wstring& path, const wchar_t* name, const std::wstring& value) : path_(path) {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS) {
+            ADD_FAILURE() << "cannot write " << qm::narrow(path);
+            return;
+        }
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    }
+    ~UserValue() { RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str()); }
+    UserValue(const UserValue&) = delete;
+    UserValue& operator=(const UserValue&) = delete;
+
+private:
+    std::wstring path_;
+};
+
+std::wstring user_choice(const wchar_t* scheme) {
+    return std::wstring(L"SOFTWARE\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\") + scheme +
+           L"\\UserChoice";
+}
+
+// What a stored task's action did when started as the service starts it:
+// its exit code, and every start the recording program logged.
+struct ActionRun {
+    DWORD exit_code = 0;
+    Lines starts;
+};
+
+// Waits until `log` holds a whole line, on the folder's change
+// notifications; false when none came within the guard time.
+bool wait_for_logged_line(const std::wstring& log) {
+    const std::wstring folder = log.substr(0, log.find_last_of(L'\\'));
+    HANDLE change = FindFirstChangeNotificationW(folder.c_str(), FALSE,
+                                                 FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
+                                                     FILE_NOTIFY_CHANGE_LAST_WRITE);
+    if (change == INVALID_HANDLE_VALUE) return false;
+    bool logged = false;
+    for (;;) {
+        const std::string text = read_file(log);
+        if (!text.empty() && text.back() == '\n') {
+            logged = true;
+            break;
+        }
+        // A guard against a start that never comes, not a wait for one.
+        if (WaitForSingleObject(change, 120000) != WAIT_OBJECT_0) break;
+        FindNextChangeNotification(change);
+    }
+    FindCloseChangeNotification(change);
+    return logged;
+}
+
+// Runs a stored task's action as the service starts it, in a job, and waits
+// until every process of the job has ended: the program and whatever it
+// started. A program that the shell hands the text to may run outside the
+// job; then the log's first line is waited for as well.
+ActionRun run_action(const std::string& command, const std::string& arguments, const std::wstring& log) {
     DeleteFileW(log.c_str());
+    ActionRun run;
     std::wstring line = L"\"" + qm::widen(command) + L"\" " + qm::widen(arguments);
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+    JOBOBJECT_ASSOCIATE_COMPLETION_PORT association{};
+    association.CompletionKey = job;
+    association.CompletionPort = port;
+    if (!job || !port ||
+        !SetInformationJobObject(job, JobObjectAssociateCompletionPortInformation, &association, sizeof association)) {
+        ADD_FAILURE() << "cannot make a job with a completion port";
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, test_folder().c_str(), &startup,
-                        &process)) {
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        test_folder().c_str(), &startup, &process)) {
         ADD_FAILURE() << "cannot start " << qm::narrow(line);
-        return {};
+        CloseHandle(port);
+        CloseHandle(job);
+        return run;
     }
-    // A shell that could not open the text shows its error and waits: it
-    // must not outlive the test.
-    if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
-        ADD_FAILURE() << "still running: " << qm::narrow(line);
-        TerminateProcess(process.hProcess, 1);
+    AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
+    for (;;) {
+        DWORD message = 0;
+        ULONG_PTR key = 0;
+        LPOVERLAPPED detail = nullptr;
+        // A guard against a program that never ends, not a wait for it.
+        if (!GetQueuedCompletionStatus(port, &message, &key, &detail, 120000)) {
+            ADD_FAILURE() << "still running: " << qm::narrow(line);
+            TerminateJobObject(job, 1);
+            break;
+        }
+        if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO) break;
     }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &run.exit_code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    // The shell may hand the text on after the started program has ended.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (GetFileAttributesW(log.c_str()) == INVALID_FILE_ATTRIBUTES && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // Time for a second program, had the text started one.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Lines starts;
+    CloseHandle(port);
+    CloseHandle(job);
+    if (!wait_for_logged_line(log)) ADD_FAILURE() << "nothing was started: " << qm::narrow(line);
     const std::string text = read_file(log);
     for (size_t pos = 0; pos < text.size();) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
-        starts.push_back(text.substr(pos, end - pos));
+        run.starts.push_back(text.substr(pos, end - pos));
         pos = end + 1;
     }
     DeleteFileW(log.c_str());
-    return starts;
+    return run;
 }
 
-// Web sites and files reach their program exactly as typed, through the
-// command line the stored task holds, and nothing else starts.
-TEST_F(StandinScheduler, StoredTasksHandTheirProgramTheTextAsTyped) {
-    const std::wstring recorder = test_folder() + L"\\qm_record_open.exe";
-    const std::string recorder_name = "qm_record_open.exe";
-    const std::wstring log = test_folder() + L"\\qm_record_open.log";
-    SetEnvironmentVariableW(L"QM_RECORD_OPEN_LOG", log.c_str());
-    const std::wstring handler = L"\"" + recorder + L"\" \"%1\"";
-    ClassesValue https(L"https\\shell\\open\\command", handler);
+class StoredTaskRuns : public StandinScheduler {
+protected:
+    void SetUp() override {
+        StandinScheduler::SetUp();
+        SetEnvironmentVariableW(L"QM_RECORD_OPEN_LOG", log.c_str());
+        clock.time = qm::fakes::moment(2021, 3, 1, 12, 0);
+    }
+    void TearDown() override {
+        SetEnvironmentVariableW(L"QM_RECORD_OPEN_LOG", nullptr);
+        StandinScheduler::TearDown();
+    }
 
-    qm::fakes::FakeMessageBoxes boxes;
-    qm::WinFileSystem files;
-    qm::ShellAssociations associations;
-    qm::fakes::FakeClock clock;
-    clock.time = qm::fakes::moment(2021, 3, 1, 12, 0);
-    int cancels = 0;
-    qm::RequestDependencies deps{boxes, scheduler, files, associations, clock, [&] { ++cancels; }};
-    qm::EasyTaskRequest request(deps);
-    const auto register_easy = [&](int kind, const std::string& text) {
+    // Registers an easy-mode task of `kind` for `text` as the form hands it
+    // over, and gives the program and arguments it stored.
+    std::pair<std::string, std::string> register_easy(int kind, const std::string& text) {
         clear_folder(tasks_folder());
         boxes.shown.clear();
         boxes.answers = {true};
+        qm::RequestDependencies deps{boxes, scheduler, files, associations, clock, [] {}};
+        qm::EasyTaskRequest request(deps);
         request.set_task(
             qm::EasyTaskValues{.task_type = kind,
                                .taskname = "Open",
@@ -694,35 +767,89 @@ TEST_F(StandinScheduler, StoredTasksHandTheirProgramTheTextAsTyped) {
                                .start_date = "2031/04/05",
                                .start_hour = "9",
                                .start_minute = "7"});
-        EXPECT_FALSE(boxes.shown.empty() || boxes.shown.back().text != "設定しました。") << text;
         const std::string xml = stored_xml(L"Open");
-        return std::pair{element(xml, "Actions/Exec/Command").value_or(""),
-                         element(xml, "Actions/Exec/Arguments").value_or("")};
-    };
+        return {element(xml, "Actions/Exec/Command").value_or(""), element(xml, "Actions/Exec/Arguments").value_or("")};
+    }
+
+    const std::wstring recorder = test_folder() + L"\\qm_record_open.exe";
+    const std::string recorder_name = "qm_record_open.exe";
+    const std::wstring log = test_folder() + L"\\qm_record_open.log";
+    qm::fakes::FakeMessageBoxes boxes;
+    qm::WinFileSystem files;
+    qm::ShellAssociations associations;
+    qm::fakes::FakeClock clock;
+};
+
+// Web sites go to the browser the user chose for the URL's scheme, found
+// at registration, with the URL exactly as typed as one argument in its
+// registered command, whatever that command's shape; the browser's own
+// result is the task's. Nothing else starts.
+TEST_F(StoredTaskRuns, WebSitesReachTheDefaultBrowserAsTyped) {
+    const std::wstring prog_id = L"QuillmereTest.RecordingBrowser";
+    UserValue https(user_choice(L"https"), L"ProgId", prog_id);
+    UserValue http(user_choice(L"http"), L"ProgId", prog_id);
 
     // Had a command interpreter read the text, this would close the quoted
     // text and start the recording program (found in the current folder) a
-    // second time, with "second". Names of environment variables are left
-    // out: Wine's own shell expands them in any text it opens, which Windows
-    // does only when asked (SEE_MASK_DOENVSUBST).
+    // second time, with "second".
     const std::string second = "&qm_record_open second&rem ";
     const std::string urls[] = {
+        "https://example.com/",
+        "https://x/search?a=b&c=d",
+        "http://x/page#frag",
         "https://例え.jp/%E6%97%A5%E6%9C%AC%E8%AA%9E/%E3%83%86%E3%82%B9%E3%83%88?q=%E6%97%A5",
-        "https://x/%CD%80",
+        "https://x/%CD%/%CD%80",
         "https://x/%CMDCMDLINE:~-1%" + second,
-        "https://x/!CD!/%%CD%%/100%",
-        "https://x/a^b&c|d<e>f",
+        "https://x/a^b & c|d <e> f",
         "https://x/a b?c=d e",
-        "https://x/a,b;c=(d)&e='f'",
+        "https://x/dir\\",
+        "https://x/a,b;c=(d)&e='f'!CD!",
     };
-    for (const std::string& url : urls) {
-        SCOPED_TRACE(url);
-        const auto [command, arguments] = register_easy(qm::task_open_web_site, url);
-        EXPECT_EQ(run_action(command, arguments, log), Lines{recorder_name + "\t" + url});
+    struct Shape {
+        const wchar_t* arguments;  // after the program
+        std::string logged;        // what the recorder logs before the URL
+    };
+    const Shape shapes[] = {
+        {L"\"%1\"", ""},
+        {L"%1", ""},
+        {L"--single-argument %1", "\t--single-argument"},
+        {L"", ""},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(qm::narrow(shape.arguments));
+        ClassesValue command(prog_id + L"\\shell\\open\\command", L"\"" + recorder + L"\" " + shape.arguments);
+        for (const std::string& url : urls) {
+            SCOPED_TRACE(url);
+            const auto [program, arguments] = register_easy(qm::task_open_web_site, url);
+            ASSERT_FALSE(boxes.shown.empty());
+            EXPECT_EQ(boxes.shown.back().text, "設定しました。");
+            EXPECT_EQ(program, qm::narrow(recorder));
+            const ActionRun run = run_action(program, arguments, log);
+            EXPECT_EQ(run.starts, Lines{recorder_name + shape.logged + "\t" + url}) << arguments;
+            EXPECT_EQ(run.exit_code, 0u);
+        }
     }
+}
 
-    // Files: with their program found at registration, and through the
-    // shell when the extension had none then.
+TEST_F(StoredTaskRuns, WithoutADefaultBrowserNothingIsRegistered) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, user_choice(L"https").c_str());
+    // A browser for the other scheme is not taken for this one.
+    UserValue http(user_choice(L"http"), L"ProgId", L"QuillmereTest.RecordingBrowser");
+    ClassesValue command(L"QuillmereTest.RecordingBrowser\\shell\\open\\command", L"\"" + recorder + L"\" %1");
+    register_easy(qm::task_open_web_site, "https://example.com/");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, qm::fakes::BoxKind::warning);
+    EXPECT_EQ(boxes.shown[0].title, "警告");
+    EXPECT_EQ(boxes.shown[0].text,
+              "既定のブラウザが見つかりません。\nWindows の設定で既定の Web ブラウザを選んでから、もう一度設定してください。");
+    EXPECT_TRUE(task_files().empty());
+}
+
+// Files reach their program exactly as typed: the program found at
+// registration, or the shell's choice at run time when the extension had
+// none then.
+TEST_F(StoredTaskRuns, FilesReachTheirProgramAsTyped) {
+    const std::wstring handler = L"\"" + recorder + L"\" \"%1\"";
     const std::wstring folder = test_folder() + L"\\qm_open_files";
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::string names[] = {
@@ -739,13 +866,14 @@ TEST_F(StandinScheduler, StoredTasksHandTheirProgramTheTextAsTyped) {
             ClassesValue extension(L".qmopen", L"QuillmereTest.Open");
             ClassesValue program(L"QuillmereTest.Open\\shell\\open\\command", handler);
             const auto [command, arguments] = register_easy(qm::task_open_file, path);
-            EXPECT_EQ(run_action(command, arguments, log), Lines{recorder_name + "\t" + path});
-            EXPECT_EQ(run_action(through_shell.first, through_shell.second, log), Lines{recorder_name + "\t" + path});
+            EXPECT_EQ(command, qm::narrow(recorder));
+            EXPECT_EQ(run_action(command, arguments, log).starts, Lines{recorder_name + "\t" + path});
+            EXPECT_EQ(run_action(through_shell.first, through_shell.second, log).starts,
+                      Lines{recorder_name + "\t" + path});
         }
         DeleteFileW(qm::widen(path).c_str());
     }
     RemoveDirectoryW(folder.c_str());
-    SetEnvironmentVariableW(L"QM_RECORD_OPEN_LOG", nullptr);
 }
 
 // ---- the existence query ----
