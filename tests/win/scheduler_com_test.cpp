@@ -416,6 +416,10 @@ TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
         std::optional<Value> twin;  // an accepted value of the same length, for the place
     };
     const TaskObject rep = TaskObject::repetition, trig = TaskObject::trigger, set = TaskObject::settings;
+    const TaskObject act = TaskObject::action;
+    // Paths of 260 and 261 characters.
+    const std::string path_260 = "C:\\" + std::string(251, 'p') + "\\x.exe";
+    const std::string path_261 = "C:\\" + std::string(252, 'p') + "\\x.exe";
     const Case cases[] = {
         {"interval P31D", daily, rep, "Interval", t("P31D"), nullptr, "", {}},
         {"interval P32D", daily, rep, "Interval", t("P32D"), "Interval", "P32D", t("P31D")},
@@ -467,6 +471,10 @@ TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
         {"logon delay PT5M, repetition duration without an interval", logon, trig, "Delay", t("PT5M"), nullptr, "", {}},
         {"logon delay without its unit", logon, trig, "Delay", t("PT5"), "Delay", "PT5", t("P1D")},
         {"logon delay as a bare number", logon, trig, "Delay", t("5"), "Delay", "5", {}},
+        {"program path of 260 characters", daily, act, "Path", Value(path_260), nullptr, "", {}},
+        {"program path of 261 characters", daily, act, "Path", Value(path_261), "Command", path_261, {}},
+        {"empty program path", daily, act, "Path", t(""), "Command", "", {}},
+        {"arguments of 40000 characters", daily, act, "Arguments", Value(std::string(40000, 'a')), nullptr, "", {}},
         // Two refused values: the first in the document is named.
         {"interval and start both refused", late_start, rep, "Interval", t("P32D"), "Interval", "P32D", {}},
     };
@@ -513,6 +521,50 @@ TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
         ASSERT_EQ(twin_text.size(), c.named.size());
         EXPECT_EQ(xml.substr(at + before.size(), twin_text.size()), twin_text);
     }
+}
+
+// A definition whose action has no program at all lacks the schema's
+// required Command: the service's code for a missing element.
+TEST_F(StandinScheduler, RegistrationWithoutAProgramPathIsRefusedAsMissing) {
+    qm::TaskRegistration r = easy("Values", "C:\\Windows\\notepad.exe", std::nullopt, 1, false, std::nullopt, std::nullopt);
+    std::erase_if(r.definition.writes, [](const qm::PropertyWrite& w) {
+        return w.object == qm::TaskObject::action && w.property == "Path";
+    });
+    const std::string failure = failure_of_registration(scheduler, r);
+    const std::string message = qm::hresult_message(static_cast<HRESULT>(0x80041319));
+    const std::regex form("^" + std::string(message.empty() ? "" : "[\\s\\S]+\\n") +
+                          "\\((\\d+),(\\d+)\\):Command: \\(0x80041319\\)$");
+    EXPECT_TRUE(std::regex_match(failure, form)) << failure;
+    EXPECT_TRUE(task_files().empty());
+    EXPECT_EQ(live_standin_objects(), 0);
+}
+
+// The program keeps its own checks and shows the service's refusal as any
+// failed registration: an easy "アプリを開く" with an empty entry, accepted at
+// the question.
+TEST_F(StandinScheduler, RefusedEmptyApplicationIsShownInTheErrorBox) {
+    qm::fakes::FakeMessageBoxes boxes;
+    boxes.answers = {true, true};
+    qm::fakes::FakeFileSystem files;
+    qm::fakes::FakeAssociations associations;
+    qm::fakes::FakeClock clock;
+    clock.time = qm::fakes::moment(2021, 3, 1, 12, 0);
+    int cancels = 0;
+    qm::EasyTaskRequest request({boxes, scheduler, files, associations, clock, [&] { ++cancels; }});
+    request.set_task(qm::EasyTaskValues{.task_type = qm::task_open_application,
+                                        .taskname = "Empty",
+                                        .exe = "",
+                                        .TASK_TRIGGER_TYPE = qm::trigger_one_time,
+                                        .start_date = "2031/04/05",
+                                        .start_hour = "9",
+                                        .start_minute = "7"});
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[0].title, "プログラムの確認");
+    EXPECT_EQ(boxes.shown[2].kind, qm::fakes::BoxKind::error);
+    EXPECT_EQ(boxes.shown[2].title, "エラー");
+    EXPECT_NE(boxes.shown[2].text.find(":Command: (0x80041318)"), std::string::npos) << boxes.shown[2].text;
+    EXPECT_EQ(cancels, 0);
+    EXPECT_TRUE(task_files().empty());
 }
 
 // The requests of both modes, for every day interval the forms offer.

@@ -40,7 +40,7 @@ int days_in_month(long long year, int month) {
 constexpr double minute = 60, day = 86400;
 
 // What the schema allows for one element, by its name and its parent's.
-enum class Kind { none, duration, repetition_interval, repetition_duration, days_interval, date_time };
+enum class Kind { none, duration, repetition_interval, repetition_duration, days_interval, date_time, path };
 
 Kind kind_of(const std::wstring& parent, const std::wstring& element) {
     const bool trigger = parent.size() > 7 && parent.compare(parent.size() - 7, 7, L"Trigger") == 0;
@@ -64,6 +64,9 @@ Kind kind_of(const std::wstring& parent, const std::wstring& element) {
     if (parent == L"Settings" && (element == L"ExecutionTimeLimit" || element == L"DeleteExpiredTaskAfter"))
         return Kind::duration;
     if (parent == L"IdleSettings" && (element == L"Duration" || element == L"WaitTimeout")) return Kind::duration;
+    // execType: Command and WorkingDirectory are pathType, a nonEmptyString
+    // of at most 260 characters; Arguments any xs:string.
+    if (parent == L"Exec" && (element == L"Command" || element == L"WorkingDirectory")) return Kind::path;
     return Kind::none;
 }
 
@@ -75,9 +78,22 @@ bool within(const std::wstring& value, std::optional<double> lowest, std::option
     return true;
 }
 
+// Characters, as the schema counts a string's length: a surrogate pair is
+// one.
+size_t characters(const std::wstring& text) {
+    size_t n = 0;
+    for (size_t i = 0; i < text.size(); ++i, ++n) {
+        if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF)
+            ++i;
+    }
+    return n;
+}
+
 bool allowed(Kind kind, const std::wstring& value) {
     switch (kind) {
     case Kind::none: return true;
+    case Kind::path: return !value.empty() && characters(value) <= 260;
     case Kind::duration: return duration_length(value).has_value();
     case Kind::repetition_interval: return within(value, minute, 31 * day);
     case Kind::repetition_duration: return within(value, minute, std::nullopt);
@@ -225,6 +241,8 @@ std::optional<RefusedValue> first_refused_value(const std::wstring& document) {
     // The stand-in writes one element per line: <Tag ...>, </Tag> or
     // <Tag>value</Tag>.
     std::vector<std::wstring> open;
+    // Whether the Exec element now open has its Command.
+    bool exec_has_command = false;
     int line = 1;
     size_t line_start = 0;
     for (size_t at = 0; at < document.size(); ++at) {
@@ -238,6 +256,9 @@ std::optional<RefusedValue> first_refused_value(const std::wstring& document) {
         const size_t tag_end = document.find(L'>', at);
         if (tag_end == std::wstring::npos) break;
         if (document[at + 1] == L'/') {
+            if (!open.empty() && open.back() == L"Exec" && !exec_has_command) {
+                return RefusedValue{L"Command", L"", line, static_cast<int>(at - line_start) + 1, true};
+            }
             if (!open.empty()) open.pop_back();
             at = tag_end;
             continue;
@@ -256,8 +277,11 @@ std::optional<RefusedValue> first_refused_value(const std::wstring& document) {
         if (close_at != std::wstring::npos && close_at == next_open) {
             const std::wstring value = unescaped(document.substr(value_start, close_at - value_start));
             const std::wstring parent = open.empty() ? std::wstring() : open.back();
-            // An empty value is a property that was cleared: not given.
-            if (!value.empty() && !allowed(kind_of(parent, tag), value)) {
+            if (parent == L"Exec" && tag == L"Command") exec_has_command = true;
+            // An empty value is a property that was cleared: not given,
+            // except where the schema requires a non-empty text.
+            const Kind kind = kind_of(parent, tag);
+            if ((!value.empty() || kind == Kind::path) && !allowed(kind, value)) {
                 return RefusedValue{tag, value, line, static_cast<int>(value_start - line_start) + 1};
             }
             // An element without children may still span lines.
@@ -270,6 +294,7 @@ std::optional<RefusedValue> first_refused_value(const std::wstring& document) {
             at = close_at + close.size() - 1;
             continue;
         }
+        if (tag == L"Exec") exec_has_command = false;
         open.push_back(tag);
         at = tag_end;
     }

@@ -9,12 +9,14 @@ namespace standin {
 
 // The first element whose value the schema does not allow, and where it
 // stands in the document (1-based line, and column of the value's first
-// character).
+// character); or a required element that is missing (`missing`, named with
+// an empty value, at the end tag of the element that lacks it).
 struct RefusedValue {
     std::wstring element;
     std::wstring value;
     int line = 0;
     int column = 0;
+    bool missing = false;
 };
 
 std::optional<RefusedValue> first_refused_value(const std::wstring& task_document);

@@ -705,8 +705,9 @@ private:
 // ---- the root folder ----
 
 // SCHED_E_INVALIDVALUE: the task document holds a value that is badly
-// formed or out of range.
+// formed or out of range. SCHED_E_MISSINGNODE: it lacks a required element.
 constexpr HRESULT sched_e_invalid_value = static_cast<HRESULT>(0x80041318);
+constexpr HRESULT sched_e_missing_node = static_cast<HRESULT>(0x80041319);
 // SCHED_E_MALFORMEDXML: the text given is no task document.
 constexpr HRESULT sched_e_malformed_xml = static_cast<HRESULT>(0x8004131A);
 
@@ -719,8 +720,9 @@ std::optional<Refusal> value_refusal(const std::wstring& xml) {
     if (!refused) return std::nullopt;
     const std::wstring where = L"(" + std::to_wstring(refused->line) + L"," + std::to_wstring(refused->column) + L"):" +
                                refused->element + L":" + refused->value;
-    const std::wstring message = message_for(sched_e_invalid_value);
-    return Refusal{sched_e_invalid_value, message.empty() ? where : message + L"\n" + where, where};
+    const HRESULT code = refused->missing ? sched_e_missing_node : sched_e_invalid_value;
+    const std::wstring message = message_for(code);
+    return Refusal{code, message.empty() ? where : message + L"\n" + where, where};
 }
 
 class Folder : public Object<ITaskFolder> {
