@@ -175,6 +175,12 @@ void Application::destroy_page(Page& page) {
     PostMessageW(hwnd(), kDeletePages, 0, 0);
 }
 
+void Application::handler_returned(Page& page) {
+    const bool dying =
+        std::any_of(dying_.begin(), dying_.end(), [&](const std::unique_ptr<Page>& p) { return p.get() == &page; });
+    if (dying) PostMessageW(hwnd(), kDeletePages, 0, 0);
+}
+
 void Application::apply_dpi() {
     for (Page* page : {create_task_easy_frame.get(), create_task_expert_frame.get(), settings_frame.get(),
                        created_tasks_frame.get()})
@@ -185,7 +191,8 @@ void Application::apply_dpi() {
 
 LRESULT Application::handle(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == kDeletePages) {
-        dying_.clear();
+        // A page whose handler still runs goes when that has returned.
+        std::erase_if(dying_, [](const std::unique_ptr<Page>& page) { return !page->handler_running(); });
         return 0;
     }
     return TopLevel::handle(msg, wp, lp);

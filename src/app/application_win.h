@@ -59,6 +59,7 @@ public:
 private:
     void adopt_page(std::unique_ptr<Page> page) override;
     void forget(Page& page) override;
+    void handler_returned(Page& page) override;
     void raise(Page& page);
     void show_front();
     void focus_front();

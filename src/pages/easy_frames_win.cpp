@@ -33,6 +33,11 @@ EasyFrame::EasyFrame(PageHost& host, int radiobutton_value, ResourceResolver res
 }
 
 void EasyFrame::set_task(const EasyTaskValues& values) {
+    // One request at a time: a click that comes while one runs (queued
+    // behind the first and handed on by its boxes), or after the form was
+    // cancelled, is ignored.
+    if (handler_running() || cancelled()) return;
+    const HandlerScope running(*this);
     if (!request_) request_ = std::make_unique<EasyTaskRequest>(request_dependencies());
     request_->set_task(values);
 }

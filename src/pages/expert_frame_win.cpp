@@ -196,7 +196,12 @@ ExpertTaskValues ExpertFrame::values() const {
     return v;
 }
 
-void ExpertFrame::set_task(const ExpertTaskValues& values) { request_.set_task(values); }
+void ExpertFrame::set_task(const ExpertTaskValues& values) {
+    // One request at a time, as for the easy forms.
+    if (handler_running() || cancelled()) return;
+    const HandlerScope running(*this);
+    request_.set_task(values);
+}
 
 void DailyFrame::create_widgets() { build(kDailyLayout); }
 void OneTimeFrame::create_widgets() { build(kOneTimeLayout); }

@@ -46,7 +46,10 @@ Label& add_label(Container& frame, std::string text, int x, int y) {
 TriggerForm::TriggerForm(PageHost& host, ResourceResolver resolve)
     : Page(host), resolve_(resolve ? std::move(resolve) : ResourceResolver(resource_path)) {}
 
-void TriggerForm::cancel() { host().destroy_page(*this); }
+void TriggerForm::cancel() {
+    cancelled_ = true;
+    host().destroy_page(*this);
+}
 
 std::optional<DefaultsRecord> TriggerForm::read_defaults() {
     return get_config(resource(defaults_file_name), *services().messages);

@@ -34,6 +34,8 @@ public:
     // Destroys the form; called by its cancel button and after a successful
     // registration.
     void cancel();
+    // Whether cancel was called: the form takes no further request.
+    bool cancelled() const { return cancelled_; }
 
 protected:
     std::string resource(const std::string& name) const { return resolve_(name); }
@@ -48,6 +50,7 @@ protected:
 
 private:
     ResourceResolver resolve_;
+    bool cancelled_ = false;
 };
 
 // Makes a new trigger form for a chooser and shows it. A form that cannot

@@ -43,6 +43,8 @@ protected:
     virtual void adopt_page(std::unique_ptr<Page> page) = 0;
     // A page that goes leaves the stack.
     virtual void forget(Page& page) = 0;
+    // The last handler of the page that was running has returned.
+    virtual void handler_returned(Page&) {}
     friend class Page;
 };
 
@@ -57,8 +59,25 @@ public:
     PageHost& host() const { return host_; }
     Services& services() const { return host_.services(); }
 
+    // Held while a handler of the page runs. The page is not destroyed
+    // under it, even when the handler's message boxes, whose message loop
+    // dispatches whatever is queued, hand on a click that asks for it: the
+    // host destroys the page once the handler has returned.
+    class HandlerScope {
+    public:
+        explicit HandlerScope(Page& page) : page_(page) { ++page_.running_handlers_; }
+        ~HandlerScope();
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+
+    private:
+        Page& page_;
+    };
+    bool handler_running() const { return running_handlers_ > 0; }
+
 private:
     PageHost& host_;
+    int running_handlers_ = 0;
 };
 
 // Stands in for a page that is not there yet: it builds nothing.

@@ -28,6 +28,7 @@
 #include "toolkit/event_loop_win.h"
 #include "widgets/date_picker_win.h"
 #include "widgets/entry_plus_win.h"
+#include "win/modal_boxes.h"
 #include "win/standin_files.h"
 #include "win/widget_table.h"
 #include "winhelpers/associations_win.h"
@@ -744,6 +745,33 @@ TEST_F(EasyMode, TriggerClickWithoutTheFormsPictureShowsWhyAndMakesNoForm) {
         EXPECT_EQ(app().front_page(), &chooser());
         EXPECT_TRUE(radio(2).checked());
     }
+}
+
+// Two clicks of the set button that arrive together, as a key repeat or an
+// automation tool posts them: the second comes while the first request's
+// boxes are up, and is ignored; the form goes once the request has
+// returned, not under it.
+TEST_F(EasyMode, TwoQueuedClicksMakeOneRequest) {
+    testing::ModalBoxes modal;
+    services_.messages = &modal;
+    for (int kind : {2, 4}) {
+        SCOPED_TRACE(kind);
+        scheduler.calls.clear();
+        scheduler.tasks.clear();
+        modal.shown.clear();
+        EasyFrame* form = open(kind, one_time);
+        ASSERT_NE(form, nullptr);
+        if (kind == 2) named(*form, "アプリ :").set_text("C:\\Windows\\notepad.exe");
+        modal.answers = {true, true, true};
+        PostMessageW(set_button(*form).hwnd(), BM_CLICK, 0, 0);
+        PostMessageW(set_button(*form).hwnd(), BM_CLICK, 0, 0);
+        pump_messages();
+        EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"exists 毎朝のタスク", "register 毎朝のタスク"}));
+        ASSERT_EQ(modal.shown.size(), 2u);
+        EXPECT_EQ(modal.shown[1], done);
+        EXPECT_EQ(app().front_page(), &chooser());
+    }
+    services_.messages = &boxes;
 }
 
 // ---- whole requests through the stand-in scheduler ----

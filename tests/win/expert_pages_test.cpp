@@ -28,6 +28,7 @@
 #include "toolkit/event_loop_win.h"
 #include "toolkit/fonts_win.h"
 #include "widgets/date_picker_win.h"
+#include "win/modal_boxes.h"
 #include "win/standin_files.h"
 #include "win/widget_table.h"
 
@@ -776,6 +777,32 @@ TEST_F(ExpertPages, CancelDestroysTheFormAndTheChooserIsSeenAsItWas) {
         EXPECT_EQ(shown_widgets(chooser()), chooser_before);
     }
     EXPECT_TRUE(scheduler.calls.empty());
+}
+
+// Two clicks of the set button that arrive together: one request, and the
+// form goes once it has returned (see the easy forms).
+TEST_F(ExpertPages, TwoQueuedClicksMakeOneRequest) {
+    write_defaults(DefaultsRecord{"Twice", "", "", "", "C:\\windows\\notepad.exe", "", false});
+    testing::ModalBoxes modal;
+    services_.messages = &modal;
+    for (Trigger trigger : {Trigger::daily, Trigger::one_time}) {
+        SCOPED_TRACE(name_of(trigger));
+        scheduler.calls.clear();
+        scheduler.tasks.clear();
+        modal.shown.clear();
+        ExpertFrame* form = open(trigger);
+        ASSERT_NE(form, nullptr);
+        modal.answers = {true, true, true};
+        const HWND set = form->button_frame->children().at(0)->hwnd();
+        PostMessageW(set, BM_CLICK, 0, 0);
+        PostMessageW(set, BM_CLICK, 0, 0);
+        pump_messages();
+        EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"exists Twice", "register Twice"}));
+        ASSERT_FALSE(modal.shown.empty());
+        EXPECT_EQ(modal.shown.back().text, "設定しました。");
+        EXPECT_EQ(app().front_page(), &chooser());
+    }
+    services_.messages = &boxes;
 }
 
 // ---------------------------------------------------------------- whole requests
