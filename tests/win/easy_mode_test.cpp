@@ -783,8 +783,33 @@ protected:
         services_.associations = &shell_associations;
         CreateDirectoryW(standin_files::tasks_folder().c_str(), nullptr);
         standin_files::clear_folder(standin_files::tasks_folder());
+        // A browser chosen for https: the recording program beside the tests.
+        set_default_value(HKEY_CURRENT_USER, user_choice, L"ProgId", L"QuillmereTest.RoadBrowser");
+        set_default_value(HKEY_CLASSES_ROOT, L"QuillmereTest.RoadBrowser\\shell\\open\\command", nullptr,
+                          L"\"" + widen(browser) + L"\" \"%1\"");
     }
-    ~EasyModeRoads() override { standin_files::clear_folder(standin_files::tasks_folder()); }
+    ~EasyModeRoads() override {
+        standin_files::clear_folder(standin_files::tasks_folder());
+        RegDeleteTreeW(HKEY_CURRENT_USER, user_choice);
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"QuillmereTest.RoadBrowser");
+    }
+
+    static void set_default_value(HKEY root, const wchar_t* path, const wchar_t* name, const std::wstring& text) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    }
+    static constexpr const wchar_t* user_choice =
+        L"SOFTWARE\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\https\\UserChoice";
+    static std::string beside_the_tests(const wchar_t* name) {
+        wchar_t exe[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, exe, MAX_PATH);
+        const std::wstring path = exe;
+        return narrow(path.substr(0, path.find_last_of(L'\\') + 1) + name);
+    }
+    const std::string browser = beside_the_tests(L"qm_record_open.exe");
 
     ComScheduler com_scheduler;
     ShellAssociations shell_associations;
@@ -823,7 +848,7 @@ TEST_F(EasyModeRoads, EachKindAndTriggerFromTheChooserToTheStoredTask) {
         {3,
          [](EasyFrame& f) { named(f, "URL :").set_text("https://example.org/a"); },
          "URL: https://example.org/a",
-         {{"Actions/Exec/Command", shell},
+         {{"Actions/Exec/Command", browser},
           {"Actions/Exec/Arguments", "\"https://example.org/a\""},
           {"Principals/Principal/RunLevel", std::nullopt}},
          0},
