@@ -353,14 +353,39 @@ ComScheduler::ComScheduler() : ComScheduler(create_task_service) {}
 
 ComScheduler::ComScheduler(TaskServiceFactory factory) : factory_(std::move(factory)) {}
 
+// Where the task lies that a registration in the root folder under `name`
+// creates or replaces. The service reads the name as a path relative to
+// that folder, in which a leading "\" names the root folder itself and a
+// further one a sub-folder: the folder's path ("" for the root folder) and
+// the task's name in it.
+std::pair<std::wstring, std::wstring> registered_place(const std::wstring& name) {
+    std::wstring path = name;
+    if (!path.empty() && path.front() == L'\\') path.erase(0, 1);
+    const size_t separator = path.rfind(L'\\');
+    if (separator == std::wstring::npos) return {L"", path};
+    return {L"\\" + path.substr(0, separator), path.substr(separator + 1)};
+}
+
 bool ComScheduler::task_exists(const std::string& name) {
     ComPtr<ITaskService> service = connect(factory_);
-    ComPtr<ITaskFolder> root = folder(*service.Get(), L"");
+    // The existence query asks about the very task the registration would
+    // replace: "\Backup" is the task Backup of the root folder.
+    const auto [folder_path, wanted] = registered_place(widen(name));
+    ComPtr<ITaskFolder> root;
+    if (folder_path.empty()) {
+        root = folder(*service.Get(), L"");
+    } else {
+        const UniqueBstr bstr_path = make_bstr(folder_path);
+        const HRESULT hr = service->GetFolder(bstr_path.get(), &root);
+        // No such folder: no such task either.
+        if (hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || hr == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND))
+            return false;
+        check(hr);
+    }
     ComPtr<IRegisteredTaskCollection> tasks;
     check(root->GetTasks(list_visible_tasks, &tasks));
     LONG count = 0;
     check(tasks->get_Count(&count));
-    const std::wstring wanted = widen(name);
     bool found = false;
     for (LONG i = 1; i <= count; ++i) {  // the collection counts from 1
         ComPtr<IRegisteredTask> task;

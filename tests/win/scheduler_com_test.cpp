@@ -947,12 +947,41 @@ TEST_F(StandinScheduler, ExistenceQueryComparesNamesAsTheServiceDoes) {
         {" Backup", false},         {"Backu", false},  {"Ｂａｃｋｕｐ", false}, {"日本語のタスク", true},
         {"日本語のタスク ", false}, {"日本語", false}, {"Trail ", true},        {"Trail", false},
         {"trail ", true},           {"", false},
+        // The service reads a leading "\" as the root folder itself.
+        {"\\Backup", true},         {"\\backup", true}, {"\\Trail ", true}, {"\\Backu", false},
+        // A further one names a sub-folder, where these tasks are not.
+        {"\\Sub\\Backup", false},  {"Sub\\Backup", false},
     };
     for (const Query& q : queries) {
         SCOPED_TRACE(q.name);
         EXPECT_EQ(scheduler.task_exists(q.name), q.exists);
         EXPECT_EQ(live_standin_objects(), 0);
     }
+}
+
+// A name that the registration resolves to an existing task gets the
+// overwrite question, however it is written.
+TEST_F(StandinScheduler, RootPathOfAnExistingTaskGetsTheOverwriteQuestion) {
+    scheduler.register_task(simple_task("rootname"));
+    qm::fakes::FakeMessageBoxes boxes;
+    boxes.answers = {false};
+    qm::fakes::FakeFileSystem files;
+    files.files = {"C:\\Windows\\notepad.exe"};
+    qm::fakes::FakeAssociations associations;
+    qm::fakes::FakeClock clock;
+    clock.time = qm::fakes::moment(2021, 3, 1, 12, 0);
+    qm::EasyTaskRequest request({boxes, scheduler, files, associations, clock, [] {}});
+    request.set_task(qm::EasyTaskValues{.task_type = qm::task_open_application,
+                                        .taskname = "\\rootname",
+                                        .exe = "C:\\Windows\\regedit.exe",
+                                        .TASK_TRIGGER_TYPE = qm::trigger_one_time,
+                                        .start_date = "2031/04/05",
+                                        .start_hour = "9",
+                                        .start_minute = "7"});
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "タスク名の確認");
+    ASSERT_EQ(task_files(), std::vector<std::wstring>{L"rootname"});
+    EXPECT_EQ(element(stored_xml(L"rootname"), "Actions/Exec/Command"), "C:\\Windows\\notepad.exe");
 }
 
 TEST_F(StandinScheduler, ExistenceQueryListsTheFolderForTheEmptyPath) {
