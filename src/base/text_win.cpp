@@ -20,4 +20,19 @@ std::string narrow(std::wstring_view utf16) {
     return out;
 }
 
+bool holds_unpaired_surrogate(std::wstring_view utf16) {
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        const wchar_t c = utf16[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+                ++i;
+                continue;
+            }
+            return true;
+        }
+        if (c >= 0xDC00 && c <= 0xDFFF) return true;
+    }
+    return false;
+}
+
 }  // namespace qm

@@ -1,7 +1,9 @@
 #include "defaults/defaults_file.h"
 
 #include <array>
+#include <charconv>
 #include <cstddef>
+#include <system_error>
 #include <random>
 
 #include "base/utf8.h"
@@ -82,6 +84,58 @@ std::size_t utf16_length(std::string_view text) {
     return units;
 }
 
+// Numbers too large for a double, outside the strings of a JSON text, given
+// as 0: the reader cannot hold them, and a member the program does not use
+// may hold anything. A used member with such a number is still refused, as
+// a number where its text or flag should be.
+std::string without_overflowing_numbers(std::string_view content) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < content.size();) {
+        const char c = content[i];
+        if (c == '"') {
+            for (++i; i < content.size() && content[i] != '"'; ++i)
+                if (content[i] == '\\') ++i;
+            ++i;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < content.size() && std::string_view("+-.0123456789eE").find(content[i]) != std::string_view::npos) ++i;
+        const std::string_view number = content.substr(start, i - start);
+        double value = 0;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (error != std::errc::result_out_of_range || end != number.data() + number.size()) continue;
+        // Out of range one way or the other: the decimal exponent tells
+        // which. (A value too small gives 0 by itself.)
+        const std::size_t exponent_at = number.find_first_of("eE");
+        const std::string_view mantissa = number.substr(0, exponent_at);
+        long long magnitude = 0;
+        bool leading = true;
+        for (const char d : mantissa) {
+            if (d == '.') break;
+            if (d >= '1' && d <= '9') leading = false;
+            if (!leading && d >= '0' && d <= '9') ++magnitude;
+        }
+        if (exponent_at != std::string_view::npos) {
+            long long exponent = 0;
+            std::from_chars(number.data() + exponent_at + 1 + (number[exponent_at + 1] == '+'),
+                            number.data() + number.size(), exponent);
+            magnitude += exponent;
+        }
+        if (magnitude <= 0) continue;
+        out.append(content.substr(copied, start - copied));
+        out += '0';
+        copied = i;
+    }
+    if (copied == 0) return std::string(content);
+    out.append(content.substr(copied));
+    return out;
+}
+
 const std::string& text_member(const nlohmann::json& config, const char* key, const std::string& config_file) {
     const auto it = config.find(key);
     if (it == config.end())
@@ -90,14 +144,8 @@ const std::string& text_member(const nlohmann::json& config, const char* key, co
         throw ConfigError(
             content_failure(config_file, std::string("キー \"") + key + "\" の値が文字列ではありません。"));
     const std::string& text = it->get_ref<const std::string&>();
-    // An entry shows a text only up to its first U+0000 and holds at most
-    // max_text_units: a longer or cut text would be saved shortened.
-    if (text.find('\0') != std::string::npos)
-        throw ConfigError(
-            content_failure(config_file, std::string("キー \"") + key + "\" の値に NUL 文字 (\\u0000) があります。"));
-    if (utf16_length(text) > max_text_units)
-        throw ConfigError(content_failure(config_file, std::string("キー \"") + key + "\" の値が長すぎます（" +
-                                                           std::to_string(max_text_units) + " 文字まで）。"));
+    if (const auto reason = refused_text_reason(text))
+        throw ConfigError(content_failure(config_file, std::string("キー \"") + key + "\" の値" + *reason));
     return text;
 }
 
@@ -112,6 +160,15 @@ bool flag_member(const nlohmann::json& config, const char* key, const std::strin
 }
 
 }  // namespace
+
+std::optional<std::string> refused_text_reason(std::string_view text) {
+    // An entry shows a text only up to its first U+0000 and holds at most
+    // max_text_units: a longer or cut text would be saved shortened.
+    if (text.find('\0') != std::string_view::npos) return std::string("に NUL 文字 (\\u0000) があります。");
+    if (utf16_length(text) > max_text_units)
+        return "が長すぎます（" + std::to_string(max_text_units) + " 文字まで）。";
+    return std::nullopt;
+}
 
 nlohmann::json read_config(const std::string& config_file) {
     std::string content;
@@ -141,7 +198,7 @@ nlohmann::json parse_config(std::string_view content, const std::string& config_
         throw ConfigError(
             content_failure(config_file, "NUL バイトがあります（" + std::to_string(nul + 1) + " バイト目）。"));
     try {
-        return nlohmann::json::parse(content);
+        return nlohmann::json::parse(without_overflowing_numbers(content));
     } catch (const nlohmann::json::parse_error& failure) {
         throw ConfigError(content_failure(
             config_file, "JSON として正しくありません（" + std::to_string(failure.byte) + " バイト目）。"));

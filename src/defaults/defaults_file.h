@@ -61,6 +61,11 @@ nlohmann::json read_config(const std::string& config_file);
 // bytes that are not UTF-8 or a NUL byte, or is not one JSON text.
 nlohmann::json parse_config(std::string_view content, const std::string& config_file);
 
+// Why a text cannot be a value of the file, which would make the reader
+// refuse the file: it holds U+0000, or more than max_text_units. Nothing for
+// a text the reader takes.
+std::optional<std::string> refused_text_reason(std::string_view text);
+
 // The seven values of a parsed file. Further members are ignored. Throws
 // ConfigError (naming `config_file` and the key) for a top level that is not
 // an object, a missing key, a value of the wrong JSON type, or a text that

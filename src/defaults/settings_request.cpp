@@ -1,6 +1,9 @@
 #include "defaults/settings_request.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
 
 #include "scheduling/text_rules.h"
 
@@ -10,6 +13,43 @@ std::string without_double_quotes(std::string text) {
     std::erase(text, '"');
     return text;
 }
+
+namespace {
+
+// The fields of the page by the labels that name them, with their values.
+std::array<std::pair<const char*, const std::string*>, 6> named_texts(const DefaultsRecord& values) {
+    return {{{"既定のタスク名", &values.taskname},
+             {"かんたんモードの既定のファイル", &values.filename},
+             {"かんたんモードの既定のアプリ", &values.easy_exe},
+             {"かんたんモードの既定のURL", &values.url},
+             {"エキスパートモードの既定のプログラム", &values.expert_exe},
+             {"エキスパートモードの既定の引数", &values.args}}};
+}
+
+// The warning for values the defaults file's reader would refuse, naming
+// the field: saved, they would leave every form and this page at the
+// unreadable-file box. Nothing when the file they make reads back.
+std::optional<std::string> unreadable_values(const DefaultsRecord& values) {
+    const auto texts = named_texts(values);
+    for (const auto& [name, text] : texts) {
+        if (const auto reason = refused_text_reason(*text)) return std::string("「") + name + "」" + *reason;
+    }
+    std::string written;
+    try {
+        written = written_form(values);
+    } catch (const Error& failure) {
+        return std::string(failure.what());
+    }
+    if (written.size() <= max_config_bytes) return std::nullopt;
+    // The whole file would be too large: the field that takes most of it.
+    const auto longest = std::max_element(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+        return a.second->size() < b.second->size();
+    });
+    return std::string("設定の内容が大きすぎます（ファイル全体で ") + std::to_string(max_config_bytes) +
+           " バイトまで）。\n「" + longest->first + "」を短くしてください。";
+}
+
+}  // namespace
 
 std::string settings_summary(const DefaultsRecord& values) {
     return "タスク名: " + values.taskname + "\n" + "ファイル: " + values.filename + "\n" +
@@ -22,6 +62,10 @@ void SettingsRequest::set_config(const std::string& config_file, const std::stri
                                  const std::string& expert_exe, const std::string& args,
                                  bool administrator_privileges) {
     DefaultsRecord values{taskname, filename, easy_exe, url, expert_exe, args, administrator_privileges};
+    if (const auto refusal = unreadable_values(values)) {
+        boxes_.show(MessageKind::warning, "警告", *refusal);
+        return;
+    }
 
     if (!values.filename.empty()) {
         values.filename = without_double_quotes(values.filename);

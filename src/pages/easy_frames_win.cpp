@@ -100,6 +100,11 @@ void EasyFrame::build(const EasyFormLayout& layout) {
         buttons, kButtonsY,
         [this, kind, trigger_type, administrator_privileges, &name_text, file_text, exe_file_name_text, url_text,
          start_row, text_of] {
+            if (!accept_field_texts(*services().messages, {{&name_text, "タスクの名前"},
+                                                           {file_text, "ファイル"},
+                                                           {exe_file_name_text, "アプリ"},
+                                                           {url_text, "URL"}}))
+                return;
             set_task(EasyTaskValues{.task_type = kind,
                                     .taskname = name_text.text(),
                                     .filename = text_of(file_text),

@@ -133,7 +133,14 @@ void ExpertFrame::build(const ExpertFormLayout& layout) {
     checkbutton_administrator_privileges->place(10, layout.privileges_y);
 
     add_set_and_cancel(
-        *button_frame, 10, [this] { set_task(values()); }, [this] { cancel(); });
+        *button_frame, 10,
+        [this] {
+            if (!accept_field_texts(*services().messages,
+                                    {{name_text, "タスクの名前"}, {exe_file_name_text, "プログラム"}, {args_text, "引数"}}))
+                return;
+            set_task(values());
+        },
+        [this] { cancel(); });
 }
 
 void ExpertFrame::add_expiration_row(int check_y, int picker_y, const LocalDateTime& expiration) {

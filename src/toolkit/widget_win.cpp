@@ -280,14 +280,22 @@ void Widget::set_text(const std::string& text) {
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-std::string Widget::text() const {
-    if (!hwnd_) return {};
-    int n = GetWindowTextLengthW(hwnd_);
+namespace {
+
+std::wstring window_text(HWND hwnd) {
+    if (!hwnd) return {};
+    int n = GetWindowTextLengthW(hwnd);
     std::wstring buffer(static_cast<size_t>(n) + 1, L'\0');
-    n = GetWindowTextW(hwnd_, buffer.data(), n + 1);
+    n = GetWindowTextW(hwnd, buffer.data(), n + 1);
     buffer.resize(static_cast<size_t>(n));
-    return narrow(buffer);
+    return buffer;
 }
+
+}  // namespace
+
+std::string Widget::text() const { return narrow(window_text(hwnd_)); }
+
+bool Widget::text_holds_unpaired_surrogate() const { return holds_unpaired_surrogate(window_text(hwnd_)); }
 
 void Widget::focus() {
     if (hwnd_) SetFocus(hwnd_);

@@ -47,6 +47,9 @@ public:
     bool enabled() const;
     void set_text(const std::string& text);
     std::string text() const;
+    // Whether the text holds what text() cannot give as typed: a surrogate
+    // without its partner.
+    bool text_holds_unpaired_surrogate() const;
     void focus();
     void set_font(const FontSpec& font);
     void show(bool visible);

@@ -68,4 +68,14 @@ FieldSetter setter_of(Entry& field) {
     return [&field](const std::string& path) { field.set_text(path); };
 }
 
+bool accept_field_texts(MessageBoxes& boxes, std::initializer_list<NamedField> fields) {
+    for (const NamedField& f : fields) {
+        if (!f.field || !f.field->text_holds_unpaired_surrogate()) continue;
+        boxes.show(MessageKind::warning, "警告",
+                   std::string("「") + f.name + "」に使用できない文字が含まれています。\n入力し直してください。");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace qm

@@ -3,7 +3,10 @@
 // copy, paste and select-all on the right button.
 #include <windows.h>
 
+#include <initializer_list>
 #include <memory>
+
+#include "base/services.h"
 
 #include "toolkit/entry_win.h"
 #include "toolkit/menu_win.h"
@@ -46,5 +49,17 @@ void _rc_menu_install(EntryPlus& w);
 
 // Writes a path chosen in a file dialog into the entry, as its whole text.
 FieldSetter setter_of(Entry& field);
+
+// A text field and its name as its label gives it.
+struct NamedField {
+    const Widget* field;  // none when the page has no such field
+    const char* name;
+};
+
+// Whether every field holds a text that can be handed on as typed. For the
+// first that holds a surrogate without its partner (pasted from a broken
+// source, or typed through an input method that split a pair), the warning
+// box names the field, and false comes back: the click then does nothing.
+bool accept_field_texts(MessageBoxes& boxes, std::initializer_list<NamedField> fields);
 
 }  // namespace qm

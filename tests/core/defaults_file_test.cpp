@@ -160,6 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"version": 3, "taskname": "", "extra": {"a": [1, 2, null]}, "filename": "", "easy_exe": "", )"
                  R"("url": "", "expert_exe": "", "args": "", "administrator_privileges": false, "z": "zz"})",
                  DefaultsRecord{}},
+        // Members the program does not use are skipped whatever their value,
+        // numbers too large for a double among them; texts that look like
+        // such numbers stay as they are.
+        ReadCase{"numbers_too_large_in_further_members",
+                 R"({"size": 1e999, "taskname": "1e999", "list": [-1E+400, 123456789e300000000000], )"
+                 R"("filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "\"1e999\" 1e999", )"
+                 R"("tiny": 1e-999, "big": 1)" + std::string(400, '0') + R"(, "administrator_privileges": true})",
+                 DefaultsRecord{"1e999", "", "", "", "", "\"1e999\" 1e999", true}},
         ReadCase{"uppercase_hex_and_escaped_slash",
                  R"({"taskname": "\u65E2", "filename": "", "easy_exe": "", "url": "https:\/\/a\/", )"
                  R"("expert_exe": "", "args": "\ud83d\ude00", "administrator_privileges": false})",
@@ -230,10 +238,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"trailing_text", std::string(all_empty_file) + " x", "JSON"},
         RefusedCase{"single_quotes", "{'taskname': ''}", "JSON"},
         RefusedCase{"comment", std::string("// defaults\n") + all_empty_file, "JSON"},
-        RefusedCase{"number_too_large_in_a_further_member",
+        // A number too large for a double in a member the program uses is
+        // a number where a text or a flag should be.
+        RefusedCase{"number_too_large_for_the_task_name",
+                    R"({"taskname": 1e999, "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", )"
+                    R"("administrator_privileges": false})",
+                    "\"taskname\" の値が文字列ではありません"},
+        RefusedCase{"number_too_large_for_the_flag",
                     R"({"taskname": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", )"
-                    R"("administrator_privileges": false, "size": 1e400})",
-                    "JSON"},
+                    R"("administrator_privileges": -1E+400})",
+                    "\"administrator_privileges\" の値が true でも false でもありません"},
         RefusedCase{"top_level_array", "[" + std::string(all_empty_file) + "]", "オブジェクト"},
         RefusedCase{"top_level_string", R"("taskname")", "オブジェクト"},
         RefusedCase{"top_level_null", "null", "オブジェクト"},

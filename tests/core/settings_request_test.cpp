@@ -189,6 +189,55 @@ INSTANTIATE_TEST_SUITE_P(
             std::nullopt}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.what); });
 
+// Values the defaults file's reader would refuse are not saved: the warning
+// names the field, nothing is asked and the file stays as it was. At the
+// limit, the values are saved and read back.
+TEST(SetConfigChecks, ValuesTheReaderWouldRefuseAreNotSaved) {
+    const std::string longest(max_text_units, 'a');
+    const std::string too_long(40000, 'a');
+    const std::string wide(max_text_units, '\x01');  // six bytes each in the file
+    const struct {
+        const char* what;
+        Fields fields;
+        std::optional<std::string> warning;
+    } cases[] = {
+        {"a task name of 40000 characters", {too_long, "", "", "", "", ""}, "「既定のタスク名」が長すぎます（32767 文字まで）。"},
+        {"arguments one unit too long",
+         {"", "", "", "", "", longest + "b"},
+         "「エキスパートモードの既定の引数」が長すぎます（32767 文字まで）。"},
+        {"a URL with U+0000",
+         {"", "", "", std::string("https://x/\0y", 12), "", ""},
+         "「かんたんモードの既定のURL」に NUL 文字 (\\u0000) があります。"},
+        {"six long fields make too large a file",
+         {wide.substr(1), wide, wide.substr(1), "https://x/" + wide.substr(10), wide.substr(1), wide.substr(1)},
+         "設定の内容が大きすぎます（ファイル全体で 1048576 バイトまで）。\n「かんたんモードの既定のファイル」を短くしてください。"},
+        {"the longest texts", {longest, "", "", "", "", longest}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        const std::string config_file = folder.file("config_trial_version.json");
+        testing::put_bytes(config_file, previous_file);
+        FakeMessageBoxes boxes;
+        boxes.answers = {true, true, true};
+        fakes::FakeFileSystem files;
+        SettingsRequest request(boxes, files);
+        const Fields& f = c.fields;
+        request.set_config(config_file, f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args, false);
+        if (c.warning) {
+            EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::warning, "警告", *c.warning}}));
+            EXPECT_EQ(bytes_of(config_file), previous_file);
+        } else {
+            ASSERT_FALSE(boxes.shown.empty());
+            EXPECT_EQ(boxes.shown.back(), saved);
+            FakeMessageBoxes read_boxes;
+            EXPECT_EQ(get_config(config_file, read_boxes),
+                      (DefaultsRecord{f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args, false}));
+        }
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"config_trial_version.json"});
+    }
+}
+
 TEST(SetConfigSave, FailedWriteShowsTheFailureAndKeepsTheFile) {
     ScratchFolder folder;
     const std::string config_file = folder.file("config_trial_version.json");

@@ -774,6 +774,37 @@ TEST_F(EasyMode, TwoQueuedClicksMakeOneRequest) {
     services_.messages = &boxes;
 }
 
+// A surrogate without its partner in any text field: the warning names the
+// field and no request is made.
+TEST_F(EasyMode, UnpairedSurrogatesAreRefusedNamingTheField) {
+    const struct {
+        int kind;
+        const char* label;
+        const char* name;
+    } fields[] = {{2, "タスクの名前 :", "タスクの名前"},
+                  {1, "ファイル :", "ファイル"},
+                  {2, "アプリ :", "アプリ"},
+                  {3, "URL :", "URL"}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        for (const wchar_t* text : {L"https://x/\xD800", L"\xDC00"}) {
+            EasyFrame* form = open(f.kind, one_time);
+            ASSERT_NE(form, nullptr);
+            SetWindowTextW(named(*form, f.label).hwnd(), text);
+            boxes.shown.clear();
+            scheduler.calls.clear();
+            set_button(*form).click();
+            pump_messages();
+            EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::warning, "警告",
+                                                      std::string("「") + f.name +
+                                                          "」に使用できない文字が含まれています。\n入力し直してください。"}}));
+            EXPECT_TRUE(scheduler.calls.empty());
+            cancel_button(*form).click();
+            pump_messages();
+        }
+    }
+}
+
 // ---- whole requests through the stand-in scheduler ----
 
 class EasyModeRoads : public EasyMode {

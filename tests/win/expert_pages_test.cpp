@@ -779,6 +779,34 @@ TEST_F(ExpertPages, CancelDestroysTheFormAndTheChooserIsSeenAsItWas) {
     EXPECT_TRUE(scheduler.calls.empty());
 }
 
+// A surrogate without its partner in any text field: the warning names the
+// field and no request is made.
+TEST_F(ExpertPages, UnpairedSurrogatesAreRefusedNamingTheField) {
+    write_defaults(DefaultsRecord{"Name", "", "", "", "C:\\windows\\notepad.exe", "", false});
+    const struct {
+        EntryPlus* ExpertFrame::*field;
+        const char* name;
+    } fields[] = {{&ExpertFrame::name_text, "タスクの名前"},
+                  {&ExpertFrame::exe_file_name_text, "プログラム"},
+                  {&ExpertFrame::args_text, "引数"}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        ExpertFrame* form = open(Trigger::one_time);
+        ASSERT_NE(form, nullptr);
+        SetWindowTextW((form->*f.field)->hwnd(), L"a\xD800");
+        boxes.shown.clear();
+        scheduler.calls.clear();
+        click(*form->button_frame->children().at(0));
+        pump_messages();
+        EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::warning, "警告",
+                                                  std::string("「") + f.name +
+                                                      "」に使用できない文字が含まれています。\n入力し直してください。"}}));
+        EXPECT_TRUE(scheduler.calls.empty());
+        click(*form->button_frame->children().at(1));
+        pump_messages();
+    }
+}
+
 // Two clicks of the set button that arrive together: one request, and the
 // form goes once it has returned (see the easy forms).
 TEST_F(ExpertPages, TwoQueuedClicksMakeOneRequest) {

@@ -188,6 +188,55 @@ TEST_F(SettingsPage, ShowsEveryWidgetOfTheRecordInPlaceAndInOrder) {
     EXPECT_EQ(tab_order, expected);
 }
 
+Box untypable(const std::string& field) {
+    return {BoxKind::warning, "警告", "「" + field + "」に使用できない文字が含まれています。\n入力し直してください。"};
+}
+
+// What the file cannot hold as typed is not saved: a surrogate without its
+// partner in any field, or a text longer than the reader takes. The warning
+// names the field; nothing is asked and the file is as it was.
+TEST_F(SettingsPage, TextsTheFileCannotHoldAreRefusedNamingTheField) {
+    write_config(config_file(), DefaultsRecord{});
+    const std::string before = bytes_of(config_file());
+    const struct {
+        Field field;
+        const char* name;
+    } fields[] = {{taskname, "既定のタスク名"},
+                  {filename, "かんたんモードの既定のファイル"},
+                  {easy_exe, "かんたんモードの既定のアプリ"},
+                  {url, "かんたんモードの既定のURL"},
+                  {expert_exe, "エキスパートモードの既定のプログラム"},
+                  {args, "エキスパートモードの既定の引数"}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        for (const wchar_t* text : {L"https://x/\xD800", L"\xDFFF" L"a"}) {
+            show();
+            SetWindowTextW(child(f.field).hwnd(), text);
+            boxes.shown.clear();
+            boxes.answers = {true, true, true};
+            click(save_button);
+            EXPECT_EQ(boxes.shown, std::vector<Box>{untypable(f.name)});
+            EXPECT_EQ(bytes_of(config_file()), before);
+        }
+    }
+    show();
+    type(taskname, std::string(40000, 'a'));
+    boxes.shown.clear();
+    boxes.answers = {true};
+    click(save_button);
+    EXPECT_EQ(boxes.shown,
+              (std::vector<Box>{{BoxKind::warning, "警告", "「既定のタスク名」が長すぎます（32767 文字まで）。"}}));
+    EXPECT_EQ(bytes_of(config_file()), before);
+    // A pair is a character like any other.
+    show();
+    SetWindowTextW(child(taskname).hwnd(), L"\xD83D\xDE00");
+    boxes.shown.clear();
+    boxes.answers = {true};
+    click(save_button);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back(), saved);
+}
+
 TEST_F(SettingsPage, EveryFieldEmptySavesTheAllEmptyFile) {
     write_config(config_file(), DefaultsRecord{"x", "", "", "", "", "", true});
     show();
