@@ -9,6 +9,8 @@
 ; uninstall.exe /S /REMOVESETTINGS removes it too. The tasks the program made
 ; are kept unless the user agrees to remove them (uninstall.exe /REMOVETASKS,
 ; also silently); the program removes them itself (quillmere.exe /RemoveTasks).
+; While the program runs the uninstaller removes nothing: it asks to close
+; the program first, and silently it ends with exit code 2.
 
 Unicode true
 Target amd64-unicode
@@ -131,7 +133,43 @@ Function un.RemoveTasks
   ${EndIf}
 FunctionEnd
 
+; Whether the installed program runs: its main window is open, or its file
+; cannot be opened for writing (Windows keeps a running program's file).
+; $R0 is "1" when it runs, else "0".
+Function un.ProgramRuns
+  StrCpy $R0 0
+  FindWindow $0 "" "${PRODUCT}"
+  ${If} $0 <> 0
+    StrCpy $R0 1
+    Return
+  ${EndIf}
+  ${If} ${FileExists} "$INSTDIR\quillmere.exe"
+    ClearErrors
+    FileOpen $0 "$INSTDIR\quillmere.exe" a
+    ${If} ${Errors}
+      StrCpy $R0 1
+    ${Else}
+      FileClose $0
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
 Section "Uninstall"
+  ; A running program's file cannot be removed: nothing is removed until
+  ; the user has closed it, or the uninstall stops here.
+  ${Do}
+    Call un.ProgramRuns
+    ${If} $R0 != 1
+      ${Break}
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "${PRODUCT} が実行中です。$\nプログラムを終了してから［再試行］を押してください。" \
+      /SD IDCANCEL IDRETRY again
+    SetErrorLevel 2
+    Abort "${PRODUCT} が実行中のため、アンインストールを中止しました。"
+  again:
+  ${Loop}
+
   ; The scheduler tasks the program made are the user's: they go only when
   ; asked for, before the program that removes them goes.
   ${GetParameters} $9
@@ -172,6 +210,8 @@ Section "Uninstall"
       ${EndIf}
     ${EndIf}
     Delete "$INSTDIR\resources\${DEFAULTS_FILE}"
+    ; With it go the temporary files of saves that were cut short.
+    Delete "$INSTDIR\resources\${DEFAULTS_FILE}.*.tmp"
   keep:
   ${EndIf}
 

@@ -132,6 +132,26 @@ actual_kb=$(( $(cat "$install_dir"/* "$install_dir"/resources/* 2>/dev/null | wc
   fail "uninstall key: EstimatedSize $size_kb KiB, the files hold $actual_kb KiB"
 try_program "$win_dir\\quillmere.exe" / "installed"
 
+# While the program runs the uninstaller removes nothing and says so: run in
+# place, silently, it ends with exit code 2. (The folder after _?= may hold
+# no quotes, and Wine quotes an argument with blanks: its short name.)
+(cd / && exec wine "$win_dir\\quillmere.exe" >>"$log" 2>&1 </dev/null) &
+running=$!
+if wine "$build/qm_wait_window.exe" "$title" 60 >>"$log" 2>&1 </dev/null; then
+  wine "$win_dir\\uninstall.exe" /S "_?=$(winepath -s "$win_dir" 2>/dev/null)" >>"$log" 2>&1 </dev/null
+  expect_eq "$?" 2 "uninstall while the program runs: exit code"
+  expect_eq "$(files_in "$install_dir")" "$(printf '%s\n' "${shipped[@]}" uninstall.exe | LC_ALL=C sort)" \
+    "uninstall while the program runs: files"
+  probe reg "$key" DisplayName >/dev/null || fail "uninstall while the program runs: the uninstall key went"
+  [ -f "$link" ] || fail "uninstall while the program runs: the Start menu entry went"
+  probe close "$title" 30 >/dev/null || fail "uninstall while the program runs: the main window did not close"
+  wait "$running" || fail "uninstall while the program runs: the program ended with status $?"
+else
+  fail "uninstall while the program runs: the main window did not appear"
+  kill "$running" 2>/dev/null
+  wait "$running" 2>/dev/null
+fi
+
 # The shipped defaults file goes with everything else.
 uninstall "uninstall"
 [ ! -e "$install_dir" ] || fail "uninstall: left $(files_in "$install_dir" | tr '\n' ' ')"
@@ -146,7 +166,9 @@ expect_eq "$(cat "$defaults" 2>/dev/null)" "$changed" "uninstall keeping the cha
 install "install over the kept defaults"
 expect_eq "$(cat "$defaults" 2>/dev/null)" "$changed" "install over the kept defaults: its content"
 
-# Asked for, the changed defaults file goes too.
+# Asked for, the changed defaults file goes too, and with it what saves cut
+# short left beside it.
+printf 'half' >"$defaults.0123456789abcdef0123456789abcdef.tmp"
 uninstall "uninstall removing the settings" /REMOVESETTINGS
 [ ! -e "$install_dir" ] || fail "uninstall removing the settings: left $(files_in "$install_dir" | tr '\n' ' ')"
 
