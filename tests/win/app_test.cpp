@@ -372,6 +372,46 @@ TEST_F(ShellTest, ShowingAPageAgainRebuildsIt) {
     EXPECT_EQ(app.page_stack().size(), 2u) << "placing a page twice changes nothing";
 }
 
+// A page with a button, built anew on every show.
+class ButtonPage : public Page {
+public:
+    using Page::Page;
+    void create_widgets() override {
+        clear();
+        button = &add<Button>(Button::Args{.text = "押す", .on_click = [this] { ++clicks; }});
+        button->place(20, 20, 100, 30);
+    }
+    Button* button = nullptr;
+    int clicks = 0;
+};
+
+// A page shown again, after another and then while it is in front (as its
+// menu item does), is drawn and takes the mouse: a rebuild of a page on
+// screen holds its drawing back, and must give it back.
+TEST_F(ShellTest, PageShownAgainIsVisibleAndTakesClicks) {
+    Application app(services);
+    app.show_window();
+    auto& first = app.create_page<ButtonPage>();
+    auto& second = app.create_page<ButtonPage>();
+    for (Page* page : {static_cast<Page*>(&first), static_cast<Page*>(&second), static_cast<Page*>(&first),
+                       static_cast<Page*>(&first)}) {
+        Application::show_frame(*page);
+        pump_messages();
+    }
+    EXPECT_TRUE(IsWindowVisible(first.hwnd()));
+    ASSERT_NE(first.button, nullptr);
+    EXPECT_TRUE(IsWindowVisible(first.button->hwnd()));
+    RECT r{};
+    GetWindowRect(first.button->hwnd(), &r);
+    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    EXPECT_EQ(WindowFromPoint(centre), first.button->hwnd());
+    const POINT inside{centre.x - r.left, centre.y - r.top};
+    SendMessageW(first.button->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inside.x, inside.y));
+    SendMessageW(first.button->hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(inside.x, inside.y));
+    pump_messages();
+    EXPECT_EQ(first.clicks, 1);
+}
+
 // Each page item of the menus brings its permanent page to the front and
 // builds it anew, also when that page is already in front.
 TEST_F(ShellTest, MenuItemsShowAndRebuildTheirPermanentPages) {
