@@ -65,6 +65,12 @@ if(WIN32 AND NOT MSVC AND TARGET packages)
   set_tests_properties(packages PROPERTIES TIMEOUT 600)
 endif()
 
+# Every command of the README's code blocks, run as written.
+if(WIN32 AND NOT MSVC)
+  add_test(NAME readme COMMAND bash ${PROJECT_SOURCE_DIR}/tests/readme/check_readme.sh)
+  set_tests_properties(readme PROPERTIES TIMEOUT 900)
+endif()
+
 # The Windows tests run in the build tree's private Wine prefix.
 if(WIN32 AND NOT MSVC)
   get_property(QM_ALL_TESTS DIRECTORY PROPERTY TESTS)
