@@ -3,8 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
-#include <system_error>
 #include <random>
+#include <system_error>
 
 #include "base/utf8.h"
 
@@ -104,7 +104,8 @@ std::string without_overflowing_numbers(std::string_view content) {
             continue;
         }
         const std::size_t start = i;
-        while (i < content.size() && std::string_view("+-.0123456789eE").find(content[i]) != std::string_view::npos) ++i;
+        while (i < content.size() && std::string_view("+-.0123456789eE").find(content[i]) != std::string_view::npos)
+            ++i;
         const std::string_view number = content.substr(start, i - start);
         double value = 0;
         const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -165,8 +166,7 @@ std::optional<std::string> refused_text_reason(std::string_view text) {
     // An entry shows a text only up to its first U+0000 and holds at most
     // max_text_units: a longer or cut text would be saved shortened.
     if (text.find('\0') != std::string_view::npos) return std::string("に NUL 文字 (\\u0000) があります。");
-    if (utf16_length(text) > max_text_units)
-        return "が長すぎます（" + std::to_string(max_text_units) + " 文字まで）。";
+    if (utf16_length(text) > max_text_units) return "が長すぎます（" + std::to_string(max_text_units) + " 文字まで）。";
     return std::nullopt;
 }
 

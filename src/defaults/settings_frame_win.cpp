@@ -107,11 +107,11 @@ void SettingsFrame::create_widgets() {
     Button::Args save =
         snow_button("設定する", [this, config_file, &taskname, &filename, &easy_exe, &url, &expert_exe, &args] {
             if (!accept_field_texts(*services().messages, {{&taskname, "既定のタスク名"},
-                                                                  {&filename, "かんたんモードの既定のファイル"},
-                                                                  {&easy_exe, "かんたんモードの既定のアプリ"},
-                                                                  {&url, "かんたんモードの既定のURL"},
-                                                                  {&expert_exe, "エキスパートモードの既定のプログラム"},
-                                                                  {&args, "エキスパートモードの既定の引数"}}))
+                                                           {&filename, "かんたんモードの既定のファイル"},
+                                                           {&easy_exe, "かんたんモードの既定のアプリ"},
+                                                           {&url, "かんたんモードの既定のURL"},
+                                                           {&expert_exe, "エキスパートモードの既定のプログラム"},
+                                                           {&args, "エキスパートモードの既定の引数"}}))
                 return;
             set_config(config_file, taskname.text(), filename.text(), easy_exe.text(), url.text(), expert_exe.text(),
                        args.text(), var_administrator_privileges->get());

@@ -42,9 +42,8 @@ std::optional<std::string> unreadable_values(const DefaultsRecord& values) {
     }
     if (written.size() <= max_config_bytes) return std::nullopt;
     // The whole file would be too large: the field that takes most of it.
-    const auto longest = std::max_element(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
-        return a.second->size() < b.second->size();
-    });
+    const auto longest = std::max_element(
+        texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.second->size() < b.second->size(); });
     return std::string("設定の内容が大きすぎます（ファイル全体で ") + std::to_string(max_config_bytes) +
            " バイトまで）。\n「" + longest->first + "」を短くしてください。";
 }

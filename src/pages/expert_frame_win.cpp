@@ -135,8 +135,9 @@ void ExpertFrame::build(const ExpertFormLayout& layout) {
     add_set_and_cancel(
         *button_frame, 10,
         [this] {
-            if (!accept_field_texts(*services().messages,
-                                    {{name_text, "タスクの名前"}, {exe_file_name_text, "プログラム"}, {args_text, "引数"}}))
+            if (!accept_field_texts(
+                    *services().messages,
+                    {{name_text, "タスクの名前"}, {exe_file_name_text, "プログラム"}, {args_text, "引数"}}))
                 return;
             set_task(values());
         },

@@ -132,7 +132,8 @@ std::string quoted_argument(std::string_view text) {
 }
 
 bool is_placeholder(std::string_view text, std::size_t at) {
-    return text[at] == '%' && at + 1 < text.size() && (text[at + 1] == '1' || text[at + 1] == 'L' || text[at + 1] == 'l');
+    return text[at] == '%' && at + 1 < text.size() &&
+           (text[at + 1] == '1' || text[at + 1] == 'L' || text[at + 1] == 'l');
 }
 
 // Whether the text ends in a single-argument switch and the one blank after

@@ -35,8 +35,10 @@ TEST(BrowserCommand, ArgumentsAreTheTextAfterTheProgram) {
         std::optional<qm::RegisteredCommand> split;
     };
     const Case cases[] = {
-        {R"("C:\B\chrome.exe" --single-argument %1)", qm::RegisteredCommand{R"(C:\B\chrome.exe)", "--single-argument %1"}},
-        {R"("C:\B\firefox.exe" -osint -url "%1"  )", qm::RegisteredCommand{R"(C:\B\firefox.exe)", R"(-osint -url "%1")"}},
+        {R"("C:\B\chrome.exe" --single-argument %1)",
+         qm::RegisteredCommand{R"(C:\B\chrome.exe)", "--single-argument %1"}},
+        {R"("C:\B\firefox.exe" -osint -url "%1"  )",
+         qm::RegisteredCommand{R"(C:\B\firefox.exe)", R"(-osint -url "%1")"}},
         {R"("C:\B\b.exe")", qm::RegisteredCommand{R"(C:\B\b.exe)", ""}},
         {R"("C:\B\b.exe --flag)", qm::RegisteredCommand{R"(C:\B\b.exe --flag)", ""}},
         {R"(C:\B\b.exe %1)", std::nullopt},

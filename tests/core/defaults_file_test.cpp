@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"numbers_too_large_in_further_members",
                  R"({"size": 1e999, "taskname": "1e999", "list": [-1E+400, 123456789e300000000000], )"
                  R"("filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "\"1e999\" 1e999", )"
-                 R"("tiny": 1e-999, "big": 1)" + std::string(400, '0') + R"(, "administrator_privileges": true})",
+                 R"("tiny": 1e-999, "big": 1)" +
+                     std::string(400, '0') + R"(, "administrator_privileges": true})",
                  DefaultsRecord{"1e999", "", "", "", "", "\"1e999\" 1e999", true}},
         ReadCase{"uppercase_hex_and_escaped_slash",
                  R"({"taskname": "\u65E2", "filename": "", "easy_exe": "", "url": "https:\/\/a\/", )"

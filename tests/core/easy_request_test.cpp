@@ -66,7 +66,8 @@ void run(FakeServices& world, const EasyInput& in) {
 // start, the programs present.
 void prepare(FakeServices& world) {
     world.clock.time = moment(2021, 3, 1, 12, 0, 0, 0);
-    world.files.files = {"C:\\Tools\\backup.exe", shell_exe, shutdown_exe, browser_exe, "C:\\data\\report.txt", "C:\\data\\README"};
+    world.files.files = {"C:\\Tools\\backup.exe", shell_exe,         shutdown_exe, browser_exe,
+                         "C:\\data\\report.txt",  "C:\\data\\README"};
     world.associations.programs = {{".txt", "C:\\Windows\\notepad.exe"}};
     world.associations.browsers = {{"http", {browser_exe, "-url \"%1\""}},
                                    {"https", {browser_exe, "--single-argument %1"}}};
@@ -197,7 +198,8 @@ TEST(EasyRequest, EveryBoxInOrder) {
              w.associations.browsers.erase("https");
          },
          {},
-         {warning("既定のブラウザが見つかりません。\nWindows の設定で既定の Web ブラウザを選んでから、もう一度設定してください。")},
+         {warning("既定のブラウザが見つかりません。\nWindows の設定で既定の Web "
+                  "ブラウザを選んでから、もう一度設定してください。")},
          {"exists Backup"},
          false},
         {"kind 3, the browser lookup fails",

@@ -201,7 +201,9 @@ TEST(SetConfigChecks, ValuesTheReaderWouldRefuseAreNotSaved) {
         Fields fields;
         std::optional<std::string> warning;
     } cases[] = {
-        {"a task name of 40000 characters", {too_long, "", "", "", "", ""}, "「既定のタスク名」が長すぎます（32767 文字まで）。"},
+        {"a task name of 40000 characters",
+         {too_long, "", "", "", "", ""},
+         "「既定のタスク名」が長すぎます（32767 文字まで）。"},
         {"arguments one unit too long",
          {"", "", "", "", "", longest + "b"},
          "「エキスパートモードの既定の引数」が長すぎます（32767 文字まで）。"},
@@ -210,7 +212,8 @@ TEST(SetConfigChecks, ValuesTheReaderWouldRefuseAreNotSaved) {
          "「かんたんモードの既定のURL」に NUL 文字 (\\u0000) があります。"},
         {"six long fields make too large a file",
          {wide.substr(1), wide, wide.substr(1), "https://x/" + wide.substr(10), wide.substr(1), wide.substr(1)},
-         "設定の内容が大きすぎます（ファイル全体で 1048576 バイトまで）。\n「かんたんモードの既定のファイル」を短くしてください。"},
+         "設定の内容が大きすぎます（ファイル全体で 1048576 "
+         "バイトまで）。\n「かんたんモードの既定のファイル」を短くしてください。"},
         {"the longest texts", {longest, "", "", "", "", longest}, std::nullopt},
     };
     for (const auto& c : cases) {

@@ -795,9 +795,10 @@ TEST_F(EasyMode, UnpairedSurrogatesAreRefusedNamingTheField) {
             scheduler.calls.clear();
             set_button(*form).click();
             pump_messages();
-            EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::warning, "警告",
-                                                      std::string("「") + f.name +
-                                                          "」に使用できない文字が含まれています。\n入力し直してください。"}}));
+            EXPECT_EQ(boxes.shown,
+                      (std::vector<Box>{{BoxKind::warning, "警告",
+                                         std::string("「") + f.name +
+                                             "」に使用できない文字が含まれています。\n入力し直してください。"}}));
             EXPECT_TRUE(scheduler.calls.empty());
             cancel_button(*form).click();
             pump_messages();

@@ -798,9 +798,10 @@ TEST_F(ExpertPages, UnpairedSurrogatesAreRefusedNamingTheField) {
         scheduler.calls.clear();
         click(*form->button_frame->children().at(0));
         pump_messages();
-        EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::warning, "警告",
-                                                  std::string("「") + f.name +
-                                                      "」に使用できない文字が含まれています。\n入力し直してください。"}}));
+        EXPECT_EQ(boxes.shown,
+                  (std::vector<Box>{{BoxKind::warning, "警告",
+                                     std::string("「") + f.name +
+                                         "」に使用できない文字が含まれています。\n入力し直してください。"}}));
         EXPECT_TRUE(scheduler.calls.empty());
         click(*form->button_frame->children().at(1));
         pump_messages();

@@ -526,7 +526,8 @@ TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
 // A definition whose action has no program at all lacks the schema's
 // required Command: the service's code for a missing element.
 TEST_F(StandinScheduler, RegistrationWithoutAProgramPathIsRefusedAsMissing) {
-    qm::TaskRegistration r = easy("Values", "C:\\Windows\\notepad.exe", std::nullopt, 1, false, std::nullopt, std::nullopt);
+    qm::TaskRegistration r =
+        easy("Values", "C:\\Windows\\notepad.exe", std::nullopt, 1, false, std::nullopt, std::nullopt);
     std::erase_if(r.definition.writes, [](const qm::PropertyWrite& w) {
         return w.object == qm::TaskObject::action && w.property == "Path";
     });
@@ -711,9 +712,8 @@ struct ActionRun {
 // notifications; false when none came within the guard time.
 bool wait_for_logged_line(const std::wstring& log) {
     const std::wstring folder = log.substr(0, log.find_last_of(L'\\'));
-    HANDLE change = FindFirstChangeNotificationW(folder.c_str(), FALSE,
-                                                 FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
-                                                     FILE_NOTIFY_CHANGE_LAST_WRITE);
+    HANDLE change = FindFirstChangeNotificationW(
+        folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
     if (change == INVALID_HANDLE_VALUE) return false;
     bool logged = false;
     for (;;) {
@@ -750,8 +750,8 @@ ActionRun run_action(const std::string& command, const std::string& arguments, c
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                        test_folder().c_str(), &startup, &process)) {
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, test_folder().c_str(),
+                        &startup, &process)) {
         ADD_FAILURE() << "cannot start " << qm::narrow(line);
         CloseHandle(port);
         CloseHandle(job);
@@ -893,7 +893,8 @@ TEST_F(StoredTaskRuns, WithoutADefaultBrowserNothingIsRegistered) {
     EXPECT_EQ(boxes.shown[0].kind, qm::fakes::BoxKind::warning);
     EXPECT_EQ(boxes.shown[0].title, "警告");
     EXPECT_EQ(boxes.shown[0].text,
-              "既定のブラウザが見つかりません。\nWindows の設定で既定の Web ブラウザを選んでから、もう一度設定してください。");
+              "既定のブラウザが見つかりません。\nWindows の設定で既定の Web "
+              "ブラウザを選んでから、もう一度設定してください。");
     EXPECT_TRUE(task_files().empty());
 }
 
@@ -943,14 +944,28 @@ TEST_F(StandinScheduler, ExistenceQueryComparesNamesAsTheServiceDoes) {
         bool exists;
     };
     const Query queries[] = {
-        {"Backup", true},           {"backup", true},  {"BACKUP", true},        {"Backup ", false},
-        {" Backup", false},         {"Backu", false},  {"Ｂａｃｋｕｐ", false}, {"日本語のタスク", true},
-        {"日本語のタスク ", false}, {"日本語", false}, {"Trail ", true},        {"Trail", false},
-        {"trail ", true},           {"", false},
+        {"Backup", true},
+        {"backup", true},
+        {"BACKUP", true},
+        {"Backup ", false},
+        {" Backup", false},
+        {"Backu", false},
+        {"Ｂａｃｋｕｐ", false},
+        {"日本語のタスク", true},
+        {"日本語のタスク ", false},
+        {"日本語", false},
+        {"Trail ", true},
+        {"Trail", false},
+        {"trail ", true},
+        {"", false},
         // The service reads a leading "\" as the root folder itself.
-        {"\\Backup", true},         {"\\backup", true}, {"\\Trail ", true}, {"\\Backu", false},
+        {"\\Backup", true},
+        {"\\backup", true},
+        {"\\Trail ", true},
+        {"\\Backu", false},
         // A further one names a sub-folder, where these tasks are not.
-        {"\\Sub\\Backup", false},  {"Sub\\Backup", false},
+        {"\\Sub\\Backup", false},
+        {"Sub\\Backup", false},
     };
     for (const Query& q : queries) {
         SCOPED_TRACE(q.name);

@@ -209,7 +209,9 @@ TEST_F(SettingsPage, TextsTheFileCannotHoldAreRefusedNamingTheField) {
                   {args, "エキスパートモードの既定の引数"}};
     for (const auto& f : fields) {
         SCOPED_TRACE(f.name);
-        for (const wchar_t* text : {L"https://x/\xD800", L"\xDFFF" L"a"}) {
+        for (const wchar_t* text : {L"https://x/\xD800",
+                                    L"\xDFFF"
+                                    L"a"}) {
             show();
             SetWindowTextW(child(f.field).hwnd(), text);
             boxes.shown.clear();
