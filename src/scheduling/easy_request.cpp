@@ -15,8 +15,7 @@ constexpr const char* shell_exe = "C:\\Windows\\explorer.exe";
 constexpr const char* shutdown_exe = "C:\\Windows\\System32\\shutdown.exe";
 constexpr const char* warning_title = "警告";
 constexpr const char* error_title = "エラー";
-constexpr const char* no_browser_text =
-    "既定のブラウザが見つかりません。\nWindows の設定で既定の Web ブラウザを選んでから、もう一度設定してください。";
+constexpr const char* no_browser_text = "既定のブラウザが見つかりません。\n既定のブラウザを設定してください。";
 
 // The program to start, its arguments, and whether it needs the highest
 // privileges whatever the form says.

@@ -198,8 +198,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
              w.associations.browsers.erase("https");
          },
          {},
-         {warning("既定のブラウザが見つかりません。\nWindows の設定で既定の Web "
-                  "ブラウザを選んでから、もう一度設定してください。")},
+         {warning("既定のブラウザが見つかりません。\n既定のブラウザを設定してください。")},
          {"exists Backup"},
          false},
         {"kind 3, the browser lookup fails",

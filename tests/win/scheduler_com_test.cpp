@@ -892,9 +892,7 @@ TEST_F(StoredTaskRuns, WithoutADefaultBrowserNothingIsRegistered) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, qm::fakes::BoxKind::warning);
     EXPECT_EQ(boxes.shown[0].title, "警告");
-    EXPECT_EQ(boxes.shown[0].text,
-              "既定のブラウザが見つかりません。\nWindows の設定で既定の Web "
-              "ブラウザを選んでから、もう一度設定してください。");
+    EXPECT_EQ(boxes.shown[0].text, "既定のブラウザが見つかりません。\n既定のブラウザを設定してください。");
     EXPECT_TRUE(task_files().empty());
 }
 
