@@ -5,7 +5,7 @@ enable_language(RC)
 set(QM_WIN_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
     _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 set(QM_WIN_LIBS ole32 oleaut32 uuid comctl32 shell32 shlwapi windowscodecs
-    gdi32 msimg32 user32 advapi32 comdlg32 taskschd)
+    gdi32 msimg32 user32 advapi32 comdlg32 taskschd oleacc)
 
 add_library(quillmere_win STATIC ${QM_WIN_SOURCES})
 target_link_libraries(quillmere_win PUBLIC quillmere_core ${QM_WIN_LIBS})

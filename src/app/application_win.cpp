@@ -112,6 +112,9 @@ void Application::focus_front() {
     if (focus && focus != hwnd() && !IsChild(hwnd(), focus)) return;
     if (focus && (focus == page || IsChild(page, focus))) return;
     const HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
+    // As a dialog gives its first field the focus: with its text selected,
+    // so that typing replaces the default.
+    if (first && (SendMessageW(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)) SendMessageW(first, EM_SETSEL, 0, -1);
     SetFocus(first ? first : page);
 }
 

@@ -54,44 +54,55 @@ void SettingsFrame::create_widgets() {
     title.image = settings_img;
     title.font = kTitleFont;
     add<Label>(std::move(title)).place(10, 10);
-    add<Label>(label_text("●　既定のタスク名 :")).place(10, 50);
+    // A caption at x 10; the name it gives the entry below it.
+    auto add_caption = [this](const char* text, int y) {
+        add<Label>(label_text(text)).place(10, y);
+        return field_name_of(text);
+    };
+    const std::string taskname_name = add_caption("●　既定のタスク名 :", 50);
 
     const std::optional<DefaultsRecord> record = get_config(config_file_, *s.messages);
     if (!record) return;
 
     auto& taskname = add<EntryPlus>(entry_text(record->taskname));
+    taskname.set_accessible_name(taskname_name);
     taskname.place(10, 75, kEntryWidth, kEntryHeight);
 
-    add<Label>(label_text("●　かんたんモードの既定のファイル :")).place(10, 115);
+    const std::string filename_name = add_caption("●　かんたんモードの既定のファイル :", 115);
     auto& filename = add<EntryPlus>(entry_text(record->filename));
+    filename.set_accessible_name(filename_name);
     filename.place(10, 140, kEntryWidth, kEntryHeight);
     add<Button>(snow_button("ファイルを開く", [&s, &filename] {
         file_dialog(*s.dialogs, setter_of(filename));
     })).place(kButtonX, 138);
 
-    add<Label>(label_text("●　かんたんモードの既定のアプリ:")).place(10, 180);
+    const std::string easy_exe_name = add_caption("●　かんたんモードの既定のアプリ:", 180);
     auto& easy_exe = add<EntryPlus>(entry_text(record->easy_exe));
+    easy_exe.set_accessible_name(easy_exe_name);
     easy_exe.place(10, 205, kEntryWidth, kEntryHeight);
     add<Button>(snow_button("プログラムを開く", [&s, &easy_exe] {
         exe_file_dialog(*s.dialogs, setter_of(easy_exe));
     })).place(kButtonX, 203);
 
-    add<Label>(label_text("●　かんたんモードの既定のURL :")).place(10, 245);
+    const std::string url_name = add_caption("●　かんたんモードの既定のURL :", 245);
     auto& url = add<EntryPlus>(entry_text(record->url));
+    url.set_accessible_name(url_name);
     url.place(10, 270, kEntryWidth, kEntryHeight);
     add<Button>(snow_button("既定のブラウザを開く", [&s] {
         start_default_browser(*s.launcher, *s.messages);
     })).place(kButtonX, 268);
 
-    add<Label>(label_text("●　エキスパートモードの既定のプログラム :")).place(10, 310);
+    const std::string expert_exe_name = add_caption("●　エキスパートモードの既定のプログラム :", 310);
     auto& expert_exe = add<EntryPlus>(entry_text(record->expert_exe));
+    expert_exe.set_accessible_name(expert_exe_name);
     expert_exe.place(10, 335, kEntryWidth, kEntryHeight);
     add<Button>(snow_button("プログラムを開く", [&s, &expert_exe] {
         exe_file_dialog(*s.dialogs, setter_of(expert_exe));
     })).place(kButtonX, 333);
 
-    add<Label>(label_text("●　エキスパートモードの既定の引数 :")).place(10, 375);
+    const std::string args_name = add_caption("●　エキスパートモードの既定の引数 :", 375);
     auto& args = add<EntryPlus>(entry_text(record->args));
+    args.set_accessible_name(args_name);
     args.place(10, 400, kEntryWidth, kEntryHeight);
     add<Button>(snow_button("ファイルを開く", [&s, &args] {
         file_dialog(*s.dialogs, setter_of(args));
@@ -117,7 +128,10 @@ void SettingsFrame::create_widgets() {
                        args.text(), var_administrator_privileges->get());
         });
     save.fg = "red";
-    add<Button>(std::move(save)).place(50, 480);
+    Button& save_button = add<Button>(std::move(save));
+    save_button.place(50, 480);
+    // Enter saves, wherever the focus is on the page.
+    set_dialog_buttons(&save_button, nullptr);
 }
 
 void SettingsFrame::set_config(const std::string& config_file, const std::string& taskname, const std::string& filename,

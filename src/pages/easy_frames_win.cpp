@@ -88,8 +88,6 @@ void EasyFrame::build(const EasyFormLayout& layout) {
     default: break;
     }
 
-    stack_labels(fields);
-
     add_form_title(top, layout.title_prefix + "（かんたんモード\u3000" + kind_name(kind) + "）", easy_img);
     auto text_of = [](const EntryPlus* entry) -> std::optional<std::string> {
         if (!entry) return std::nullopt;

@@ -122,10 +122,12 @@ void ExpertFrame::build(const ExpertFormLayout& layout) {
 
     GroupFrame& details = *details_group;
     if (layout.duration_row) {
-        add_label(details, "繰り返しの継続期間 :", 10, 10);
+        const std::string caption = "繰り返しの継続期間 :";
+        add_label(details, caption, 10, 10);
         combobox_duration = &details.add<ComboBox>(
             ComboBox::Args{.values = kDurationLabels, .current = static_cast<int>(kDurationLabels.size()) - 1});
         combobox_duration->place(130, 10, 80, kFieldHeight);
+        combobox_duration->set_accessible_name(field_name_of(caption));
     }
     if (layout.expiration_y) add_expiration_row(*layout.expiration_y, layout.expiration_picker_y, expiration);
     checkbutton_administrator_privileges = &details.add<CheckButton>(CheckButton::Args{
@@ -166,6 +168,8 @@ void ExpertFrame::add_expiration_row(int check_y, int picker_y, const LocalDateT
     expiration_hour_label = &add_label(details, "時", 265, y);
     expiration_min_spinbox = &add_two_digit_spin(details, 59, expiration.minute, 285, y);
     expiration_min_label = &add_label(details, "分", 312, y);
+    name_date_and_time(date, expiration_hour_spinbox, expiration_min_spinbox,
+                       field_name_of(checkbutton_expiration->text()));
     for (Widget* control : expiration_controls()) control->set_enabled(false);
 }
 

@@ -35,6 +35,12 @@ SpinBox& add_two_digit_spin(Container& frame, int to, int value, int x, int y) {
     return spin;
 }
 
+void name_date_and_time(Widget& date_label, Widget* hour, Widget* minute, const std::string& caption) {
+    date_label.set_accessible_name(caption);
+    if (hour) hour->set_accessible_name(caption + " 時");
+    if (minute) minute->set_accessible_name(caption + " 分");
+}
+
 Label& add_label(Container& frame, std::string text, int x, int y) {
     Label& label = frame.add<Label>(Label::Args{.text = std::move(text)});
     label.place(x, y);
@@ -71,9 +77,11 @@ Label& add_form_title(Container& top, const std::string& text, std::shared_ptr<I
 }
 
 EntryPlus& add_entry_row(Container& frame, std::string caption, const std::string& text, int y) {
+    const std::string name = field_name_of(caption);
     add_label(frame, std::move(caption), 10, y);
     EntryPlus& entry = frame.add<EntryPlus>(Entry::Args{.text = text});
     entry.place(90, y, kEntryWidth, kFieldHeight);
+    entry.set_accessible_name(name);
     return entry;
 }
 
@@ -105,9 +113,13 @@ StartRow add_start_row(Container& fields, const StartRowLayout& layout, const Lo
     const int y = kStartRowY;
     StartRow row;
     add_label(fields, layout.caption, 10, y);
-    if (at.interval_x) row.interval = &add_one_to_sixty(fields, *at.interval_x, y);
+    if (at.interval_x) {
+        row.interval = &add_one_to_sixty(fields, *at.interval_x, y);
+        row.interval->set_accessible_name(field_name_of(layout.caption));
+    }
     if (at.interval_unit_x) add_label(fields, "日毎", *at.interval_unit_x, y);
-    add_label(fields, "開始日時 :", at.date_caption_x, y);
+    const std::string date_caption = "開始日時 :";
+    add_label(fields, date_caption, at.date_caption_x, y);
     row.date_label = &add_label(fields, date_text(start), at.date_label_x, y);
     Label* date_label = row.date_label;
     const POINT offset = layout.picker_offset;
@@ -120,71 +132,25 @@ StartRow add_start_row(Container& fields, const StartRowLayout& layout, const Lo
     add_label(fields, "時", at.hour_unit_x, y);
     row.min_spinbox = &add_two_digit_spin(fields, 59, start.minute, at.minute_x, y);
     add_label(fields, "分", at.minute_unit_x, y);
-    if (at.delay_caption_x) add_label(fields, "ユーザーのログオンから :", *at.delay_caption_x, y);
-    if (at.delay_x) row.delay = &add_one_to_sixty(fields, *at.delay_x, y);
+    name_date_and_time(*row.date_label, row.hour_spinbox, row.min_spinbox, field_name_of(date_caption));
+    const std::string delay_caption = "ユーザーのログオンから :";
+    if (at.delay_caption_x) add_label(fields, delay_caption, *at.delay_caption_x, y);
+    if (at.delay_x) {
+        row.delay = &add_one_to_sixty(fields, *at.delay_x, y);
+        row.delay->set_accessible_name(field_name_of(delay_caption));
+    }
     if (at.delay_unit_x) add_label(fields, "分後に実行", *at.delay_unit_x, y);
     return row;
-}
-
-namespace {
-
-// The windows of a widget: a spin box's arrows are a window of their own.
-std::vector<HWND> windows_of(const Widget& widget) {
-    std::vector<HWND> windows{widget.hwnd()};
-    if (const auto* spin = dynamic_cast<const SpinBox*>(&widget); spin && spin->updown())
-        windows.push_back(spin->updown());
-    return windows;
-}
-
-std::vector<RECT> rects_of(const Widget& widget) {
-    std::vector<RECT> rects;
-    for (HWND hwnd : windows_of(widget)) {
-        RECT r{};
-        GetWindowRect(hwnd, &r);
-        rects.push_back(r);
-    }
-    return rects;
-}
-
-bool overlap(const std::vector<RECT>& a, const std::vector<RECT>& b) {
-    RECT common{};
-    for (const RECT& x : a)
-        for (const RECT& y : b)
-            if (IntersectRect(&common, &x, &y)) return true;
-    return false;
-}
-
-}  // namespace
-
-void stack_labels(Container& frame) {
-    const auto& children = frame.children();
-    std::vector<std::vector<RECT>> rects;
-    for (const auto& child : children) rects.push_back(rects_of(*child));
-    for (size_t i = 0; i < children.size(); ++i) {
-        Widget& label = *children[i];
-        if (!dynamic_cast<Label*>(&label)) continue;
-        bool under_later = false, over_earlier = false;
-        for (size_t j = 0; j < children.size(); ++j) {
-            if (j == i || !overlap(rects[i], rects[j])) continue;
-            if (j > i) {
-                under_later = true;
-            } else {
-                over_earlier = true;
-                for (HWND hwnd : windows_of(*children[j])) clip_siblings(hwnd);
-            }
-        }
-        if (!under_later && !over_earlier) continue;
-        clip_siblings(label.hwnd());
-        SetWindowPos(label.hwnd(), under_later ? HWND_BOTTOM : HWND_TOP, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
 }
 
 void add_set_and_cancel(Container& buttons, int y, std::function<void()> on_set, std::function<void()> on_cancel) {
     Button& set_button =
         buttons.add<Button>(Button::Args{.text = "タスクを設定する", .fg = "red", .on_click = std::move(on_set)});
     set_button.place(50, y);
-    buttons.add<Button>(Button::Args{.text = "キャンセル", .on_click = std::move(on_cancel)}).place(200, y);
+    Button& cancel_button = buttons.add<Button>(Button::Args{.text = "キャンセル", .on_click = std::move(on_cancel)});
+    cancel_button.place(200, y);
+    // Enter sets the task and Esc cancels, wherever the focus is on the form.
+    if (Container* form = buttons.parent()) form->set_dialog_buttons(&set_button, &cancel_button);
 }
 
 }  // namespace qm

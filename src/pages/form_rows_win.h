@@ -157,14 +157,13 @@ struct StartRow {
 // `master`, at the year and month of `start` whatever the label shows.
 StartRow add_start_row(Container& fields, const StartRowLayout& layout, const LocalDateTime& start, HWND master);
 
-// Stacks the frame's labels where the layout lets them overlap: where a
-// label and a later widget overlap, the later one lies above the label; where
-// a label overlaps an earlier widget, the label lies above it. The other widgets keep
-// their order, which is also the order of the keyboard focus.
-void stack_labels(Container& frame);
+// Names a date label and its hour and minute spin boxes for screen readers
+// by the caption of their row: "開始日時", "開始日時 時", "開始日時 分".
+void name_date_and_time(Widget& date_label, Widget* hour, Widget* minute, const std::string& caption);
 
 // The set button ("タスクを設定する", red) at x 50 and the cancel button at
-// x 200, both at `y` of the button frame.
+// x 200, both at `y` of the button frame; Enter and Esc press them anywhere
+// on the form.
 void add_set_and_cancel(Container& buttons, int y, std::function<void()> on_set, std::function<void()> on_cancel);
 
 }  // namespace qm

@@ -34,7 +34,8 @@ bool accept_task_name(RequestDependencies& deps, const std::string& taskname) {
         deps.boxes.show(MessageKind::error, error_title, failure.what());
         return false;
     }
-    if (exists && !deps.boxes.ask("タスク名の確認", "同じ名前のタスクが存在します。上書きしますか？")) {
+    // Replacing a task destroys it: Enter must not do that.
+    if (exists && !deps.boxes.ask_default_no("タスク名の確認", "同じ名前のタスクが存在します。上書きしますか？")) {
         return false;
     }
     return true;

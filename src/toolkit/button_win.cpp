@@ -35,6 +35,17 @@ void Button::click() {
     if (enabled()) SendMessageW(hwnd_, BM_CLICK, 0, 0);
 }
 
+bool Button::on_dialog_key(UINT vk) {
+    if (vk != VK_RETURN) return false;
+    click();
+    return true;
+}
+
+void Button::set_default(bool on) {
+    default_ = on;
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
 bool Button::on_draw_item(DRAWITEMSTRUCT* item) {
     HDC dc = item->hDC;
     RECT rect = item->rcItem;
@@ -42,6 +53,11 @@ bool Button::on_draw_item(DRAWITEMSTRUCT* item) {
     bool disabled = item->itemState & ODS_DISABLED;
     int d = dpi();
     FillRect(dc, &rect, brush_for(args_.bg.or_else(GetSysColor(COLOR_BTNFACE))));
+    if (default_) {
+        // A dialog's default button: a dark frame round the edge.
+        FrameRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&rect, -1, -1);
+    }
     DrawEdge(dc, &rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 
     std::wstring text;

@@ -28,10 +28,16 @@ public:
     void on_command(WORD code) override;
     bool on_draw_item(DRAWITEMSTRUCT* item) override;
     void click();  // as the user's click
+    // Enter on a focused push button presses it, as in a dialog.
+    bool on_dialog_key(UINT vk) override;
+    // The button that Enter presses where the focus is on no other push
+    // button: drawn with the dark frame of a dialog's default button.
+    void set_default(bool on);
     std::function<void()> on_click;
 
 private:
     Args args_;
+    bool default_ = false;
 };
 
 }  // namespace qm

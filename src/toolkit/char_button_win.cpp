@@ -33,6 +33,15 @@ void CharButton::press() {
     if (hwnd_) SendMessageW(hwnd_, WM_LBUTTONUP, 0, MAKELPARAM(client.right / 2, client.bottom / 2));
 }
 
+bool CharButton::on_dialog_key(UINT vk) {
+    if (!on_press_ || (vk != VK_SPACE && vk != VK_RETURN)) return Button::on_dialog_key(vk);
+    if (enabled()) {
+        auto action = on_press_;  // the action may destroy this button's window
+        action();
+    }
+    return true;
+}
+
 LRESULT CharButton::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
     // A second press soon after the first is a press like any other, not a
     // double click that the button would not count as a click.

@@ -28,6 +28,8 @@ public:
     SIZE natural_size() const override;
     // A press of the left button at the button's centre, as the mouse gives it.
     void press();
+    // Space and Enter act as the press of a button that acts on the press.
+    bool on_dialog_key(UINT vk) override;
 
 protected:
     LRESULT control_proc(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/handles_win.h"
+#include "toolkit/button_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/menu_win.h"
 
@@ -17,6 +18,7 @@ bool has(const char* sticky, char c) { return sticky && std::strchr(sticky, c); 
 
 struct Batches {
     int depth = 0;
+    std::vector<Container*> give_way;  // rows to settle, before any layout
     std::vector<Container*> pending;
     std::vector<Container*> undrawn;  // rebuilt without drawing; drawn once at the end
     std::vector<Container*> to_show;  // shown once built
@@ -35,6 +37,13 @@ LayoutBatch::LayoutBatch() { ++batches().depth; }
 LayoutBatch::~LayoutBatch() {
     Batches& state = batches();
     if (--state.depth > 0) return;
+    // The rows first: a container's natural size follows them.
+    while (!state.give_way.empty()) {
+        Container* container = state.give_way.front();
+        state.give_way.erase(state.give_way.begin());
+        container->give_way_pending_ = false;
+        container->give_way();
+    }
     // A layout may destroy nothing, but a container that goes meanwhile
     // takes itself off the list.
     while (!state.pending.empty()) {
@@ -59,6 +68,7 @@ LayoutBatch::~LayoutBatch() {
 
 Container::~Container() {
     if (layout_pending_) std::erase(batches().pending, this);
+    if (give_way_pending_) std::erase(batches().give_way, this);
     if (drawing_suspended_) std::erase(batches().undrawn, this);
     std::erase(batches().to_show, this);
     drawing_suspended_ = false;
@@ -197,6 +207,85 @@ void Container::set_requested_size(int width, int height) {
     if (parent_) parent_->request_layout();
 }
 
+void Container::request_give_way() {
+    Batches& state = batches();
+    if (state.depth == 0) {
+        give_way();
+        return;
+    }
+    if (give_way_pending_) return;
+    give_way_pending_ = true;
+    state.give_way.push_back(this);
+}
+
+void Container::give_way() {
+    if (!hwnd_) return;
+    const int d = dpi();
+    const POINT origin = content_origin();
+    // The placed children that are seen, from left to right; at the same x
+    // in the order they were made.
+    struct Box {
+        Widget* widget;
+        int x, width;       // at 96 DPI, the given x and the part nothing may cover
+        int top, bottom;    // in pixels
+        int shift = 0;      // at 96 DPI
+    };
+    std::vector<Box> boxes;
+    for (const auto& child : children_) {
+        Widget& w = *child;
+        if (!w.placed_ || !w.wants_visible_ || !w.hwnd_) continue;
+        SIZE natural{0, 0};
+        if (w.width_ < 0 || w.height_ < 0) natural = w.measured_size();
+        const SIZE placed{w.width_ >= 0 ? w.width_ : natural.cx, w.height_ >= 0 ? w.height_ : natural.cy};
+        const SIZE covered = w.covered_size(placed);
+        const int top = qm::scale(origin.y + w.y_, d);
+        boxes.push_back({&w, w.x_, static_cast<int>(covered.cx), top, top + qm::scale(placed.cy, d)});
+    }
+    std::stable_sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.x < b.x; });
+    auto left_px = [&](const Box& b) { return qm::scale(origin.x + b.x + b.shift, d); };
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        Box& box = boxes[i];
+        // What the row has moved so far moves this one too; then it clears
+        // each one before it that it would still lie over.
+        for (size_t j = 0; j < i; ++j)
+            if (boxes[j].top < box.bottom && box.top < boxes[j].bottom) box.shift = std::max(box.shift, boxes[j].shift);
+        for (size_t j = 0; j < i; ++j) {
+            const Box& before = boxes[j];
+            if (!(before.top < box.bottom && box.top < before.bottom)) continue;
+            const int before_right = left_px(before) + qm::scale(before.width, d);
+            if (left_px(box) < before_right && left_px(before) < left_px(box) + qm::scale(box.width, d))
+                box.shift = before.x + before.shift + before.width + kGiveWayGap - box.x;
+        }
+    }
+    bool moved = false;
+    for (const Box& box : boxes) {
+        if (box.widget->given_way_ == box.shift) continue;
+        box.widget->given_way_ = box.shift;
+        box.widget->apply_geometry();
+        moved = true;
+    }
+    if (moved && parent_) parent_->request_layout();
+}
+
+void Container::set_dialog_buttons(Button* main_button, Button* cancel_button) {
+    if (main_button) main_button->set_default(true);
+    main_button_ = main_button;
+    cancel_button_ = cancel_button;
+    main_button_hwnd_ = main_button ? main_button->hwnd() : nullptr;
+    cancel_button_hwnd_ = cancel_button ? cancel_button->hwnd() : nullptr;
+}
+
+bool Container::on_dialog_key(UINT vk) {
+    Widget* button = vk == VK_RETURN   ? (from(main_button_hwnd_) == main_button_ ? main_button_ : nullptr)
+                     : vk == VK_ESCAPE ? (from(cancel_button_hwnd_) == cancel_button_ ? cancel_button_ : nullptr)
+                                       : nullptr;
+    if (!button || !button->hwnd()) return false;
+    // As a click: a disabled or hidden button is not pressed, but the key
+    // goes no further.
+    if (IsWindowEnabled(button->hwnd()) && IsWindowVisible(button->hwnd())) SendMessageW(button->hwnd(), BM_CLICK, 0, 0);
+    return true;
+}
+
 void Container::request_layout() {
     Batches& state = batches();
     if (state.depth == 0) {
@@ -236,12 +325,18 @@ SIZE Container::natural_size() const {
             SIZE natural = (child->width_ < 0 || child->height_ < 0) ? child->measured_size() : SIZE{0, 0};
             int w = child->width_ >= 0 ? child->width_ : natural.cx;
             int h = child->height_ >= 0 ? child->height_ : natural.cy;
-            size.cx = std::max(size.cx, static_cast<LONG>(child->x_ + w));
+            size.cx = std::max(size.cx, static_cast<LONG>(child->x_ + child->given_way_ + w));
             size.cy = std::max(size.cy, static_cast<LONG>(child->y_ + h));
         }
         POINT origin = content_origin();
         size.cx += origin.x;
         size.cy += origin.y;
+        // A size that was asked for grows where the placed children need
+        // more: the title's frame takes the picture's height, a row that
+        // moved right widens its frame.
+        if (requested_width_ >= 0) size.cx = std::max(static_cast<LONG>(requested_width_), size.cx);
+        if (requested_height_ >= 0) size.cy = std::max(static_cast<LONG>(requested_height_), size.cy);
+        return size;
     }
     if (requested_width_ >= 0) size.cx = requested_width_;
     if (requested_height_ >= 0) size.cy = requested_height_;
@@ -332,6 +427,7 @@ HBRUSH Container::background_brush() const { return brush_for(background_color()
 void Container::apply_dpi() {
     Widget::apply_dpi();
     for (auto& child : children_) child->apply_dpi();
+    give_way();
     layout();
     if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
 }

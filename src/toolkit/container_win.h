@@ -12,6 +12,8 @@
 
 namespace qm {
 
+class Button;
+
 // Grid placement of a child in its container's grid.
 struct GridCell {
     int row = 0;
@@ -78,6 +80,22 @@ public:
     // place has changed.
     void layout();
 
+    // Rows that give way. Children placed at absolute positions keep their
+    // given places wherever nothing overlaps. A row is the children whose
+    // boxes share some height. Where a child at its given x (plus what the
+    // row has moved already) would lie over one before it in its row, as
+    // measured at the current font and DPI, it moves right by just enough to
+    // leave kGiveWayGap, and everything after it in the row moves with it.
+    // Runs by itself whenever a child is placed or its natural size changes,
+    // and after a DPI change; inside a LayoutBatch once, at its end.
+    void give_way();
+    static constexpr int kGiveWayGap = 4;  // at 96 DPI
+
+    // The buttons that Enter and Esc press while the focus is inside this
+    // container, as in a dialog (either may be null).
+    void set_dialog_buttons(Button* main_button, Button* cancel_button);
+    bool on_dialog_key(UINT vk) override;
+
 protected:
     // What set_requested_size asked for; -1 where nothing was asked.
     SIZE requested_size() const { return {requested_width_, requested_height_}; }
@@ -101,6 +119,7 @@ private:
     };
     // Lays out now, or at the end of the batch under way.
     void request_layout();
+    void request_give_way();
     SIZE grid_request() const;
     void suspend_drawing();
     // Inside a batch a hidden container is shown at its end; true when so.
@@ -111,7 +130,14 @@ private:
     std::vector<LineConfig> rows_, columns_;
     int requested_width_ = -1, requested_height_ = -1;
     bool layout_pending_ = false;
+    bool give_way_pending_ = false;
     bool drawing_suspended_ = false;
+    // The dialog buttons and their windows: a button counts while its
+    // window still names it.
+    Widget* main_button_ = nullptr;
+    Widget* cancel_button_ = nullptr;
+    HWND main_button_hwnd_ = nullptr;
+    HWND cancel_button_hwnd_ = nullptr;
 };
 
 }  // namespace qm

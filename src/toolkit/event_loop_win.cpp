@@ -4,6 +4,7 @@
 
 #include "base/text_win.h"
 #include "toolkit/top_level_win.h"
+#include "toolkit/widget_win.h"
 
 namespace qm {
 
@@ -13,7 +14,21 @@ std::function<void(const std::string&)>& failure_reporter() {
     return reporter;
 }
 
+// A key for the widgets around the focus (Enter, Esc, a picker's arrows):
+// the focused widget is asked first, then each container outwards. A key
+// that the control itself takes (an open drop-down list closes on Enter and
+// Esc) is left to it.
+bool dialog_key(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || !msg.hwnd) return false;
+    const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+    if (code & (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) return false;
+    for (Widget* widget = Widget::from(msg.hwnd); widget; widget = widget->parent())
+        if (widget->on_dialog_key(static_cast<UINT>(msg.wParam))) return true;
+    return false;
+}
+
 void dispatch(MSG& msg) {
+    if (dialog_key(msg)) return;
     // Tab, the arrow keys and access letters move between the controls of
     // the window, as in a dialog.
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;

@@ -62,6 +62,15 @@ void Label::paint(HDC dc) {
     DrawTextW(dc, text.c_str(), -1, &rect, DT_LEFT | DT_NOPREFIX);
 }
 
+std::string field_name_of(const std::string& caption) {
+    std::string name = caption;
+    const std::string bullet = "\u25CF\u3000";
+    if (name.rfind(bullet, 0) == 0) name.erase(0, bullet.size());
+    if (!name.empty() && name.back() == ':') name.pop_back();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+}
+
 SIZE Label::natural_size() const {
     int d = dpi();
     SIZE text = this->text().empty() ? SIZE{0, 0} : text_extent(this->text());

@@ -30,4 +30,9 @@ private:
     Args args_;
 };
 
+// The name that a caption gives the field it stands before, for screen
+// readers: its text without a leading bullet ("●" and the ideographic space)
+// and without the trailing colon and the space before it.
+std::string field_name_of(const std::string& caption);
+
 }  // namespace qm

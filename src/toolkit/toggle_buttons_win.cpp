@@ -22,6 +22,10 @@ SIZE ToggleButton::natural_size() const {
     return {unscale(text.cx, d) + 20, std::max(unscale(text.cy, d), 13) + 4};
 }
 
+SIZE ToggleButton::covered_size(SIZE placed) const {
+    return {std::min(placed.cx, measured_size().cx), placed.cy};
+}
+
 HBRUSH ToggleButton::on_ctl_color(HDC dc) {
     if (!bg_) return Widget::on_ctl_color(dc);
     SetBkColor(dc, *bg_.value);

@@ -22,6 +22,8 @@ public:
 protected:
     ToggleButton(Container& parent, const std::string& text, const FontSpec& font, Color bg, DWORD style);
     void set_checked(bool on);
+    // A box wider than the circle and the text leaves its blank part free.
+    SIZE covered_size(SIZE placed) const override;
 
 private:
     std::string text_;

@@ -104,6 +104,18 @@ LRESULT TopLevel::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (on_destroy) on_destroy();
         if (quit_on_destroy_) PostQuitMessage(0);
         return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wp) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus && IsChild(hwnd_, focus)) focus_to_restore_ = focus;
+            return 0;
+        }
+        if (focus_to_restore_ && IsWindow(focus_to_restore_) && IsChild(hwnd_, focus_to_restore_) &&
+            IsWindowVisible(focus_to_restore_) && IsWindowEnabled(focus_to_restore_)) {
+            SetFocus(focus_to_restore_);
+            return 0;
+        }
+        return Container::handle(msg, wp, lp);
     case WM_MOVE:
         if (on_configure) on_configure();
         return 0;

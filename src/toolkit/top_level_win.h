@@ -44,6 +44,10 @@ protected:
 
 private:
     bool quit_on_destroy_ = false;
+    // The control that had the focus when the window last went inactive (a
+    // box or the date picker came in front); it takes the focus again when
+    // the window comes back, as in a dialog.
+    HWND focus_to_restore_ = nullptr;
     UniqueIcon big_icon_, small_icon_;
     int client_width_ = 0, client_height_ = 0;
 };

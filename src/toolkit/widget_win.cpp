@@ -8,6 +8,7 @@
 #include "base/handles_win.h"
 #include "base/text_win.h"
 #include "base/win_error_win.h"
+#include "toolkit/accessible_win.h"
 #include "toolkit/command_ids_win.h"
 #include "toolkit/container_win.h"
 #include "toolkit/dpi_win.h"
@@ -118,6 +119,10 @@ LRESULT CALLBACK Widget::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
     // A companion window, or one whose widget has gone: its class handles it.
     if (!self || self->hwnd_ != hwnd) return call_original(binding, hwnd, msg, wp, lp);
     if (msg == WM_SETTEXT || msg == WM_SETFONT) self->forget_measure();
+    if (msg == WM_GETOBJECT && !self->accessible_name_.empty()) {
+        LRESULT answer = 0;
+        if (answer_accessible_object(hwnd, wp, lp, self->accessible_name_, answer)) return answer;
+    }
     return guarded([&] { return self->control_proc(msg, wp, lp); });
 }
 
@@ -196,6 +201,7 @@ void Widget::place(int x, int y, int width, int height) {
     height_ = height;
     placed_ = true;
     apply_geometry();
+    if (parent_) parent_->request_give_way();
 }
 
 void Widget::apply_geometry() {
@@ -206,7 +212,8 @@ void Widget::apply_geometry() {
     int h = height_ >= 0 ? height_ : natural.cy;
     POINT origin = parent_->content_origin();
     int d = dpi();
-    move_window(qm::scale(origin.x + x_, d), qm::scale(origin.y + y_, d), qm::scale(w, d), qm::scale(h, d));
+    move_window(qm::scale(origin.x + x_ + given_way_, d), qm::scale(origin.y + y_, d), qm::scale(w, d),
+                qm::scale(h, d));
 }
 
 void Widget::move_window(int x, int y, int width, int height) {
@@ -276,7 +283,10 @@ void Widget::set_text(const std::string& text) {
     if (!hwnd_) return;
     SetWindowTextW(hwnd_, widen(text).c_str());
     forget_measure();
-    if (placed_ && (width_ < 0 || height_ < 0)) apply_geometry();
+    if (placed_ && (width_ < 0 || height_ < 0)) {
+        apply_geometry();
+        if (parent_) parent_->request_give_way();
+    }
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -306,6 +316,7 @@ void Widget::set_font(const FontSpec& font) {
     forget_measure();
     if (hwnd_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_for(font_, dpi())), TRUE);
     apply_geometry();
+    if (placed_ && parent_) parent_->request_give_way();
 }
 
 void Widget::show(bool visible) {

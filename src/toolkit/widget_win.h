@@ -42,6 +42,9 @@ public:
     // The natural size, measured once and kept until the text, the font or
     // the DPI changes.
     SIZE measured_size() const;
+    // How far the row this widget stands in has moved it right of its given
+    // x, at 96 DPI (Container::give_way).
+    int given_way() const { return given_way_; }
 
     void set_enabled(bool enabled);
     bool enabled() const;
@@ -65,6 +68,16 @@ public:
     // Re-applies fonts and geometry after a DPI change.
     virtual void apply_dpi();
 
+    // A key pressed while the focus is in this widget's window or in one
+    // inside it, before the window's own handling: true when it was handled
+    // here. The focused widget is asked first, then its containers outwards.
+    virtual bool on_dialog_key(UINT /*vk*/) { return false; }
+
+    // The name that screen readers give the widget's window; empty for the
+    // one the system derives (a button's or a check button's text).
+    void set_accessible_name(std::string name) { accessible_name_ = std::move(name); }
+    const std::string& accessible_name() const { return accessible_name_; }
+
 protected:
     explicit Widget(Container* parent) : parent_(parent) {}
     // Creates a standard control of `cls` as a child of the parent, hidden
@@ -83,6 +96,10 @@ protected:
     // The window's own handling: the standard control's, or DefWindowProc.
     LRESULT default_proc(UINT msg, WPARAM wp, LPARAM lp);
     void apply_geometry();
+    // The part of the widget that nothing may cover, at 96 DPI, relative to
+    // its place: its whole box but for a radio or check button's blank part
+    // past its text.
+    virtual SIZE covered_size(SIZE placed) const { return placed; }
     // Moves the window to a rectangle of the parent's client area in pixels,
     // unless it is there already; shows it the first time.
     void move_window(int x, int y, int width, int height);
@@ -99,6 +116,7 @@ protected:
     FontSpec font_{};
     int x_ = 0, y_ = 0, width_ = -1, height_ = -1;
     bool placed_ = false;
+    int given_way_ = 0;  // set by the parent's give_way
     // Only widgets without children keep their natural size.
     bool keeps_measure_ = true;
 
@@ -114,6 +132,7 @@ private:
     bool bounds_known_ = false;
     mutable SIZE measure_{};
     mutable bool measured_ = false;
+    std::string accessible_name_;
     friend class Container;
 };
 

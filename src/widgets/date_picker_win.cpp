@@ -56,7 +56,8 @@ DatePicker::DatePicker(Args args)
     on_configure = [this] { sync_windows(); };
     sync_windows();
     show_window();
-    SetFocus(hwnd_);
+    // The keys start at the first day of the month shown (no day is marked).
+    SetFocus(day_button(1) ? day_button(1)->hwnd() : hwnd_);
     // The grab: the main window and its pages ignore the mouse until the
     // picker goes, whichever way it goes.
     if (widget_ && IsWindowEnabled(widget_)) {
@@ -249,6 +250,27 @@ void DatePicker::get_date(int day) {
     const std::string full_date = picked_date_text(shown_.year, shown_.month, day);
     if (date_label_) date_label_->set_text(full_date);
     close();
+}
+
+int DatePicker::focused_day() const {
+    const HWND focus = GetFocus();
+    for (const auto& [day, entry] : days_)
+        if (entry.button->hwnd() == focus) return day;
+    return 0;
+}
+
+bool DatePicker::on_dialog_key(UINT vk) {
+    if (vk == VK_ESCAPE) {
+        close();
+        return true;
+    }
+    const int step = vk == VK_LEFT ? -1 : vk == VK_RIGHT ? 1 : vk == VK_UP ? -7 : vk == VK_DOWN ? 7 : 0;
+    if (step == 0) return false;
+    const int from = focused_day();
+    if (from == 0) return false;  // on a navigation button: the dialog's own keys
+    // Within the month shown: past its first or last day the focus stays.
+    if (CharButton* next = day_button(from + step)) next->focus();
+    return true;
 }
 
 namespace {

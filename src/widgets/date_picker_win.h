@@ -40,6 +40,12 @@ public:
     void next_month();
     // The pick of a day: writes its date text into the date label and closes.
     void get_date(int day);
+    // The keyboard, as in a dialog: the arrow keys move the focus between
+    // the days (up and down by a week), Esc closes as the close button does.
+    // Space and Enter on a day pick it as a press does (the day button).
+    bool on_dialog_key(UINT vk) override;
+    // The day whose button has the focus; 0 for none.
+    int focused_day() const;
 
     bool is_open() const { return hwnd_ != nullptr; }
     // The year and month the picker shows.

@@ -37,8 +37,38 @@ void EntryPlus::show_menu(POINT screen) {
     menu_->popup(GetAncestor(hwnd_, GA_ROOT), screen.x, screen.y);
 }
 
+POINT EntryPlus::caret_point() const {
+    POINT at{0, 0};
+    if (!hwnd_) return at;
+    if (GetFocus() == hwnd_) {
+        GetCaretPos(&at);
+    } else {
+        // The insertion point is at the end of the selection; past the last
+        // character the edit control gives no position: the last one's then.
+        DWORD start = 0, end = 0;
+        SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        LRESULT pos = SendMessageW(hwnd_, EM_POSFROMCHAR, end, 0);
+        if (pos == -1 && end > 0) pos = SendMessageW(hwnd_, EM_POSFROMCHAR, end - 1, 0);
+        if (pos != -1) at = {static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+    }
+    at.y += text_extent("").cy;
+    ClientToScreen(hwnd_, &at);
+    return at;
+}
+
 LRESULT EntryPlus::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_KEYDOWN:
+        if (wp != VK_APPS) break;
+        show_menu(caret_point());
+        return 0;
+    case WM_KEYUP:
+        if (wp == VK_APPS) return 0;  // the system would open its own menu on the release
+        break;
+    case WM_SYSKEYDOWN:
+        if (wp != VK_F10 || GetKeyState(VK_SHIFT) >= 0) break;
+        show_menu(caret_point());
+        return 0;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:  // a quick second press is a press like the first
         // The edit control does not see the right button: it would move

@@ -26,6 +26,9 @@ public:
     // Opens the menu with its top-left corner at a screen position and runs
     // the command chosen, if any.
     void show_menu(POINT screen);
+    // Where the keyboard opens the menu (Shift+F10, the menu key): below the
+    // insertion point, in screen coordinates.
+    POINT caret_point() const;
 
     Menu* menu() const { return menu_.get(); }
     // The command id of a menu item, as WM_COMMAND and TrackPopupMenu give it.

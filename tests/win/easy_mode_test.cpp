@@ -261,17 +261,22 @@ TEST_F(EasyMode, ChooserShowsItsTableWithTheFirstKindChosenAndEveryTriggerOffere
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-// Each radio button takes the points from its own x up to the next one's:
-// a later one lies above an earlier one.
+// Each radio button takes the points from its own left edge up to the next
+// one's: a later one lies above an earlier one. The last one is 300 wide.
 TEST_F(EasyMode, LaterRadioButtonsLieAboveEarlierOnes) {
-    const std::pair<int, int> points[] = {{51, 1},  {149, 1}, {151, 2}, {249, 2}, {251, 3}, {349, 3},
-                                          {379, 3}, {381, 4}, {489, 4}, {491, 5}, {789, 5}};
+    std::vector<std::pair<LONG, int>> points;  // x in pixels, kind
+    for (int kind = 1; kind <= 5; ++kind) {
+        const LONG left = rect_in_parent(radio(kind)).left;
+        const LONG right = kind < 5 ? rect_in_parent(radio(kind + 1)).left : left + chooser().scale(300);
+        points.push_back({left + 1, kind});
+        points.push_back({right - 1, kind});
+    }
     for (const auto& [x, kind] : points) {
-        const POINT at{chooser().scale(x), chooser().scale(100)};
+        const POINT at{x, chooser().scale(100)};
         const HWND hit = ChildWindowFromPointEx(chooser().hwnd(), at, CWP_SKIPINVISIBLE);
         EXPECT_EQ(hit, radio(kind).hwnd()) << "x " << x << " lies in kind " << kind;
     }
-    const POINT beyond{chooser().scale(791), chooser().scale(100)};
+    const POINT beyond{rect_in_parent(radio(5)).left + chooser().scale(300) + 1, chooser().scale(100)};
     EXPECT_EQ(ChildWindowFromPointEx(chooser().hwnd(), beyond, CWP_SKIPINVISIBLE), chooser().hwnd());
 }
 
@@ -349,9 +354,14 @@ TEST_F(EasyMode, EveryFormAndKindShowsItsTables) {
         case one_time: EXPECT_NE(dynamic_cast<OneTimeEasyFrame*>(form), nullptr); break;
         case logon: EXPECT_NE(dynamic_cast<LogonEasyFrame*>(form), nullptr); break;
         }
-        // Three frames stacked in the grid, 10 pixels in from either side.
-        const RECT expected_frames[] = {{10, 5, 790, 35}, {10, 45, 790, 175}, {10, 190, 790, 640}};
+        // Three frames stacked in the grid, 10 pixels in from either side;
+        // the top one as high as the title with its picture where that is
+        // higher than 30.
         ASSERT_EQ(form->children().size(), 3u);
+        const RECT title = rect_in_parent(*frame(*form, 0).children().at(0));
+        const int grown = std::max(30, unscale(title.bottom, form->dpi())) - 30;
+        const RECT expected_frames[] = {
+            {10, 5, 790, 35 + grown}, {10, 45 + grown, 790, 175 + grown}, {10, 190 + grown, 790, 640 + grown}};
         for (size_t i = 0; i < 3; ++i) {
             const RECT r = rect_in_parent(frame(*form, i));
             const RECT& e = expected_frames[i];
@@ -376,30 +386,12 @@ TEST_F(EasyMode, EveryFormAndKindShowsItsTables) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-// Where a label runs into the widget after it, the widget lies above; where
-// it runs into the arrows before it, the label lies above them. The keyboard
-// focus still moves in the order of creation.
-TEST_F(EasyMode, OverlappingLabelsLieAsTheTablesStackThem) {
+// The keyboard focus moves in the order the widgets were made, whatever
+// their rows moved.
+TEST_F(EasyMode, TabMovesThroughTheFieldsInTheOrderOfTheTables) {
     EasyFrame* form = open(3, logon);
     ASSERT_NE(form, nullptr);
     Container& fields = frame(*form, 1);
-    struct Point {
-        int x, y;
-        size_t child;  // index in the field frame
-    };
-    const Point points[] = {
-        {92, 15, 1},    // the name entry over the end of its label
-        {512, 58, 11},  // the delay combo box over the end of "ユーザーのログオンから :"
-        {327, 55, 7},   // "時" over the hour spin box's arrows
-        {372, 55, 9},   // "分" likewise
-        {395, 55, 10},  // the delay caption itself
-    };
-    for (const Point& p : points) {
-        ASSERT_LT(p.child, fields.children().size());
-        const POINT at{form->scale(p.x), form->scale(p.y)};
-        EXPECT_EQ(ChildWindowFromPointEx(fields.hwnd(), at, CWP_SKIPINVISIBLE), fields.children()[p.child]->hwnd())
-            << p.x << "," << p.y;
-    }
     std::vector<HWND> tab_order;
     HWND first = GetNextDlgTabItem(fields.hwnd(), nullptr, FALSE);
     for (HWND h = first; h && (tab_order.empty() || h != first); h = GetNextDlgTabItem(fields.hwnd(), h, FALSE))

@@ -339,9 +339,10 @@ std::vector<FormTables> form_tables(const DefaultsRecord& r) {
 }
 
 // The four frames of a form: stacked in the page's grid, 780 pixels wide
-// with 10 at either side, each as high as its table says.
-std::vector<Shown> frames_of(const FormTables& t) {
-    const int settings_y = 5 + 30 + 5 + 5;
+// with 10 at either side, each as high as its table says; the top frame
+// as high as the title with its picture where that is higher.
+std::vector<Shown> frames_of(const FormTables& t, int top_height) {
+    const int settings_y = 5 + top_height + 5 + 5;
     const int details_y = settings_y + 180 + 5 + 5;
     const int buttons_y = details_y + t.details_height + 5 + 10;
     return {
@@ -360,8 +361,10 @@ TEST_F(ExpertPages, EachFormMatchesItsTables) {
         Application::show_frame(chooser());
         ExpertFrame* form = open(t.trigger);
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(shown_widgets(*form), frames_of(t));
-        const SIZE sizes[] = {{780, 30}, {780, 180}, {780, t.details_height}, {780, t.buttons_height}};
+        const RECT title = rect_in_parent(*form->top_frame->children().at(0));
+        const int top_height = std::max(30, unscale(title.bottom, form->dpi()));
+        EXPECT_EQ(shown_widgets(*form), frames_of(t, top_height));
+        const SIZE sizes[] = {{780, top_height}, {780, 180}, {780, t.details_height}, {780, t.buttons_height}};
         for (size_t i = 0; i < 4; ++i) {
             const RECT r = rect_in_parent(child(*form, i));
             EXPECT_EQ(r.right - r.left, sizes[i].cx) << "frame " << i;
@@ -453,7 +456,7 @@ TEST_F(ExpertPages, WithoutTheDefaultsAFormKeepsItsFourFramesAndTheCaptions) {
                 EXPECT_EQ(boxes.shown[0], missing_defaults);
             }
             EXPECT_EQ(boxes.shown[0].kind, BoxKind::error);
-            EXPECT_EQ(shown_widgets(*form), frames_of(t));
+            EXPECT_EQ(shown_widgets(*form), frames_of(t, 30)) << "no title: the top frame as asked";
             for (size_t i = 0; i < 4; ++i)
                 EXPECT_TRUE(dynamic_cast<const Container&>(child(*form, i)).children().empty()) << "frame " << i;
             EXPECT_EQ(app().front_page(), form) << "the empty form stays in front";

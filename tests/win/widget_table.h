@@ -57,8 +57,10 @@ inline RECT rect_in_parent(const Widget& widget) {
     return r;
 }
 
-// The page's widgets in the order they were created, with their places at
-// 96 DPI; a size equal to the natural one is reported as -1.
+// The page's widgets in the order they were created, with the places their
+// tables give them at 96 DPI (less what their row moved them where it gave
+// way: the layout test checks those moves); a size equal to the natural one
+// is reported as -1.
 inline std::vector<Shown> shown_widgets(const Container& page) {
     std::vector<Shown> result;
     for (const auto& child : page.children()) {
@@ -66,7 +68,7 @@ inline std::vector<Shown> shown_widgets(const Container& page) {
         const SIZE natural = child->natural_size();
         const int w = r.right - r.left, h = r.bottom - r.top;
         const int dpi = child->dpi();
-        result.push_back({kind_of(*child), child->text(), unscale(r.left, dpi), unscale(r.top, dpi),
+        result.push_back({kind_of(*child), child->text(), unscale(r.left, dpi) - child->given_way(), unscale(r.top, dpi),
                           w == child->scale(natural.cx) ? -1 : unscale(w, dpi),
                           h == child->scale(natural.cy) ? -1 : unscale(h, dpi)});
     }
