@@ -24,7 +24,8 @@ qm_install_packages() {
 # Installs the Debian packages the build, the program and the tests need,
 # when any of them is missing.
 qm_install_deps() {
-  qm_install_packages cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 xvfb fonts-ipafont-gothic \
+  # fonts-vlgothic: the proportional Japanese font the layout tests also use.
+  qm_install_packages cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 xvfb fonts-ipafont-gothic fonts-vlgothic \
                       nlohmann-json3-dev libgtest-dev imagemagick locales x11-utils nsis
   # (no grep -q: under pipefail its early exit would fail the pipeline)
   if ! locale -a 2>/dev/null | grep -i '^ja_JP\.utf-\?8$' >/dev/null; then
@@ -93,7 +94,8 @@ REG
   # The tests, and a start without a display, run in Wine's own virtual
   # desktop: windows are managed by Wine as on Windows, whatever the X server
   # has or lacks. On the user's display Wine's windows are the desktop's own.
-  # Every run starts at 96 DPI, also after a test that changed it was cut short.
+  # Every run starts at 96 DPI with IPAGothic as the UI font, also after a
+  # test that changed them was cut short.
   mkdir -p "$build/registry"
   local desktop='"Desktop"=-'
   [ "${3:-}" = desktop ] && desktop='"Desktop"="Default"'
@@ -108,6 +110,16 @@ $desktop
 
 [HKEY_CURRENT_USER\\Control Panel\\Desktop]
 "LogPixels"=dword:00000060
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
+"Tahoma"="IPAGothic"
+"MS Shell Dlg"="IPAGothic"
+"MS Shell Dlg 2"="IPAGothic"
+"MS UI Gothic"="IPAGothic"
+"MS Gothic"="IPAGothic"
+"Meiryo"="IPAGothic"
+"Yu Gothic UI"="IPAGothic"
+"Segoe UI"="IPAGothic"
 REG
   local reg
   for reg in "$build"/registry/*.reg; do

@@ -7,6 +7,11 @@
 
 namespace qm {
 
+namespace {
+constexpr int kBoxAndGap = 16;     // at 96 DPI
+constexpr int kRoomAfterText = 4;  // at 96 DPI
+}  // namespace
+
 // ---------------------------------------------------------------- ToggleButton
 
 ToggleButton::ToggleButton(Container& parent, const std::string& text, const FontSpec& font, Color bg, DWORD style)
@@ -16,14 +21,15 @@ ToggleButton::ToggleButton(Container& parent, const std::string& text, const Fon
 }
 
 SIZE ToggleButton::natural_size() const {
-    // The circle or box, then the text.
+    // The circle or box and the gap after it, then the text and some room.
     const SIZE text = text_extent(text_);
     const int d = dpi();
-    return {unscale(text.cx, d) + 20, std::max(unscale(text.cy, d), 13) + 4};
+    return {unscale(text.cx, d) + kBoxAndGap + kRoomAfterText, std::max(unscale(text.cy, d), 13) + 4};
 }
 
 SIZE ToggleButton::covered_size(SIZE placed) const {
-    return {std::min(placed.cx, measured_size().cx), placed.cy};
+    // The circle or box and the text, without the room left after it.
+    return {std::min(placed.cx, measured_size().cx - kRoomAfterText), placed.cy};
 }
 
 HBRUSH ToggleButton::on_ctl_color(HDC dc) {

@@ -24,6 +24,26 @@ struct LogPixels {
     }
 };
 
+// The UI font of the prefix while it lives: the names the programs ask for
+// (the message font is "MS Shell Dlg", itself "MS UI Gothic" in Japanese)
+// stand for `face`; IPAGothic, the prefix's own, again afterwards. Wine reads
+// them when a process starts: a test runs its case in a child process.
+struct UiFont {
+    explicit UiFont(const wchar_t* face) { set(face); }
+    ~UiFont() { set(L"IPAGothic"); }
+    static void set(const wchar_t* face) {
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Fonts\\Replacements", 0, nullptr, 0,
+                                  KEY_SET_VALUE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        for (const wchar_t* name : {L"Tahoma", L"MS Shell Dlg", L"MS Shell Dlg 2", L"MS UI Gothic", L"MS Gothic",
+                                    L"Meiryo", L"Yu Gothic UI", L"Segoe UI"})
+            RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(face),
+                           static_cast<DWORD>((wcslen(face) + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    }
+};
+
 // The value of the child's environment variable `name`, empty in the parent.
 inline std::wstring child_setting(const wchar_t* name) {
     wchar_t value[64] = {};

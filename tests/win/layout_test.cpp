@@ -1,0 +1,413 @@
+// Every page and form as the user sees it, at 96 and 144 DPI, with the
+// prefix's monospaced IPAGothic and with the proportional VL PGothic as the
+// UI font: no control that is seen covers another or runs past its frame,
+// a row that gave way moved no further than it had to, each spin box's up
+// arrow takes a click at its centre, and every field tells a screen reader
+// its caption.
+#include <windows.h>
+#include <oleacc.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/application_win.h"
+#include "base/text_win.h"
+#include "core/defaults_support.h"
+#include "core/fakes.h"
+#include "defaults/defaults_file.h"
+#include "defaults/settings_frame_win.h"
+#include "pages/create_task_easy_frame_win.h"
+#include "pages/create_task_expert_frame_win.h"
+#include "pages/easy_frames_win.h"
+#include "pages/expert_frame_win.h"
+#include "toolkit/controls_win.h"
+#include "toolkit/event_loop_win.h"
+#include "win/dpi_support.h"
+#include "win/widget_table.h"
+#include "winhelpers/resource_path_win.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::path_of;
+
+// The defaults every form starts with: texts as long as an entry shows.
+const DefaultsRecord kDefaults{"毎朝のバックアップ", "C:\\Users\\user\\Documents\\メモ.txt",
+                               "C:\\Program Files\\Tool\\tool.exe", "https://example.com/",
+                               "C:\\Tools\\sync.exe", "-q", true};
+
+// The main window with every permanent page reading from a scratch folder,
+// shown, and fakes for every effect.
+class AllPages {
+public:
+    AllPages() {
+        for (const char* name : {"easy.png", "doctor1.png", "settings1.png"})
+            fs::copy_file(path_of(resource_path(name)), path_of(folder.file(name)));
+        write_config(folder.file(defaults_file_name), kDefaults);
+        fakes.clock.time = fakes::moment(2031, 4, 5, 9, 6, 10);
+        services = fakes.services();
+        app = std::make_unique<Application>(services);
+        auto resolve = [this](const std::string& name) { return folder.file(name); };
+        app->create_task_easy_frame = std::make_unique<CreateTaskEasyFrame>(*app, resolve);
+        app->create_task_expert_frame = std::make_unique<CreateTaskExpertFrame>(*app, resolve);
+        app->settings_frame = std::make_unique<SettingsFrame>(*app, resolve);
+        app->show_window();
+        pump_messages();
+    }
+    ~AllPages() {
+        app.reset();
+        pump_messages();
+    }
+
+    // Runs `check` on every page and form in front in turn, with a name for
+    // the messages.
+    void each_page(const std::function<void(Page&, const std::string&)>& check) {
+        auto shown = [this](Page& page) {
+            Application::show_frame(page);
+            pump_messages();
+            return app->front_page();
+        };
+        check(*shown(*app->create_task_easy_frame), "easy chooser");
+        check(*shown(*app->create_task_expert_frame), "expert chooser");
+        check(*shown(*app->settings_frame), "settings");
+        auto& easy = static_cast<CreateTaskEasyFrame&>(*app->create_task_easy_frame);
+        for (int kind = 1; kind <= 5; ++kind) {
+            const std::string name = std::string(" (") + kind_name(kind) + ")";
+            Application::show_frame(easy);
+            easy.set_daily_frame(kind);
+            form_in_front(check, "easy daily" + name);
+            easy.set_one_time_frame(kind);
+            form_in_front(check, "easy one-time" + name);
+            if (kind > 3) continue;
+            easy.set_logon_frame(kind);
+            form_in_front(check, "easy logon" + name);
+        }
+        auto& expert = static_cast<CreateTaskExpertFrame&>(*app->create_task_expert_frame);
+        Application::show_frame(expert);
+        expert.set_daily_frame();
+        form_in_front(check, "expert daily");
+        expert.set_one_time_frame();
+        form_in_front(check, "expert one-time");
+        expert.set_logon_frame();
+        form_in_front(check, "expert logon");
+    }
+
+    testing::ScratchFolder folder{"layout"};
+    fakes::FakeServices fakes;
+    Services services;
+    std::unique_ptr<Application> app;
+
+private:
+    void form_in_front(const std::function<void(Page&, const std::string&)>& check, const std::string& name) {
+        pump_messages();
+        Page* form = app->front_page();
+        ASSERT_NE(form, nullptr) << name;
+        check(*form, name);
+        dynamic_cast<TriggerForm&>(*form).cancel();
+        pump_messages();
+    }
+};
+
+// The width in pixels of a widget's own text in its own font.
+int own_text_width(const Widget& widget) {
+    HDC dc = GetDC(widget.hwnd());
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(widget.hwnd(), WM_GETFONT, 0, 0)));
+    const std::wstring text = widen(widget.text());
+    RECT r{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(widget.hwnd(), dc);
+    return r.right;
+}
+
+// The rectangles of a widget that nothing may cover, in its parent's client
+// coordinates: a spin box's field and arrows; of a radio or check button
+// only its circle or box and its text, not the blank rest of its box.
+std::vector<RECT> seen_rects(const Widget& widget) {
+    std::vector<HWND> windows{widget.hwnd()};
+    if (const auto* spin = dynamic_cast<const SpinBox*>(&widget)) windows.push_back(spin->updown());
+    std::vector<RECT> rects;
+    for (HWND hwnd : windows) {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        MapWindowPoints(HWND_DESKTOP, GetParent(widget.hwnd()), reinterpret_cast<POINT*>(&r), 2);
+        rects.push_back(r);
+    }
+    if (dynamic_cast<const ToggleButton*>(&widget)) {
+        const int box_and_gap = widget.scale(16);
+        rects[0].right = std::min(rects[0].right, rects[0].left + box_and_gap + own_text_width(widget));
+    }
+    return rects;
+}
+
+std::string describe(const Widget& widget) { return kind_of(widget) + " \"" + widget.text() + "\""; }
+
+// No two children of `container` that are seen share a pixel, and none
+// runs past the container's client area; the same inside each child
+// container. A group frame and what it holds are a window and its children,
+// never compared.
+void expect_nothing_covered(const Container& container, const std::string& where) {
+    RECT client{};
+    GetClientRect(container.hwnd(), &client);
+    std::vector<const Widget*> seen;
+    for (const auto& child : container.children())
+        if (IsWindowVisible(child->hwnd())) seen.push_back(child.get());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const std::vector<RECT> a = seen_rects(*seen[i]);
+        for (const RECT& r : a)
+            EXPECT_LE(r.right, client.right) << where << ": " << describe(*seen[i]) << " runs past its frame";
+        for (size_t j = i + 1; j < seen.size(); ++j) {
+            for (const RECT& x : a)
+                for (const RECT& y : seen_rects(*seen[j])) {
+                    RECT common{};
+                    EXPECT_FALSE(IntersectRect(&common, &x, &y))
+                        << where << ": " << describe(*seen[i]) << " and " << describe(*seen[j]) << " overlap by "
+                        << common.right - common.left << " x " << common.bottom - common.top << " pixels";
+                }
+        }
+        if (const auto* inner = dynamic_cast<const Container*>(seen[i])) expect_nothing_covered(*inner, where);
+    }
+}
+
+// A widget that its row moved stands just past one before it, or moved as
+// far as one before it did: never further than it had to.
+void expect_moved_just_enough(const Container& container, const std::string& where) {
+    const int dpi = container.dpi();
+    struct Placed {
+        const Widget* widget;
+        int left, right, top, bottom;  // at 96 DPI, as placed
+    };
+    std::vector<Placed> placed;
+    for (const auto& child : container.children()) {
+        if (!IsWindowVisible(child->hwnd())) continue;
+        RECT r = rect_in_parent(*child);
+        if (dynamic_cast<const ToggleButton*>(child.get())) r = seen_rects(*child)[0];
+        placed.push_back({child.get(), unscale(r.left, dpi), unscale(r.right, dpi), unscale(r.top, dpi),
+                          unscale(r.bottom, dpi)});
+        if (const auto* inner = dynamic_cast<const Container*>(child.get())) expect_moved_just_enough(*inner, where);
+    }
+    for (const Placed& p : placed) {
+        const int moved = p.widget->given_way();
+        if (moved == 0) continue;
+        bool accounted = false;
+        for (const Placed& q : placed) {
+            if (q.widget == p.widget || q.left >= p.left || q.bottom <= p.top || p.bottom <= q.top) continue;
+            const int gap = p.left - q.right;
+            if ((gap >= 0 && gap <= Container::kGiveWayGap + 1) || q.widget->given_way() == moved) accounted = true;
+        }
+        EXPECT_TRUE(accounted) << where << ": " << describe(*p.widget) << " moved " << moved
+                               << " pixels though nothing before it needed that";
+    }
+}
+
+// The point at the centre of the up arrow of each spin box is the arrows'.
+void expect_up_arrows_take_clicks(const Container& container, const std::string& where) {
+    for (const auto& child : container.children()) {
+        if (const auto* inner = dynamic_cast<const Container*>(child.get())) {
+            expect_up_arrows_take_clicks(*inner, where);
+            continue;
+        }
+        const auto* spin = dynamic_cast<const SpinBox*>(child.get());
+        if (!spin || !IsWindowVisible(spin->hwnd())) continue;
+        EXPECT_TRUE(IsWindowEnabled(spin->updown())) << where << ": spin box \"" << spin->text() << "\" is greyed";
+        RECT arrows{};
+        GetWindowRect(spin->updown(), &arrows);
+        const POINT up{(arrows.left + arrows.right) / 2, arrows.top + (arrows.bottom - arrows.top) / 4};
+        const HWND hit = WindowFromPoint(up);
+        wchar_t cls[64] = {};
+        GetClassNameW(hit, cls, 64);
+        EXPECT_EQ(hit, spin->updown()) << where << ": the up arrow of spin box \"" << spin->text() << "\" at " << up.x
+                                       << "," << up.y << " is a window of " << narrow(cls);
+    }
+}
+
+// Saves what the main window shows as a bitmap file, for looking at.
+void save_picture(HWND window, const std::wstring& file) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    BITMAPINFOHEADER info{sizeof info, w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const DWORD stride = static_cast<DWORD>((w * 3 + 3) & ~3);
+    std::vector<BYTE> pixels(stride * static_cast<DWORD>(h));
+    GetDIBits(dc, bitmap, 0, static_cast<UINT>(h), pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    BITMAPFILEHEADER header{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof info};
+    header.bfSize = header.bfOffBits + static_cast<DWORD>(pixels.size());
+    HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(out, &header, sizeof header, &written, nullptr);
+    WriteFile(out, &info, sizeof info, &written, nullptr);
+    WriteFile(out, pixels.data(), static_cast<DWORD>(pixels.size()), &written, nullptr);
+    CloseHandle(out);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+// Every check on every page, in this process's DPI and font. With
+// QM_LAYOUT_PICTURES naming a folder, each page is also saved there.
+void check_every_page(const std::wstring& configuration) {
+    AllPages pages;
+    const std::wstring pictures = testing::child_setting(L"QM_LAYOUT_PICTURES");
+    int n = 0;
+    pages.each_page([&](Page& page, const std::string& name) {
+        const std::string where = narrow(configuration) + ", " + name;
+        // The expiration row as the user uses it: switched on (a disabled
+        // window takes no click, wherever it is).
+        if (auto* expert = dynamic_cast<ExpertFrame*>(&page); expert && expert->var_checkbutton_expiration)
+            expert->var_checkbutton_expiration->set(true);
+        expect_nothing_covered(page, where);
+        expect_moved_just_enough(page, where);
+        expect_up_arrows_take_clicks(page, where);
+        if (!pictures.empty()) {
+            RedrawWindow(pages.app->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            save_picture(pages.app->hwnd(), pictures + L"\\" + configuration + L"-" + std::to_wstring(++n) + L".bmp");
+        }
+    });
+}
+
+const wchar_t kChildSetting[] = L"QM_LAYOUT_CHILD";
+
+TEST(Layout, NothingCoveredAtEitherDpiWithEitherFont) {
+    if (!testing::child_setting(kChildSetting).empty()) GTEST_SKIP();
+    check_every_page(L"96-IPAGothic");
+    struct Configuration {
+        DWORD dpi;
+        const wchar_t* font;
+        const wchar_t* name;
+    };
+    const Configuration others[] = {
+        {144, L"IPAGothic", L"144-IPAGothic"}, {96, L"VL PGothic", L"96-VLPGothic"}, {144, L"VL PGothic", L"144-VLPGothic"}};
+    for (const Configuration& c : others) {
+        testing::LogPixels dpi(c.dpi);
+        testing::UiFont font(c.font);
+        EXPECT_EQ(testing::run_child_case(L"Layout.ChildConfiguration", kChildSetting, c.name), 0)
+            << "the child at " << narrow(c.name) << " failed";
+    }
+}
+
+TEST(Layout, ChildConfiguration) {
+    const std::wstring configuration = testing::child_setting(kChildSetting);
+    if (configuration.empty()) GTEST_SKIP();
+    check_every_page(configuration);
+}
+
+// ---- names for screen readers ----
+
+// The name a screen reader reads for a window, through the accessibility API.
+std::string accessible_name(HWND hwnd) {
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object))))
+        return "(no object)";
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    const HRESULT hr = object->get_accName(self, &name);
+    std::string result = hr == S_OK && name ? narrow(name) : "(no name)";
+    SysFreeString(name);
+    object->Release();
+    return result;
+}
+
+// Each field of each page with the name it reads: its caption less the
+// trailing colon (and the settings page's bullet); the hour and minute
+// spin boxes the caption of their date with "時" or "分".
+TEST(AccessibleNames, EveryFieldReadsItsCaption) {
+    AllPages pages;
+    const std::vector<std::string> start_row = {"開始日時", "開始日時 時", "開始日時 分"};
+    auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<std::string> expiration = {"有効期限", "有効期限 時", "有効期限 分"};
+    const std::vector<std::string> expert_rows = {"プログラム", "引数"};
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"easy chooser", {}},
+        {"expert chooser", {}},
+        {"settings",
+         {"既定のタスク名", "かんたんモードの既定のファイル", "かんたんモードの既定のアプリ", "かんたんモードの既定のURL",
+          "エキスパートモードの既定のプログラム", "エキスパートモードの既定の引数"}},
+        {"easy daily (ファイルを開く)", join(join({"タスクの名前", "設定内容"}, start_row), {"ファイル"})},
+        {"easy daily (アプリを開く)", join(join({"タスクの名前", "設定内容"}, start_row), {"アプリ"})},
+        {"easy daily (WEBサイトを開く)", join(join({"タスクの名前", "設定内容"}, start_row), {"URL"})},
+        {"easy daily (シャットダウン)", join({"タスクの名前", "設定内容"}, start_row)},
+        {"easy daily (再起動)", join({"タスクの名前", "設定内容"}, start_row)},
+        {"easy one-time (ファイルを開く)", join(join({"タスクの名前"}, start_row), {"ファイル"})},
+        {"easy one-time (アプリを開く)", join(join({"タスクの名前"}, start_row), {"アプリ"})},
+        {"easy one-time (WEBサイトを開く)", join(join({"タスクの名前"}, start_row), {"URL"})},
+        {"easy one-time (シャットダウン)", join({"タスクの名前"}, start_row)},
+        {"easy one-time (再起動)", join({"タスクの名前"}, start_row)},
+        {"easy logon (ファイルを開く)", join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから", "ファイル"})},
+        {"easy logon (アプリを開く)", join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから", "アプリ"})},
+        {"easy logon (WEBサイトを開く)", join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから", "URL"})},
+        {"expert daily",
+         join(join(join({"タスクの名前", "設定内容"}, start_row), expert_rows), join({"繰り返しの継続期間"}, expiration))},
+        {"expert one-time", join(join({"タスクの名前"}, start_row), expert_rows)},
+        {"expert logon", join(join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから"}), join(expert_rows, expiration))},
+    };
+    size_t pages_seen = 0;
+    pages.each_page([&](Page& page, const std::string& name) {
+        ++pages_seen;
+        // The fields in the order they were made, with the date labels
+        // (the labels whose text is a date).
+        std::vector<std::string> names;
+        std::function<void(const Container&)> walk = [&](const Container& c) {
+            for (const auto& child : c.children()) {
+                if (const auto* inner = dynamic_cast<const Container*>(child.get())) {
+                    walk(*inner);
+                    continue;
+                }
+                const bool field = dynamic_cast<const Entry*>(child.get()) || dynamic_cast<const SpinBox*>(child.get()) ||
+                                   dynamic_cast<const ComboBox*>(child.get());
+                const bool date_label = dynamic_cast<const Label*>(child.get()) && child->text().size() == 10 &&
+                                        child->text()[4] == '/' && child->text()[7] == '/';
+                if (field || date_label) names.push_back(accessible_name(child->hwnd()));
+            }
+        };
+        walk(page);
+        const auto found = expected.find(name);
+        ASSERT_NE(found, expected.end()) << name;
+        EXPECT_EQ(names, found->second) << name;
+    });
+    EXPECT_EQ(pages_seen, expected.size());
+}
+
+// A date label's value is its date, for the reader to say after its name.
+TEST(AccessibleNames, DateLabelSaysItsDateAsItsValue) {
+    AllPages pages;
+    auto& expert = static_cast<CreateTaskExpertFrame&>(*pages.app->create_task_expert_frame);
+    Application::show_frame(expert);
+    expert.set_one_time_frame();
+    pump_messages();
+    auto* form = dynamic_cast<ExpertFrame*>(pages.app->front_page());
+    ASSERT_NE(form, nullptr);
+    IAccessible* object = nullptr;
+    ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(form->start_row.date_label->hwnd(), static_cast<DWORD>(OBJID_CLIENT),
+                                                     __uuidof(IAccessible), reinterpret_cast<void**>(&object))));
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR value = nullptr;
+    EXPECT_EQ(object->get_accValue(self, &value), S_OK);
+    EXPECT_EQ(value ? narrow(value) : "", "2031/04/05");
+    SysFreeString(value);
+    object->Release();
+}
+
+}  // namespace
+}  // namespace qm
