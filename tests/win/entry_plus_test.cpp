@@ -316,4 +316,58 @@ TEST_F(EntryPlusTest, ReleaseWithoutAPressOnTheEntryOpensNothing) {
     EXPECT_FALSE(MenuDriver::acted);
 }
 
+// The keyboard opens the menu too, below the insertion point: Shift+F10 as
+// the keyboard sends it, and the menu key.
+TEST_F(EntryPlusTest, ShiftF10AndTheMenuKeyOpenTheMenuAtTheCaret) {
+    set_clipboard_text("before");
+    first_->focus();
+    select(*first_, 0, 5);  // "hello", the insertion point after it
+    POINT caret{};
+    GetCaretPos(&caret);
+    ClientToScreen(first_->hwnd(), &caret);
+    auto arm = [](wchar_t letter) {
+        MenuDriver::letter = letter;
+        MenuDriver::opened_at.reset();
+        MenuDriver::ticks = 0;
+        MenuDriver::acted = false;
+        return SetTimer(nullptr, 0, 50, MenuDriver::tick);
+    };
+
+    UINT_PTR timer = arm(L'c');
+    INPUT keys[4] = {};
+    const WORD sequence[4][2] = {{VK_SHIFT, 0}, {VK_F10, 0}, {VK_F10, KEYEVENTF_KEYUP}, {VK_SHIFT, KEYEVENTF_KEYUP}};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = sequence[i][0];
+        keys[i].ki.dwFlags = sequence[i][1];
+    }
+    ASSERT_EQ(SendInput(4, keys, sizeof(INPUT)), 4u);
+    // The keys come through the input queue: wait for the menu, a few seconds at most.
+    for (int i = 0; i < 200 && !MenuDriver::acted; ++i) {
+        qm::pump_messages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    KillTimer(nullptr, timer);
+    qm::pump_messages();
+    ASSERT_TRUE(MenuDriver::acted) << "Shift+F10 opened no menu";
+    ASSERT_TRUE(MenuDriver::opened_at);
+    EXPECT_NEAR(MenuDriver::opened_at->left, caret.x, 4);
+    EXPECT_GT(MenuDriver::opened_at->top, caret.y) << "below the caret's line";
+    EXPECT_LT(MenuDriver::opened_at->top, caret.y + 40);
+    EXPECT_EQ(clipboard_text(), "hello");
+    EXPECT_EQ(GetFocus(), first_->hwnd());
+
+    timer = arm(L'a');
+    PostMessageW(first_->hwnd(), WM_KEYDOWN, VK_APPS, 1);
+    PostMessageW(first_->hwnd(), WM_KEYUP, VK_APPS, 0xC0000001);
+    qm::pump_messages();
+    KillTimer(nullptr, timer);
+    qm::pump_messages();
+    EXPECT_TRUE(MenuDriver::acted) << "the menu key opened no menu";
+    EXPECT_EQ(selection_of(first_->hwnd()), (std::pair<DWORD, DWORD>(0, 11))) << "全て選択(A)";
+    HWND menu = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), MenuDriver::find_menu, reinterpret_cast<LPARAM>(&menu));
+    EXPECT_EQ(menu, nullptr) << "one menu, and it is closed";
+}
+
 }  // namespace

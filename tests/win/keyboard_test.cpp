@@ -1,0 +1,380 @@
+// The pages by keyboard alone, with the keys posted to the window that has
+// the focus, as the keyboard delivers them through the message loop: a whole
+// request from the chooser to the task the stand-in scheduler stores, Enter
+// and Esc on the forms and the settings page, the date picker's keys, and
+// where the focus goes when a picker or a box closes.
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/application_win.h"
+#include "app/system_services_win.h"
+#include "base/text_win.h"
+#include "core/defaults_support.h"
+#include "core/fakes.h"
+#include "defaults/defaults_file.h"
+#include "defaults/settings_frame_win.h"
+#include "pages/create_task_easy_frame_win.h"
+#include "pages/create_task_expert_frame_win.h"
+#include "pages/easy_frames_win.h"
+#include "pages/expert_frame_win.h"
+#include "scheduling/com_scheduler_win.h"
+#include "toolkit/controls_win.h"
+#include "toolkit/event_loop_win.h"
+#include "toolkit/message_box_win.h"
+#include "widgets/date_picker_win.h"
+#include "win/standin_files.h"
+#include "winhelpers/associations_win.h"
+#include "winhelpers/resource_path_win.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+using fakes::Box;
+using fakes::BoxKind;
+using testing::path_of;
+
+// A key pressed and released in the window that has the focus.
+void press(WPARAM vk) {
+    const HWND focus = GetFocus();
+    PostMessageW(focus, WM_KEYDOWN, vk, 1);
+    PostMessageW(focus, WM_KEYUP, vk, 0xC0000001);
+    pump_messages();
+}
+
+// Text typed into the window that has the focus.
+void type(const std::string& text) {
+    for (wchar_t c : widen(text)) PostMessageW(GetFocus(), WM_CHAR, c, 1);
+    pump_messages();
+}
+
+// Tab until the focus is on `target`; false when a round passes without it.
+bool tab_to(HWND target) {
+    for (int i = 0; i < 40 && GetFocus() != target; ++i) press(VK_TAB);
+    return GetFocus() == target;
+}
+
+std::pair<DWORD, DWORD> selection_of(HWND edit) {
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
+DatePicker* open_picker() {
+    HWND hwnd = FindWindowW(nullptr, L"日付選択");
+    return hwnd && IsWindowVisible(hwnd) ? dynamic_cast<DatePicker*>(Widget::from(hwnd)) : nullptr;
+}
+
+// The widget of a container (or of one inside it) whose text is `text`.
+Widget* find_text(const Container& container, const std::string& text) {
+    for (const auto& child : container.children()) {
+        if (child->text() == text) return child.get();
+        if (const auto* inner = dynamic_cast<const Container*>(child.get()))
+            if (Widget* found = find_text(*inner, text)) return found;
+    }
+    return nullptr;
+}
+
+// The field right after the label of this text.
+Widget* field_after(const Container& container, const std::string& caption) {
+    const auto& children = container.children();
+    for (size_t i = 0; i + 1 < children.size(); ++i)
+        if (dynamic_cast<const Label*>(children[i].get()) && children[i]->text() == caption) return children[i + 1].get();
+    for (const auto& child : children)
+        if (const auto* inner = dynamic_cast<const Container*>(child.get()))
+            if (Widget* found = field_after(*inner, caption)) return found;
+    return nullptr;
+}
+
+const DefaultsRecord kDefaults{"既定の名前", "", "C:\\Windows\\regedit.exe", "", "C:\\Windows\\notepad.exe", "", false};
+
+// The main window, shown and in front, with its pages reading from a
+// scratch folder; scripted boxes, the stand-in scheduler and the shell's
+// associations.
+class Keyboard : public ::testing::Test {
+protected:
+    Keyboard() {
+        for (const char* name : {"easy.png", "doctor1.png", "settings1.png"})
+            fs::copy_file(path_of(resource_path(name)), path_of(folder.file(name)));
+        write_config(folder.file(defaults_file_name), kDefaults);
+        fakes.clock.time = fakes::moment(2031, 4, 5, 9, 6, 10);
+        services = fakes.services();
+        services.scheduler = &scheduler;
+        services.associations = &associations;
+        services.files = &files;
+        CreateDirectoryW(standin_files::tasks_folder().c_str(), nullptr);
+        standin_files::clear_folder(standin_files::tasks_folder());
+        app = std::make_unique<Application>(services);
+        auto resolve = [this](const std::string& name) { return folder.file(name); };
+        app->create_task_easy_frame = std::make_unique<CreateTaskEasyFrame>(*app, resolve);
+        app->create_task_expert_frame = std::make_unique<CreateTaskExpertFrame>(*app, resolve);
+        app->settings_frame = std::make_unique<SettingsFrame>(*app, resolve);
+        app->show_window();
+        SetForegroundWindow(app->hwnd());
+        Application::show_frame(easy());
+        pump_messages();
+    }
+    ~Keyboard() override {
+        if (DatePicker* picker = open_picker()) picker->close();
+        app.reset();
+        pump_messages();
+        standin_files::clear_folder(standin_files::tasks_folder());
+    }
+
+    CreateTaskEasyFrame& easy() { return static_cast<CreateTaskEasyFrame&>(*app->create_task_easy_frame); }
+    CreateTaskExpertFrame& expert() { return static_cast<CreateTaskExpertFrame&>(*app->create_task_expert_frame); }
+    RadioButton& radio(int kind) {
+        return dynamic_cast<RadioButton&>(*find_text(easy(), kind_name(kind)));
+    }
+    Page& front() { return *app->front_page(); }
+
+    testing::ScratchFolder folder{"keys"};
+    fakes::FakeServices fakes;
+    ComScheduler scheduler;
+    ShellAssociations associations;
+    WinFileSystem files;
+    Services services;
+    std::unique_ptr<Application> app;
+};
+
+// A kind chosen with the arrows, the form opened, filled and a date picked
+// with the arrows and Space, Enter, the summary answered: the task is stored.
+TEST_F(Keyboard, EasyRequestFromTheChooserToTheStoredTaskByKeysAlone) {
+    ASSERT_TRUE(tab_to(radio(1).hwnd()));
+    press(VK_RIGHT);
+    ASSERT_TRUE(radio(2).checked()) << "アプリを開く";
+    ASSERT_TRUE(tab_to(easy().button2->hwnd()));
+    press(VK_RETURN);
+    auto* form = dynamic_cast<OneTimeEasyFrame*>(&front());
+    ASSERT_NE(form, nullptr) << "Enter on 1回限り opens the one-time form";
+
+    // The name entry has the focus with its text selected: typing replaces it.
+    Widget& name = *field_after(*form, "タスクの名前 :");
+    ASSERT_EQ(GetFocus(), name.hwnd());
+    EXPECT_EQ(selection_of(name.hwnd()), (std::pair<DWORD, DWORD>(0, 5)));
+    type("Keys road");
+    EXPECT_EQ(name.text(), "Keys road");
+
+    // The picker opens on the first day; two days on and a week down is the 10th.
+    auto& date_button = dynamic_cast<Button&>(*find_text(*form, "日付選択"));
+    Widget& date_label = *field_after(*form, "開始日時 :");
+    ASSERT_TRUE(tab_to(date_button.hwnd()));
+    press(VK_SPACE);
+    DatePicker* picker = open_picker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->focused_day(), 1);
+    press(VK_RIGHT);
+    press(VK_RIGHT);
+    press(VK_DOWN);
+    EXPECT_EQ(picker->focused_day(), 10);
+    press(VK_SPACE);
+    EXPECT_EQ(open_picker(), nullptr) << "a pick closes the picker";
+    EXPECT_EQ(date_label.text(), "2031/04/10");
+    EXPECT_EQ(GetFocus(), date_button.hwnd()) << "the focus is back on the button that opened the picker";
+
+    // Tab into the application entry selects the default: typing replaces it.
+    Widget& application = *field_after(*form, "アプリ :");
+    ASSERT_TRUE(tab_to(application.hwnd()));
+    EXPECT_EQ(selection_of(application.hwnd()),
+              (std::pair<DWORD, DWORD>(0, static_cast<DWORD>(widen(kDefaults.easy_exe).size()))));
+    type("C:\\Windows\\notepad.exe");
+
+    fakes.boxes.answers = {true};
+    press(VK_RETURN);
+    EXPECT_EQ(fakes.boxes.shown,
+              (std::vector<Box>{{BoxKind::question, "設定内容の確認",
+                                 "タスク名: Keys road\n開始日時: 2031/04/10 09:07\n1回限り\nアプリ: "
+                                 "C:\\Windows\\notepad.exe\nで設定しますか？"},
+                                {BoxKind::information, "", "設定しました。"}}));
+    ASSERT_EQ(standin_files::task_files(), std::vector<std::wstring>{L"Keys road"});
+    const std::string xml = standin_files::stored_xml(L"Keys road");
+    EXPECT_EQ(standin_files::element(xml, "Triggers/TimeTrigger/StartBoundary"), "2031-04-10T09:07:00");
+    EXPECT_EQ(standin_files::element(xml, "Actions/Exec/Command"), "C:\\Windows\\notepad.exe");
+    pump_messages();
+    EXPECT_EQ(&front(), &easy()) << "the form is gone";
+}
+
+// Enter sets the task of each expert form wherever the focus is on it, and
+// on a focused push button presses that button instead.
+TEST_F(Keyboard, EnterSetsTheTaskOfEveryExpertFormAndPressesAFocusedButton) {
+    struct Case {
+        void (CreateTaskExpertFrame::*open)();
+        const char* name;
+    };
+    const Case cases[] = {{&CreateTaskExpertFrame::set_daily_frame, "Enter daily"},
+                          {&CreateTaskExpertFrame::set_one_time_frame, "Enter one-time"},
+                          {&CreateTaskExpertFrame::set_logon_frame, "Enter logon"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application::show_frame(expert());
+        (expert().*c.open)();
+        pump_messages();
+        auto* form = dynamic_cast<ExpertFrame*>(&front());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(GetFocus(), form->name_text->hwnd());
+        type(c.name);
+        ASSERT_TRUE(tab_to(form->args_text->hwnd()));  // the focus anywhere on the form
+        fakes.boxes.shown.clear();
+        fakes.boxes.answers = {true};
+        press(VK_RETURN);
+        ASSERT_EQ(fakes.boxes.shown.size(), 2u);
+        EXPECT_EQ(fakes.boxes.shown[1].text, "設定しました。");
+        pump_messages();
+    }
+    EXPECT_EQ(standin_files::task_files().size(), 3u);
+
+    Application::show_frame(expert());
+    expert().set_one_time_frame();
+    pump_messages();
+    auto* form = dynamic_cast<ExpertFrame*>(&front());
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(tab_to(find_text(*form, "キャンセル")->hwnd()));
+    fakes.boxes.shown.clear();
+    press(VK_RETURN);
+    pump_messages();
+    EXPECT_EQ(&front(), &expert()) << "Enter on キャンセル cancels";
+    EXPECT_TRUE(fakes.boxes.shown.empty()) << "no request";
+}
+
+// Esc on a form presses キャンセル, also from a field; on an open drop-down
+// list it only closes the list.
+TEST_F(Keyboard, EscLeavesAFormButFirstClosesAnOpenList) {
+    easy().set_daily_frame(1);
+    pump_messages();
+    Page* form = &front();
+    ASSERT_NE(form, &easy());
+    auto& interval = dynamic_cast<ComboBox&>(*field_after(*form, "設定内容:"));
+    interval.focus();
+    SendMessageW(interval.hwnd(), CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(SendMessageW(interval.hwnd(), CB_GETDROPPEDSTATE, 0, 0));
+    press(VK_ESCAPE);
+    EXPECT_FALSE(SendMessageW(interval.hwnd(), CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(&front(), form) << "the list closed, the form stays";
+    press(VK_ESCAPE);
+    pump_messages();
+    EXPECT_EQ(&front(), &easy());
+    EXPECT_TRUE(IsChild(easy().hwnd(), GetFocus())) << "the keys go on on the chooser";
+    EXPECT_TRUE(fakes.boxes.shown.empty());
+}
+
+// Esc closes the picker as its close button does: the label keeps its date
+// and the focus is back on the date button.
+TEST_F(Keyboard, EscClosesThePickerAndLeavesTheDate) {
+    easy().set_one_time_frame(4);
+    pump_messages();
+    Page& form = front();
+    auto& date_button = dynamic_cast<Button&>(*find_text(form, "日付選択"));
+    Widget& date_label = *field_after(form, "開始日時 :");
+    ASSERT_TRUE(tab_to(date_button.hwnd()));
+    press(VK_RETURN);
+    DatePicker* picker = open_picker();
+    ASSERT_NE(picker, nullptr);
+    // The arrows stay within the month shown.
+    press(VK_LEFT);
+    press(VK_UP);
+    EXPECT_EQ(picker->focused_day(), 1);
+    press(VK_DOWN);
+    press(VK_ESCAPE);
+    EXPECT_EQ(open_picker(), nullptr);
+    EXPECT_EQ(date_label.text(), "2031/04/05");
+    EXPECT_EQ(GetFocus(), date_button.hwnd());
+    EXPECT_EQ(&front(), &form) << "Esc in the picker does not cancel the form";
+}
+
+// Enter on the settings page saves, wherever the focus is on it.
+TEST_F(Keyboard, EnterSavesTheSettings) {
+    Application::show_frame(*app->settings_frame);
+    pump_messages();
+    Widget& taskname = *field_after(front(), "●　既定のタスク名 :");
+    ASSERT_EQ(GetFocus(), taskname.hwnd());
+    type("新しい名前");
+    fakes.boxes.answers = {true};
+    press(VK_RETURN);
+    ASSERT_EQ(fakes.boxes.shown.size(), 2u);
+    EXPECT_EQ(fakes.boxes.shown[0].title, "設定内容の確認");
+    EXPECT_EQ(fakes.boxes.shown[1].text, "設定しました。");
+    EXPECT_EQ(read_config(folder.file(defaults_file_name))["taskname"], "新しい名前");
+}
+
+// ---- real boxes ----
+
+// Answers the first box that opens by Enter, as the keyboard gives it to the
+// box's focus; records the box's default button.
+struct EnterOnBox {
+    static inline int default_id = 0;
+    static inline bool answered = false;
+    static inline int ticks = 0;
+    static void CALLBACK tick(HWND, UINT, UINT_PTR timer, DWORD) {
+        HWND box = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND hwnd, LPARAM out) {
+                wchar_t cls[16] = {};
+                GetClassNameW(hwnd, cls, 16);
+                if (lstrcmpW(cls, L"#32770") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+                *reinterpret_cast<HWND*>(out) = hwnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&box));
+        if (!box) {
+            if (++ticks > 200) KillTimer(nullptr, timer);
+            return;
+        }
+        KillTimer(nullptr, timer);
+        answered = true;
+        // The default button: the one drawn as default.
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM) {
+                if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) default_id = GetDlgCtrlID(child);
+                return TRUE;
+            },
+            0);
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 1);
+        PostMessageW(GetFocus(), WM_KEYUP, VK_RETURN, 0xC0000001);
+    }
+    static void arm() {
+        default_id = 0;
+        answered = false;
+        ticks = 0;
+        SetTimer(nullptr, 0, 20, tick);
+    }
+};
+
+// Enter answers the summary question yes, and the overwrite question no:
+// replacing a task destroys it.
+TEST_F(Keyboard, EnterAnswersTheOverwriteQuestionNoAndOtherQuestionsYes) {
+    WinMessageBoxes boxes([this] { return app->hwnd(); }, "Quillmere 体験版");
+    EnterOnBox::arm();
+    EXPECT_TRUE(boxes.ask("設定内容の確認", "タスク名: x\nで設定しますか？"));
+    EXPECT_TRUE(EnterOnBox::answered);
+    EXPECT_EQ(EnterOnBox::default_id, IDYES);
+    EnterOnBox::arm();
+    EXPECT_FALSE(boxes.ask_default_no("タスク名の確認", "同じ名前のタスクが存在します。上書きしますか？"));
+    EXPECT_TRUE(EnterOnBox::answered);
+    EXPECT_EQ(EnterOnBox::default_id, IDNO);
+}
+
+// After a box the focus is back on the control that had it, not on the
+// window, where nothing would look focused.
+TEST_F(Keyboard, FocusReturnsToTheFieldAfterABox) {
+    easy().set_one_time_frame(2);
+    pump_messages();
+    Widget& application = *field_after(front(), "アプリ :");
+    ASSERT_TRUE(tab_to(application.hwnd()));
+    WinMessageBoxes boxes([this] { return app->hwnd(); }, "Quillmere 体験版");
+    EnterOnBox::arm();
+    boxes.show(MessageKind::warning, "警告", "指定のファイルが見つかりません。");
+    pump_messages();
+    EXPECT_TRUE(EnterOnBox::answered);
+    EXPECT_EQ(GetFocus(), application.hwnd());
+}
+
+}  // namespace
+}  // namespace qm
