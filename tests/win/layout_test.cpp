@@ -273,7 +273,13 @@ void check_every_page(const std::wstring& configuration) {
         expect_moved_just_enough(page, where);
         expect_up_arrows_take_clicks(page, where);
         if (!pictures.empty()) {
+            // Drawn and handed to the display before the picture is taken
+            // (Wine hands a window's drawing on when its thread is idle).
             RedrawWindow(pages.app->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            for (int i = 0; i < 10; ++i) {
+                pump_messages();
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            }
             save_picture(pages.app->hwnd(), pictures + L"\\" + configuration + L"-" + std::to_wstring(++n) + L".bmp");
         }
     });
