@@ -22,8 +22,14 @@ bool dialog_key(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || !msg.hwnd) return false;
     const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
     if (code & (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) return false;
-    for (Widget* widget = Widget::from(msg.hwnd); widget; widget = widget->parent())
-        if (widget->on_dialog_key(static_cast<UINT>(msg.wParam))) return true;
+    for (Widget* widget = Widget::from(msg.hwnd); widget; widget = widget->parent()) {
+        if (!widget->on_dialog_key(static_cast<UINT>(msg.wParam))) continue;
+        // The keyboard is in use: the focus rectangle shows where it went,
+        // as after any key a dialog handles.
+        if (HWND root = GetAncestor(msg.hwnd, GA_ROOT); root && IsWindow(root))
+            SendMessageW(root, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        return true;
+    }
     return false;
 }
 
