@@ -51,9 +51,9 @@ QM_WINE_NOISE='wine32 is missing|multiarch needs to be enabled|dpkg --add-archit
 
 qm_filter_noise() { grep -v -E "$QM_WINE_NOISE" "$1" || true; }
 
-# Creates the prefix once (wineboot -i, fonts mapped to IPAGothic) and, on
-# every call, imports the registry files the build produced (the stand-in
-# scheduler's registration among them). A third argument "desktop" runs the
+# Creates the prefix once (wineboot -i) and, on every call, maps the UI fonts
+# to IPAGothic and imports the registry files the build produced (the
+# stand-in scheduler's registration among them). A third argument "desktop" runs the
 # prefix's programs in a Wine virtual desktop.
 qm_wine_prefix() {
   local prefix="$1" build="$2"
@@ -63,24 +63,6 @@ qm_wine_prefix() {
     qm_say "Preparing the Wine prefix $prefix (once)"
     mkdir -p "$prefix"
     wineboot -i >"$log" 2>&1 </dev/null
-    wineserver -w
-    cat >"$build/fonts.reg" <<'REG'
-REGEDIT4
-
-[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
-"Tahoma"="IPAGothic"
-"MS Shell Dlg"="IPAGothic"
-"MS Shell Dlg 2"="IPAGothic"
-"MS UI Gothic"="IPAGothic"
-"MS Gothic"="IPAGothic"
-"Meiryo"="IPAGothic"
-"Yu Gothic UI"="IPAGothic"
-"Segoe UI"="IPAGothic"
-
-[HKEY_CURRENT_USER\Control Panel\Desktop]
-"LogPixels"=dword:00000060
-REG
-    wine regedit /S "$(winepath -w "$build/fonts.reg" 2>/dev/null)" >>"$log" 2>&1 </dev/null
     wineserver -w
     touch "$prefix/.quillmere-ready"
   fi

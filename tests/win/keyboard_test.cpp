@@ -28,6 +28,7 @@
 #include "toolkit/event_loop_win.h"
 #include "toolkit/message_box_win.h"
 #include "widgets/date_picker_win.h"
+#include "win/main_window_support.h"
 #include "win/standin_files.h"
 #include "winhelpers/associations_win.h"
 #include "winhelpers/resource_path_win.h"
@@ -35,11 +36,8 @@
 namespace qm {
 namespace {
 
-namespace fs = std::filesystem;
 using fakes::Box;
 using fakes::BoxKind;
-using testing::path_of;
-
 // A key pressed and released in the window that has the focus.
 void press(WPARAM vk) {
     const HWND focus = GetFocus();
@@ -100,47 +98,30 @@ const DefaultsRecord kDefaults{"既定の名前", "", "C:\\Windows\\regedit.exe"
 class Keyboard : public ::testing::Test {
 protected:
     Keyboard() {
-        for (const char* name : {"easy.png", "doctor1.png", "settings1.png"})
-            fs::copy_file(path_of(resource_path(name)), path_of(folder.file(name)));
-        write_config(folder.file(defaults_file_name), kDefaults);
-        fakes.clock.time = fakes::moment(2031, 4, 5, 9, 6, 10);
-        services = fakes.services();
-        services.scheduler = &scheduler;
-        services.associations = &associations;
-        services.files = &files;
         CreateDirectoryW(standin_files::tasks_folder().c_str(), nullptr);
         standin_files::clear_folder(standin_files::tasks_folder());
-        app = std::make_unique<Application>(services);
-        auto resolve = [this](const std::string& name) { return folder.file(name); };
-        app->create_task_easy_frame = std::make_unique<CreateTaskEasyFrame>(*app, resolve);
-        app->create_task_expert_frame = std::make_unique<CreateTaskExpertFrame>(*app, resolve);
-        app->settings_frame = std::make_unique<SettingsFrame>(*app, resolve);
-        app->show_window();
-        SetForegroundWindow(app->hwnd());
-        Application::show_frame(easy());
-        pump_messages();
     }
     ~Keyboard() override {
         if (DatePicker* picker = open_picker()) picker->close();
-        app.reset();
-        pump_messages();
         standin_files::clear_folder(standin_files::tasks_folder());
     }
 
-    CreateTaskEasyFrame& easy() { return static_cast<CreateTaskEasyFrame&>(*app->create_task_easy_frame); }
-    CreateTaskExpertFrame& expert() { return static_cast<CreateTaskExpertFrame&>(*app->create_task_expert_frame); }
-    RadioButton& radio(int kind) {
-        return dynamic_cast<RadioButton&>(*find_text(easy(), kind_name(kind)));
-    }
-    Page& front() { return *app->front_page(); }
+    CreateTaskEasyFrame& easy() { return window.easy(); }
+    CreateTaskExpertFrame& expert() { return window.expert(); }
+    RadioButton& radio(int kind) { return dynamic_cast<RadioButton&>(*find_text(easy(), kind_name(kind))); }
+    Page& front() { return *window.app->front_page(); }
 
-    testing::ScratchFolder folder{"keys"};
-    fakes::FakeServices fakes;
     ComScheduler scheduler;
     ShellAssociations associations;
     WinFileSystem files;
-    Services services;
-    std::unique_ptr<Application> app;
+    testing::MainWindowWithPages window{kDefaults, [this](Services& s) {
+                                            s.scheduler = &scheduler;
+                                            s.associations = &associations;
+                                            s.files = &files;
+                                        }};
+    fakes::FakeServices& fakes = window.fakes;
+    std::unique_ptr<Application>& app = window.app;
+    testing::ScratchFolder& folder = window.folder;
 };
 
 // A kind chosen with the arrows, the form opened, filled and a date picked

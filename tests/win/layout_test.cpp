@@ -30,91 +30,57 @@
 #include "toolkit/controls_win.h"
 #include "toolkit/event_loop_win.h"
 #include "win/dpi_support.h"
+#include "win/main_window_support.h"
 #include "win/widget_table.h"
 #include "winhelpers/resource_path_win.h"
 
 namespace qm {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::path_of;
-
 // The defaults every form starts with: texts as long as an entry shows.
 const DefaultsRecord kDefaults{"毎朝のバックアップ", "C:\\Users\\user\\Documents\\メモ.txt",
                                "C:\\Program Files\\Tool\\tool.exe", "https://example.com/",
                                "C:\\Tools\\sync.exe", "-q", true};
 
-// The main window with every permanent page reading from a scratch folder,
-// shown, and fakes for every effect.
-class AllPages {
-public:
-    AllPages() {
-        for (const char* name : {"easy.png", "doctor1.png", "settings1.png"})
-            fs::copy_file(path_of(resource_path(name)), path_of(folder.file(name)));
-        write_config(folder.file(defaults_file_name), kDefaults);
-        fakes.clock.time = fakes::moment(2031, 4, 5, 9, 6, 10);
-        services = fakes.services();
-        app = std::make_unique<Application>(services);
-        auto resolve = [this](const std::string& name) { return folder.file(name); };
-        app->create_task_easy_frame = std::make_unique<CreateTaskEasyFrame>(*app, resolve);
-        app->create_task_expert_frame = std::make_unique<CreateTaskExpertFrame>(*app, resolve);
-        app->settings_frame = std::make_unique<SettingsFrame>(*app, resolve);
-        app->show_window();
+// Every page and form in front in turn, each with a name for the messages.
+void each_page(Application& app, const std::function<void(Page&, const std::string&)>& check) {
+    auto form_in_front = [&](const std::string& name) {
         pump_messages();
-    }
-    ~AllPages() {
-        app.reset();
-        pump_messages();
-    }
-
-    // Runs `check` on every page and form in front in turn, with a name for
-    // the messages.
-    void each_page(const std::function<void(Page&, const std::string&)>& check) {
-        auto shown = [this](Page& page) {
-            Application::show_frame(page);
-            pump_messages();
-            return app->front_page();
-        };
-        check(*shown(*app->create_task_easy_frame), "easy chooser");
-        check(*shown(*app->create_task_expert_frame), "expert chooser");
-        check(*shown(*app->settings_frame), "settings");
-        auto& easy = static_cast<CreateTaskEasyFrame&>(*app->create_task_easy_frame);
-        for (int kind = 1; kind <= 5; ++kind) {
-            const std::string name = std::string(" (") + kind_name(kind) + ")";
-            Application::show_frame(easy);
-            easy.set_daily_frame(kind);
-            form_in_front(check, "easy daily" + name);
-            easy.set_one_time_frame(kind);
-            form_in_front(check, "easy one-time" + name);
-            if (kind > 3) continue;
-            easy.set_logon_frame(kind);
-            form_in_front(check, "easy logon" + name);
-        }
-        auto& expert = static_cast<CreateTaskExpertFrame&>(*app->create_task_expert_frame);
-        Application::show_frame(expert);
-        expert.set_daily_frame();
-        form_in_front(check, "expert daily");
-        expert.set_one_time_frame();
-        form_in_front(check, "expert one-time");
-        expert.set_logon_frame();
-        form_in_front(check, "expert logon");
-    }
-
-    testing::ScratchFolder folder{"layout"};
-    fakes::FakeServices fakes;
-    Services services;
-    std::unique_ptr<Application> app;
-
-private:
-    void form_in_front(const std::function<void(Page&, const std::string&)>& check, const std::string& name) {
-        pump_messages();
-        Page* form = app->front_page();
+        Page* form = app.front_page();
         ASSERT_NE(form, nullptr) << name;
         check(*form, name);
         dynamic_cast<TriggerForm&>(*form).cancel();
         pump_messages();
+    };
+    auto shown = [&app](Page& page) {
+        Application::show_frame(page);
+        pump_messages();
+        return app.front_page();
+    };
+    check(*shown(*app.create_task_easy_frame), "easy chooser");
+    check(*shown(*app.create_task_expert_frame), "expert chooser");
+    check(*shown(*app.settings_frame), "settings");
+    auto& easy = static_cast<CreateTaskEasyFrame&>(*app.create_task_easy_frame);
+    for (int kind = 1; kind <= 5; ++kind) {
+        const std::string name = std::string(" (") + kind_name(kind) + ")";
+        Application::show_frame(easy);
+        easy.set_daily_frame(kind);
+        form_in_front("easy daily" + name);
+        easy.set_one_time_frame(kind);
+        form_in_front("easy one-time" + name);
+        if (kind > 3) continue;
+        easy.set_logon_frame(kind);
+        form_in_front("easy logon" + name);
     }
-};
+    auto& expert = static_cast<CreateTaskExpertFrame&>(*app.create_task_expert_frame);
+    Application::show_frame(expert);
+    expert.set_daily_frame();
+    form_in_front("expert daily");
+    expert.set_one_time_frame();
+    form_in_front("expert one-time");
+    expert.set_logon_frame();
+    form_in_front("expert logon");
+}
 
 // The width in pixels of a widget's own text in its own font.
 int own_text_width(const Widget& widget) {
@@ -260,10 +226,10 @@ void save_picture(HWND window, const std::wstring& file) {
 // Every check on every page, in this process's DPI and font. With
 // QM_LAYOUT_PICTURES naming a folder, each page is also saved there.
 void check_every_page(const std::wstring& configuration) {
-    AllPages pages;
+    testing::MainWindowWithPages pages(kDefaults);
     const std::wstring pictures = testing::child_setting(L"QM_LAYOUT_PICTURES");
     int n = 0;
-    pages.each_page([&](Page& page, const std::string& name) {
+    each_page(*pages.app, [&](Page& page, const std::string& name) {
         const std::string where = narrow(configuration) + ", " + name;
         // The expiration row as the user uses it: switched on (a disabled
         // window takes no click, wherever it is).
@@ -334,7 +300,7 @@ std::string accessible_name(HWND hwnd) {
 // trailing colon (and the settings page's bullet); the hour and minute
 // spin boxes the caption of their date with "時" or "分".
 TEST(AccessibleNames, EveryFieldReadsItsCaption) {
-    AllPages pages;
+    testing::MainWindowWithPages pages(kDefaults);
     const std::vector<std::string> start_row = {"開始日時", "開始日時 時", "開始日時 分"};
     auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
         a.insert(a.end(), b.begin(), b.end());
@@ -367,7 +333,7 @@ TEST(AccessibleNames, EveryFieldReadsItsCaption) {
         {"expert logon", join(join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから"}), join(expert_rows, expiration))},
     };
     size_t pages_seen = 0;
-    pages.each_page([&](Page& page, const std::string& name) {
+    each_page(*pages.app, [&](Page& page, const std::string& name) {
         ++pages_seen;
         // The fields in the order they were made, with the date labels
         // (the labels whose text is a date).
@@ -395,8 +361,8 @@ TEST(AccessibleNames, EveryFieldReadsItsCaption) {
 
 // A date label's value is its date, for the reader to say after its name.
 TEST(AccessibleNames, DateLabelSaysItsDateAsItsValue) {
-    AllPages pages;
-    auto& expert = static_cast<CreateTaskExpertFrame&>(*pages.app->create_task_expert_frame);
+    testing::MainWindowWithPages pages(kDefaults);
+    auto& expert = pages.expert();
     Application::show_frame(expert);
     expert.set_one_time_frame();
     pump_messages();
