@@ -238,11 +238,13 @@ void Container::give_way() {
         if (w.width_ < 0 || w.height_ < 0) natural = w.measured_size();
         const SIZE placed{w.width_ >= 0 ? w.width_ : natural.cx, w.height_ >= 0 ? w.height_ : natural.cy};
         const SIZE covered = w.covered_size(placed);
-        const int top = qm::scale(origin.y + w.y_, d);
-        boxes.push_back({&w, w.x_, static_cast<int>(covered.cx), top, top + qm::scale(placed.cy, d)});
+        boxes.push_back({&w, w.x_, static_cast<int>(covered.cx), qm::scale(origin.y + w.y_, d),
+                         qm::scale(origin.y + w.y_ + placed.cy, d)});
     }
     std::stable_sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.x < b.x; });
+    // In pixels as apply_geometry places them.
     auto left_px = [&](const Box& b) { return qm::scale(origin.x + b.x + b.shift, d); };
+    auto right_px = [&](const Box& b) { return qm::scale(origin.x + b.x + b.shift + b.width, d); };
     for (size_t i = 0; i < boxes.size(); ++i) {
         Box& box = boxes[i];
         // What the row has moved so far moves this one too; then it clears
@@ -252,8 +254,7 @@ void Container::give_way() {
         for (size_t j = 0; j < i; ++j) {
             const Box& before = boxes[j];
             if (!(before.top < box.bottom && box.top < before.bottom)) continue;
-            const int before_right = left_px(before) + qm::scale(before.width, d);
-            if (left_px(box) < before_right && left_px(before) < left_px(box) + qm::scale(box.width, d))
+            if (left_px(box) < right_px(before) && left_px(before) < right_px(box))
                 box.shift = before.x + before.shift + before.width + kGiveWayGap - box.x;
         }
     }
@@ -355,11 +356,11 @@ void Container::layout() {
     }
     std::vector<int> widths(ncols), heights(nrows), col_weight(ncols), row_weight(nrows);
     for (size_t i = 0; i < columns_.size(); ++i) {
-        widths[i] = px(columns_[i].minsize);
+        widths[i] = columns_[i].minsize;
         col_weight[i] = columns_[i].weight;
     }
     for (size_t i = 0; i < rows_.size(); ++i) {
-        heights[i] = px(rows_[i].minsize);
+        heights[i] = rows_[i].minsize;
         row_weight[i] = rows_[i].weight;
     }
     // Each child is measured once.
@@ -369,9 +370,22 @@ void Container::layout() {
         SIZE want = e.widget->measured_size();
         wants.push_back(want);
         auto c = static_cast<size_t>(e.cell.column), r = static_cast<size_t>(e.cell.row);
-        widths[c] = std::max(widths[c], px(want.cx + 2 * e.cell.padx));
-        heights[r] = std::max(heights[r], px(want.cy + 2 * e.cell.pady));
+        widths[c] = std::max(widths[c], static_cast<int>(want.cx) + 2 * e.cell.padx);
+        heights[r] = std::max(heights[r], static_cast<int>(want.cy) + 2 * e.cell.pady);
     }
+    // The requests in pixels, each line's edges scaled on their own: the
+    // lines together take what their 96 DPI sum scales to, as the
+    // container's natural size does.
+    auto to_pixels = [&px](std::vector<int>& sizes) {
+        int sum = 0;
+        for (int& size : sizes) {
+            const int start = px(sum);
+            sum += size;
+            size = px(sum) - start;
+        }
+    };
+    to_pixels(widths);
+    to_pixels(heights);
     RECT client;
     GetClientRect(hwnd_, &client);
     POINT origin = content_origin();

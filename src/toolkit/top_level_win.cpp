@@ -1,5 +1,7 @@
 #include "toolkit/top_level_win.h"
 
+#include <utility>
+
 #include "base/text_win.h"
 
 namespace qm {
@@ -110,9 +112,10 @@ LRESULT TopLevel::handle(UINT msg, WPARAM wp, LPARAM lp) {
             if (focus && IsChild(hwnd_, focus)) focus_to_restore_ = focus;
             return 0;
         }
-        if (focus_to_restore_ && IsWindow(focus_to_restore_) && IsChild(hwnd_, focus_to_restore_) &&
-            IsWindowVisible(focus_to_restore_) && IsWindowEnabled(focus_to_restore_)) {
-            SetFocus(focus_to_restore_);
+        if (const HWND restore = std::exchange(focus_to_restore_, nullptr);
+            restore && IsWindow(restore) && IsChild(hwnd_, restore) && IsWindowVisible(restore) &&
+            IsWindowEnabled(restore)) {
+            SetFocus(restore);
             return 0;
         }
         return Container::handle(msg, wp, lp);

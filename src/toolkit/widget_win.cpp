@@ -210,10 +210,13 @@ void Widget::apply_geometry() {
     if (width_ < 0 || height_ < 0) natural = measured_size();
     int w = width_ >= 0 ? width_ : natural.cx;
     int h = height_ >= 0 ? height_ : natural.cy;
-    POINT origin = parent_->content_origin();
-    int d = dpi();
-    move_window(qm::scale(origin.x + x_ + given_way_, d), qm::scale(origin.y + y_, d), qm::scale(w, d),
-                qm::scale(h, d));
+    // Each edge is scaled on its own, so that widgets that meet at 96 DPI
+    // meet at every DPI, neither overlapping nor leaving a gap.
+    const POINT origin = parent_->content_origin();
+    const int d = dpi();
+    const int left = origin.x + x_ + given_way_, top = origin.y + y_;
+    const int px_left = qm::scale(left, d), px_top = qm::scale(top, d);
+    move_window(px_left, px_top, qm::scale(left + w, d) - px_left, qm::scale(top + h, d) - px_top);
 }
 
 void Widget::move_window(int x, int y, int width, int height) {

@@ -223,10 +223,11 @@ GridCell DatePicker::day_cell(int day) const {
 }
 
 void DatePicker::pack_frames() {
-    const SIZE client = client_size();
-    const int width = unscale(client.cx, dpi());
     const SIZE header = header_->natural_size();
     const SIZE days = day_frame_->natural_size();
+    // The window keeps its size unless a wider font needs more room.
+    set_client_size(std::max<int>(kWidth, std::max(header.cx, days.cx)), std::max<int>(kHeight, header.cy + days.cy));
+    const int width = unscale(client_size().cx, dpi());
     header_->place((width - header.cx) / 2, 0);
     day_frame_->place((width - days.cx) / 2, header.cy);
     header_->layout();

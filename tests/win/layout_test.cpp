@@ -29,6 +29,7 @@
 #include "pages/expert_frame_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/event_loop_win.h"
+#include "widgets/date_picker_win.h"
 #include "win/dpi_support.h"
 #include "win/main_window_support.h"
 #include "win/widget_table.h"
@@ -129,7 +130,8 @@ void expect_nothing_covered(const Container& container, const std::string& where
     for (size_t i = 0; i < seen.size(); ++i) {
         const std::vector<RECT> a = seen_rects(*seen[i]);
         for (const RECT& r : a)
-            EXPECT_LE(r.right, client.right) << where << ": " << describe(*seen[i]) << " runs past its frame";
+            EXPECT_LE(r.right, client.right) << where << ": " << describe(*seen[i]) << " runs past its frame ("
+                                             << r.right << " > " << client.right << ")";
         for (size_t j = i + 1; j < seen.size(); ++j) {
             for (const RECT& x : a)
                 for (const RECT& y : seen_rects(*seen[j])) {
@@ -238,6 +240,18 @@ void check_every_page(const std::wstring& configuration) {
         expect_nothing_covered(page, where);
         expect_moved_just_enough(page, where);
         expect_up_arrows_take_clicks(page, where);
+        if (name == "easy one-time (ファイルを開く)") {
+            // The date picker, once per configuration.
+            for (const auto& frame : page.children())
+                for (const auto& child : dynamic_cast<const Container&>(*frame).children())
+                    if (child->text() == "日付選択") dynamic_cast<Button&>(*child).click();
+            pump_messages();
+            auto* picker = dynamic_cast<DatePicker*>(Widget::from(FindWindowW(nullptr, L"日付選択")));
+            ASSERT_NE(picker, nullptr) << where;
+            expect_nothing_covered(*picker, where + ", date picker");
+            picker->close();
+            pump_messages();
+        }
         if (!pictures.empty()) {
             // Drawn and handed to the display before the picture is taken
             // (Wine hands a window's drawing on when its thread is idle).
