@@ -231,6 +231,17 @@ void check_every_page(const std::wstring& configuration) {
     testing::MainWindowWithPages pages(kDefaults);
     const std::wstring pictures = testing::child_setting(L"QM_LAYOUT_PICTURES");
     int n = 0;
+    // Drawn and handed to the display before the picture is taken (Wine
+    // hands a window's drawing on when its thread is idle).
+    auto picture = [&](HWND window, const std::wstring& suffix) {
+        if (pictures.empty()) return;
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        for (int i = 0; i < 10; ++i) {
+            pump_messages();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+        save_picture(window, pictures + L"\\" + configuration + L"-" + suffix + L".bmp");
+    };
     each_page(*pages.app, [&](Page& page, const std::string& name) {
         const std::string where = narrow(configuration) + ", " + name;
         // The expiration row as the user uses it: switched on (a disabled
@@ -249,19 +260,11 @@ void check_every_page(const std::wstring& configuration) {
             auto* picker = dynamic_cast<DatePicker*>(Widget::from(FindWindowW(nullptr, L"日付選択")));
             ASSERT_NE(picker, nullptr) << where;
             expect_nothing_covered(*picker, where + ", date picker");
+            picture(picker->hwnd(), L"picker");
             picker->close();
             pump_messages();
         }
-        if (!pictures.empty()) {
-            // Drawn and handed to the display before the picture is taken
-            // (Wine hands a window's drawing on when its thread is idle).
-            RedrawWindow(pages.app->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            for (int i = 0; i < 10; ++i) {
-                pump_messages();
-                MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            }
-            save_picture(pages.app->hwnd(), pictures + L"\\" + configuration + L"-" + std::to_wstring(++n) + L".bmp");
-        }
+        picture(pages.app->hwnd(), std::to_wstring(++n));
     });
 }
 
