@@ -294,6 +294,48 @@ TEST(Layout, ChildConfiguration) {
     check_every_page(configuration);
 }
 
+// A real click, through the input queue, at the centre of the hour spin
+// box's up arrow and of the minute spin box's down arrow steps them.
+TEST(Layout, SpinArrowsStepAtTheCentreOfTheArrow) {
+    testing::MainWindowWithPages pages(kDefaults);
+    pages.easy().set_logon_frame(1);
+    pump_messages();
+    Page& form = *pages.app->front_page();
+    std::vector<SpinBox*> spins;
+    std::function<void(const Container&)> walk = [&](const Container& c) {
+        for (const auto& child : c.children()) {
+            if (auto* spin = dynamic_cast<SpinBox*>(child.get())) spins.push_back(spin);
+            if (const auto* inner = dynamic_cast<const Container*>(child.get())) walk(*inner);
+        }
+    };
+    walk(form);
+    ASSERT_EQ(spins.size(), 2u);
+    auto click = [](HWND arrows, bool up) {
+        RECT r{};
+        GetWindowRect(arrows, &r);
+        const int height = r.bottom - r.top;
+        SetCursorPos((r.left + r.right) / 2, up ? r.top + height / 4 : r.bottom - height / 4);
+        INPUT input[2] = {};
+        input[0].type = input[1].type = INPUT_MOUSE;
+        input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, input, sizeof(INPUT));
+    };
+    // The input comes through the queue: wait for the step, a few seconds at most.
+    auto wait_for = [](const SpinBox& spin, const std::string& text) {
+        for (int i = 0; i < 200 && spin.text() != text; ++i) {
+            pump_messages();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+        return spin.text();
+    };
+    click(spins[0]->updown(), true);
+    EXPECT_EQ(wait_for(*spins[0], "10"), "10") << "the hour's up arrow";
+    // Far from the first click: not the second half of a double click.
+    click(spins[1]->updown(), false);
+    EXPECT_EQ(wait_for(*spins[1], "6"), "6") << "the minute's down arrow";
+}
+
 // ---- names for screen readers ----
 
 // The name a screen reader reads for a window, through the accessibility API.
