@@ -226,9 +226,9 @@ void Container::give_way() {
     // in the order they were made.
     struct Box {
         Widget* widget;
-        int x, width;       // at 96 DPI, the given x and the part nothing may cover
-        int top, bottom;    // in pixels
-        int shift = 0;      // at 96 DPI
+        int x, width;     // at 96 DPI, the given x and the part nothing may cover
+        int top, bottom;  // in pixels
+        int shift = 0;    // at 96 DPI
     };
     std::vector<Box> boxes;
     for (const auto& child : children_) {
@@ -283,7 +283,8 @@ bool Container::on_dialog_key(UINT vk) {
     if (!button || !button->hwnd()) return false;
     // As a click: a disabled or hidden button is not pressed, but the key
     // goes no further.
-    if (IsWindowEnabled(button->hwnd()) && IsWindowVisible(button->hwnd())) SendMessageW(button->hwnd(), BM_CLICK, 0, 0);
+    if (IsWindowEnabled(button->hwnd()) && IsWindowVisible(button->hwnd()))
+        SendMessageW(button->hwnd(), BM_CLICK, 0, 0);
     return true;
 }
 

@@ -76,7 +76,8 @@ void prepare(FakeServices& world) {
 Box warning(const std::string& text) { return {BoxKind::warning, "警告", text}; }
 Box error(const std::string& text) { return {BoxKind::error, "エラー", text}; }
 Box question(const std::string& title, const std::string& text) { return {BoxKind::question, title, text}; }
-const Box overwrite_question = {BoxKind::question_default_no, "タスク名の確認", "同じ名前のタスクが存在します。上書きしますか？"};
+const Box overwrite_question = {BoxKind::question_default_no, "タスク名の確認",
+                                "同じ名前のタスクが存在します。上書きしますか？"};
 const Box program_question = {BoxKind::question, "プログラムの確認",
                               "指定のプログラムが見つかりません。\nそのまま設定しますか？"};
 const Box done = {BoxKind::information, "", "設定しました。"};

@@ -83,7 +83,8 @@ Widget* find_text(const Container& container, const std::string& text) {
 Widget* field_after(const Container& container, const std::string& caption) {
     const auto& children = container.children();
     for (size_t i = 0; i + 1 < children.size(); ++i)
-        if (dynamic_cast<const Label*>(children[i].get()) && children[i]->text() == caption) return children[i + 1].get();
+        if (dynamic_cast<const Label*>(children[i].get()) && children[i]->text() == caption)
+            return children[i + 1].get();
     for (const auto& child : children)
         if (const auto* inner = dynamic_cast<const Container*>(child.get()))
             if (Widget* found = field_after(*inner, caption)) return found;
@@ -168,11 +169,10 @@ TEST_F(Keyboard, EasyRequestFromTheChooserToTheStoredTaskByKeysAlone) {
 
     fakes.boxes.answers = {true};
     press(VK_RETURN);
-    EXPECT_EQ(fakes.boxes.shown,
-              (std::vector<Box>{{BoxKind::question, "設定内容の確認",
-                                 "タスク名: Keys road\n開始日時: 2031/04/10 09:07\n1回限り\nアプリ: "
-                                 "C:\\Windows\\notepad.exe\nで設定しますか？"},
-                                {BoxKind::information, "", "設定しました。"}}));
+    EXPECT_EQ(fakes.boxes.shown, (std::vector<Box>{{BoxKind::question, "設定内容の確認",
+                                                    "タスク名: Keys road\n開始日時: 2031/04/10 09:07\n1回限り\nアプリ: "
+                                                    "C:\\Windows\\notepad.exe\nで設定しますか？"},
+                                                   {BoxKind::information, "", "設定しました。"}}));
     ASSERT_EQ(standin_files::task_files(), std::vector<std::wstring>{L"Keys road"});
     const std::string xml = standin_files::stored_xml(L"Keys road");
     EXPECT_EQ(standin_files::element(xml, "Triggers/TimeTrigger/StartBoundary"), "2031-04-10T09:07:00");
@@ -313,7 +313,8 @@ struct EnterOnBox {
         EnumChildWindows(
             box,
             [](HWND child, LPARAM) {
-                if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) default_id = GetDlgCtrlID(child);
+                if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                    default_id = GetDlgCtrlID(child);
                 return TRUE;
             },
             0);

@@ -39,9 +39,13 @@ namespace qm {
 namespace {
 
 // The defaults every form starts with: texts as long as an entry shows.
-const DefaultsRecord kDefaults{"毎朝のバックアップ", "C:\\Users\\user\\Documents\\メモ.txt",
-                               "C:\\Program Files\\Tool\\tool.exe", "https://example.com/",
-                               "C:\\Tools\\sync.exe", "-q", true};
+const DefaultsRecord kDefaults{"毎朝のバックアップ",
+                               "C:\\Users\\user\\Documents\\メモ.txt",
+                               "C:\\Program Files\\Tool\\tool.exe",
+                               "https://example.com/",
+                               "C:\\Tools\\sync.exe",
+                               "-q",
+                               true};
 
 // Every page and form in front in turn, each with a name for the messages.
 void each_page(Application& app, const std::function<void(Page&, const std::string&)>& check) {
@@ -158,8 +162,8 @@ void expect_moved_just_enough(const Container& container, const std::string& whe
         if (!IsWindowVisible(child->hwnd())) continue;
         RECT r = rect_in_parent(*child);
         if (dynamic_cast<const ToggleButton*>(child.get())) r = seen_rects(*child)[0];
-        placed.push_back({child.get(), unscale(r.left, dpi), unscale(r.right, dpi), unscale(r.top, dpi),
-                          unscale(r.bottom, dpi)});
+        placed.push_back(
+            {child.get(), unscale(r.left, dpi), unscale(r.right, dpi), unscale(r.top, dpi), unscale(r.bottom, dpi)});
         if (const auto* inner = dynamic_cast<const Container*>(child.get())) expect_moved_just_enough(*inner, where);
     }
     for (const Placed& p : placed) {
@@ -278,8 +282,9 @@ TEST(Layout, NothingCoveredAtEitherDpiWithEitherFont) {
         const wchar_t* font;
         const wchar_t* name;
     };
-    const Configuration others[] = {
-        {144, L"IPAGothic", L"144-IPAGothic"}, {96, L"VL PGothic", L"96-VLPGothic"}, {144, L"VL PGothic", L"144-VLPGothic"}};
+    const Configuration others[] = {{144, L"IPAGothic", L"144-IPAGothic"},
+                                    {96, L"VL PGothic", L"96-VLPGothic"},
+                                    {144, L"VL PGothic", L"144-VLPGothic"}};
     for (const Configuration& c : others) {
         testing::LogPixels dpi(c.dpi);
         testing::UiFont font(c.font);
@@ -314,12 +319,21 @@ TEST(Layout, SpinArrowsStepAtTheCentreOfTheArrow) {
         RECT r{};
         GetWindowRect(arrows, &r);
         const int height = r.bottom - r.top;
-        SetCursorPos((r.left + r.right) / 2, up ? r.top + height / 4 : r.bottom - height / 4);
-        INPUT input[2] = {};
-        input[0].type = input[1].type = INPUT_MOUSE;
-        input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(2, input, sizeof(INPUT));
+        const POINT at{(r.left + r.right) / 2, up ? r.top + height / 4 : r.bottom - height / 4};
+        EXPECT_EQ(WindowFromPoint(at), arrows) << "nothing else lies over the arrows";
+        // The press and release carry their place: the pointer need not
+        // have arrived there first.
+        const LONG dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+        const LONG dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+        INPUT input[3] = {};
+        const DWORD flags[3] = {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+        for (int i = 0; i < 3; ++i) {
+            input[i].type = INPUT_MOUSE;
+            input[i].mi.dx = dx;
+            input[i].mi.dy = dy;
+            input[i].mi.dwFlags = flags[i] | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+        }
+        SendInput(3, input, sizeof(INPUT));
     };
     // The input comes through the queue: wait for the step, a few seconds at most.
     auto wait_for = [](const SpinBox& spin, const std::string& text) {
@@ -371,8 +385,8 @@ TEST(AccessibleNames, EveryFieldReadsItsCaption) {
         {"easy chooser", {}},
         {"expert chooser", {}},
         {"settings",
-         {"既定のタスク名", "かんたんモードの既定のファイル", "かんたんモードの既定のアプリ", "かんたんモードの既定のURL",
-          "エキスパートモードの既定のプログラム", "エキスパートモードの既定の引数"}},
+         {"既定のタスク名", "かんたんモードの既定のファイル", "かんたんモードの既定のアプリ",
+          "かんたんモードの既定のURL", "エキスパートモードの既定のプログラム", "エキスパートモードの既定の引数"}},
         {"easy daily (ファイルを開く)", join(join({"タスクの名前", "設定内容"}, start_row), {"ファイル"})},
         {"easy daily (アプリを開く)", join(join({"タスクの名前", "設定内容"}, start_row), {"アプリ"})},
         {"easy daily (WEBサイトを開く)", join(join({"タスクの名前", "設定内容"}, start_row), {"URL"})},
@@ -383,13 +397,15 @@ TEST(AccessibleNames, EveryFieldReadsItsCaption) {
         {"easy one-time (WEBサイトを開く)", join(join({"タスクの名前"}, start_row), {"URL"})},
         {"easy one-time (シャットダウン)", join({"タスクの名前"}, start_row)},
         {"easy one-time (再起動)", join({"タスクの名前"}, start_row)},
-        {"easy logon (ファイルを開く)", join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから", "ファイル"})},
+        {"easy logon (ファイルを開く)",
+         join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから", "ファイル"})},
         {"easy logon (アプリを開く)", join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから", "アプリ"})},
         {"easy logon (WEBサイトを開く)", join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから", "URL"})},
-        {"expert daily",
-         join(join(join({"タスクの名前", "設定内容"}, start_row), expert_rows), join({"繰り返しの継続期間"}, expiration))},
+        {"expert daily", join(join(join({"タスクの名前", "設定内容"}, start_row), expert_rows),
+                              join({"繰り返しの継続期間"}, expiration))},
         {"expert one-time", join(join({"タスクの名前"}, start_row), expert_rows)},
-        {"expert logon", join(join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから"}), join(expert_rows, expiration))},
+        {"expert logon",
+         join(join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから"}), join(expert_rows, expiration))},
     };
     size_t pages_seen = 0;
     each_page(*pages.app, [&](Page& page, const std::string& name) {
@@ -403,7 +419,8 @@ TEST(AccessibleNames, EveryFieldReadsItsCaption) {
                     walk(*inner);
                     continue;
                 }
-                const bool field = dynamic_cast<const Entry*>(child.get()) || dynamic_cast<const SpinBox*>(child.get()) ||
+                const bool field = dynamic_cast<const Entry*>(child.get()) ||
+                                   dynamic_cast<const SpinBox*>(child.get()) ||
                                    dynamic_cast<const ComboBox*>(child.get());
                 const bool date_label = dynamic_cast<const Label*>(child.get()) && child->text().size() == 10 &&
                                         child->text()[4] == '/' && child->text()[7] == '/';
@@ -428,8 +445,9 @@ TEST(AccessibleNames, DateLabelSaysItsDateAsItsValue) {
     auto* form = dynamic_cast<ExpertFrame*>(pages.app->front_page());
     ASSERT_NE(form, nullptr);
     IAccessible* object = nullptr;
-    ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(form->start_row.date_label->hwnd(), static_cast<DWORD>(OBJID_CLIENT),
-                                                     __uuidof(IAccessible), reinterpret_cast<void**>(&object))));
+    ASSERT_TRUE(
+        SUCCEEDED(AccessibleObjectFromWindow(form->start_row.date_label->hwnd(), static_cast<DWORD>(OBJID_CLIENT),
+                                             __uuidof(IAccessible), reinterpret_cast<void**>(&object))));
     VARIANT self{};
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;

@@ -68,8 +68,8 @@ inline std::vector<Shown> shown_widgets(const Container& page) {
         const SIZE natural = child->natural_size();
         const int w = r.right - r.left, h = r.bottom - r.top;
         const int dpi = child->dpi();
-        result.push_back({kind_of(*child), child->text(), unscale(r.left, dpi) - child->given_way(), unscale(r.top, dpi),
-                          w == child->scale(natural.cx) ? -1 : unscale(w, dpi),
+        result.push_back({kind_of(*child), child->text(), unscale(r.left, dpi) - child->given_way(),
+                          unscale(r.top, dpi), w == child->scale(natural.cx) ? -1 : unscale(w, dpi),
                           h == child->scale(natural.cy) ? -1 : unscale(h, dpi)});
     }
     return result;
