@@ -389,18 +389,25 @@ TEST_F(DatePickerTest, PressingADayWritesItsDateAndCloses) {
     }
 }
 
-TEST_F(DatePickerTest, KeyboardAndReleaseAloneDoNotPick) {
-    auto& picker = open(2021, 3);
-    HWND button = picker.day_button(7)->hwnd();
-    SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    SendMessageW(button, WM_KEYDOWN, VK_SPACE, 0);
-    SendMessageW(button, WM_CHAR, L' ', 0);
-    SendMessageW(button, WM_KEYUP, VK_SPACE, 0);
-    SendMessageW(button, WM_KEYDOWN, VK_RETURN, 0);
-    SendMessageW(button, WM_CHAR, L'\r', 0);
-    settle();
-    EXPECT_EQ(label_->text(), "2020/01/01");
-    EXPECT_TRUE(picker.is_open());
+// A release alone picks nothing; Space or Enter on a day, as the keyboard
+// delivers them through the message loop, pick it as a press does.
+TEST_F(DatePickerTest, ReleaseAlonePicksNothingAndSpaceOrEnterPick) {
+    for (WPARAM key : {WPARAM{VK_SPACE}, WPARAM{VK_RETURN}}) {
+        SCOPED_TRACE(key);
+        label_->set_text("2020/01/01");
+        auto& picker = open(2021, 3);
+        HWND button = picker.day_button(7)->hwnd();
+        SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        settle();
+        EXPECT_EQ(label_->text(), "2020/01/01");
+        ASSERT_TRUE(picker.is_open());
+        SetFocus(button);
+        PostMessageW(button, WM_KEYDOWN, key, 1);
+        PostMessageW(button, WM_KEYUP, key, 0xC0000001);
+        settle();
+        EXPECT_EQ(label_->text(), "2021/03/07");
+        EXPECT_FALSE(picker.is_open());
+    }
 }
 
 TEST_F(DatePickerTest, CloseButtonLeavesTheLabel) {

@@ -65,6 +65,7 @@ void each_page(Application& app, const std::function<void(Page&, const std::stri
     check(*shown(*app.create_task_easy_frame), "easy chooser");
     check(*shown(*app.create_task_expert_frame), "expert chooser");
     check(*shown(*app.settings_frame), "settings");
+    check(*shown(*app.created_tasks_frame), "created tasks");
     auto& easy = static_cast<CreateTaskEasyFrame&>(*app.create_task_easy_frame);
     for (int kind = 1; kind <= 5; ++kind) {
         const std::string name = std::string(" (") + kind_name(kind) + ")";
@@ -384,6 +385,7 @@ TEST(AccessibleNames, EveryFieldReadsItsCaption) {
     const std::map<std::string, std::vector<std::string>> expected = {
         {"easy chooser", {}},
         {"expert chooser", {}},
+        {"created tasks", {}},
         {"settings",
          {"既定のタスク名", "かんたんモードの既定のファイル", "かんたんモードの既定のアプリ",
           "かんたんモードの既定のURL", "エキスパートモードの既定のプログラム", "エキスパートモードの既定の引数"}},
