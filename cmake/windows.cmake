@@ -90,3 +90,12 @@ add_executable(quillmere_form_probe tools/form_probe/form_probe_win.cpp)
 target_link_libraries(quillmere_form_probe PRIVATE quillmere_win)
 target_compile_options(quillmere_form_probe PRIVATE ${QM_WARNINGS})
 target_link_options(quillmere_form_probe PRIVATE ${QM_STATIC_LINK} ${QM_UNICODE_ENTRY})
+
+# Screenshots of every page at the display's DPI, for comparing two builds
+# (scripts/page_shots.sh).
+add_executable(quillmere_page_shots tools/form_probe/page_shots_win.cpp src/resources/quillmere.rc)
+target_link_libraries(quillmere_page_shots PRIVATE quillmere_win)
+target_include_directories(quillmere_page_shots PRIVATE ${QM_GENERATED})
+target_compile_options(quillmere_page_shots PRIVATE ${QM_WARNINGS})
+target_link_options(quillmere_page_shots PRIVATE ${QM_STATIC_LINK} ${QM_UNICODE_ENTRY})
+add_dependencies(quillmere_page_shots quillmere)

@@ -3,15 +3,18 @@
 #include <algorithm>
 
 #include "base/handles_win.h"
+#include "base/text_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/menu_win.h"
 
 namespace qm {
 
-Button::Button(Container& parent, Args args) : Widget(&parent), on_click(args.on_click), args_(std::move(args)) {
+Button::Button(Container& parent, Args args) : Widget(&parent), args_(std::move(args)) {
     font_ = args_.font;
-    create_control(L"BUTTON", args_.text, WS_TABSTOP | BS_OWNERDRAW);
-    if (args_.underline >= 0) SetWindowTextW(hwnd_, Menu::item_text(args_.text, args_.underline, "").c_str());
+    // An access letter is marked in the window's text, as a dialog's are.
+    create_control(L"BUTTON",
+                   args_.underline >= 0 ? narrow(Menu::item_text(args_.text, args_.underline, "")) : args_.text,
+                   WS_TABSTOP | BS_OWNERDRAW);
 }
 
 SIZE Button::natural_size() const {
@@ -28,11 +31,11 @@ SIZE Button::natural_size() const {
 void Button::on_command(WORD code) {
     // An owner-drawn button reports a quick second click as a double click:
     // for the user it is one more click.
-    if ((code == BN_CLICKED || code == BN_DOUBLECLICKED) && on_click) on_click();
+    if ((code == BN_CLICKED || code == BN_DOUBLECLICKED) && args_.on_click) args_.on_click();
 }
 
 void Button::click() {
-    if (enabled()) SendMessageW(hwnd_, BM_CLICK, 0, 0);
+    if (enabled()) SendMessageW(hwnd(), BM_CLICK, 0, 0);
 }
 
 bool Button::on_dialog_key(UINT vk) {

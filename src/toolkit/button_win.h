@@ -20,7 +20,7 @@ public:
         FontSpec font{};
         Color fg;
         Color bg = "snow";
-        std::function<void()> on_click;
+        std::function<void()> on_click;  // a click, or Enter or the space bar
         int underline = -1;  // access letter, as in menu labels
     };
     Button(Container& parent, Args args);
@@ -33,7 +33,7 @@ public:
     // The button that Enter presses where the focus is on no other push
     // button: drawn with the dark frame of a dialog's default button.
     void set_default(bool on);
-    std::function<void()> on_click;
+    HBRUSH on_ctl_color(HDC dc) override { return parent_background(dc); }
 
 private:
     Args args_;

@@ -12,9 +12,17 @@ constexpr int kDropDownHeight = 220;  // the list below the field, at 96 DPI
 ComboBox::ComboBox(Container& parent, Args args) : Widget(&parent), args_(std::move(args)) {
     font_ = args_.font;
     create_control(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+}
+
+void ComboBox::window_made() {
     for (const auto& value : args_.values)
         SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(value).c_str()));
     set_current(args_.current);
+}
+
+SIZE ComboBox::window_size(SIZE layout) const {
+    // The window's height includes the list it drops down.
+    return {layout.cx, layout.cy + scale(kDropDownHeight)};
 }
 
 SIZE ComboBox::natural_size() const {
@@ -44,9 +52,9 @@ void ComboBox::on_command(WORD code) {
     if (code == CBN_SELCHANGE && args_.on_select) args_.on_select();
 }
 
-int ComboBox::current() const { return static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)); }
+int ComboBox::current() const { return static_cast<int>(SendMessageW(hwnd(), CB_GETCURSEL, 0, 0)); }
 
-void ComboBox::set_current(int index) { SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+void ComboBox::set_current(int index) { SendMessageW(hwnd(), CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
 
 std::string ComboBox::value() const {
     int index = current();

@@ -26,6 +26,8 @@ public:
     std::string value() const;
 
 private:
+    void window_made() override;
+    SIZE window_size(SIZE layout) const override;
     LRESULT control_proc(UINT msg, WPARAM wp, LPARAM lp) override;
     Args args_;
     bool resizing_itself_ = false;

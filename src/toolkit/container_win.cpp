@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "base/handles_win.h"
 #include "toolkit/button_win.h"
 #include "toolkit/dpi_win.h"
+#include "toolkit/event_loop_win.h"
 #include "toolkit/menu_win.h"
 
 namespace qm {
@@ -22,6 +24,7 @@ struct Batches {
     std::vector<Container*> pending;
     std::vector<Container*> undrawn;  // rebuilt without drawing; drawn once at the end
     std::vector<Container*> to_show;  // shown once built
+    std::vector<Widget*> unmade;      // controls whose windows wait for their place
 };
 
 Batches& batches() {
@@ -33,6 +36,14 @@ Batches& batches() {
 // ---------------------------------------------------------------- LayoutBatch
 
 LayoutBatch::LayoutBatch() { ++batches().depth; }
+
+bool LayoutBatch::under_way() { return batches().depth > 0; }
+
+void LayoutBatch::await_window(Widget& widget) {
+    if (under_way()) batches().unmade.push_back(&widget);
+}
+
+void LayoutBatch::forget_window(Widget& widget) { std::erase(batches().unmade, &widget); }
 
 LayoutBatch::~LayoutBatch() {
     Batches& state = batches();
@@ -51,6 +62,17 @@ LayoutBatch::~LayoutBatch() {
         state.pending.erase(state.pending.begin());
         container->layout_pending_ = false;
         container->layout();
+    }
+    // The windows still waiting are made now: where they were placed, else
+    // hidden.
+    while (!state.unmade.empty()) {
+        Widget* widget = state.unmade.front();
+        try {
+            widget->make_window();
+        } catch (const std::exception& failure) {
+            report_failure(failure.what());
+        }
+        std::erase(state.unmade, widget);
     }
     while (!state.to_show.empty()) {
         Container* container = state.to_show.front();
@@ -92,6 +114,13 @@ bool Container::defer_show(bool visible) {
     if (!visible || state.depth == 0 || !hwnd_ || IsWindowVisible(hwnd_)) return false;
     state.to_show.push_back(this);
     return true;
+}
+
+void Container::make_earlier_windows(const Widget& child) {
+    for (const auto& sibling : children_) {
+        if (sibling.get() == &child) return;
+        if (sibling->recipe_) sibling->make_window();
+    }
 }
 
 void Container::resume_drawing() {
@@ -174,7 +203,7 @@ void Container::grid(Widget& child, const GridCell& cell) {
         it->cell = cell;
     else
         grid_.push_back({&child, cell});
-    child.placed_ = false;
+    child.placement_.reset();
     request_layout();
 }
 
@@ -233,13 +262,15 @@ void Container::give_way() {
     std::vector<Box> boxes;
     for (const auto& child : children_) {
         Widget& w = *child;
-        if (!w.placed_ || !w.wants_visible_ || !w.hwnd_) continue;
+        // A widget whose window has gone, or that is kept hidden, stands nowhere.
+        if (!w.placement_ || !w.meant_to_be_seen() || (!w.hwnd_ && !w.recipe_)) continue;
+        const Placement& at = *w.placement_;
         SIZE natural{0, 0};
-        if (w.width_ < 0 || w.height_ < 0) natural = w.measured_size();
-        const SIZE placed{w.width_ >= 0 ? w.width_ : natural.cx, w.height_ >= 0 ? w.height_ : natural.cy};
+        if (at.width < 0 || at.height < 0) natural = w.measured_size();
+        const SIZE placed{at.width >= 0 ? at.width : natural.cx, at.height >= 0 ? at.height : natural.cy};
         const SIZE covered = w.covered_size(placed);
-        boxes.push_back({&w, w.x_, static_cast<int>(covered.cx), qm::scale(origin.y + w.y_, d),
-                         qm::scale(origin.y + w.y_ + placed.cy, d)});
+        boxes.push_back({&w, at.x, static_cast<int>(covered.cx), qm::scale(origin.y + at.y, d),
+                         qm::scale(origin.y + at.y + placed.cy, d)});
     }
     std::stable_sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.x < b.x; });
     // In pixels as apply_geometry places them.
@@ -258,13 +289,16 @@ void Container::give_way() {
                 box.shift = before.x + before.shift + before.width + kGiveWayGap - box.x;
         }
     }
-    bool moved = false;
+    // Every shift is known before any window moves (or is made): a window
+    // is made where it stays.
+    std::vector<Widget*> shifted;
     for (const Box& box : boxes) {
         if (box.widget->given_way_ == box.shift) continue;
         box.widget->given_way_ = box.shift;
-        box.widget->apply_geometry();
-        moved = true;
+        shifted.push_back(box.widget);
     }
+    for (Widget* widget : shifted) widget->apply_geometry();
+    const bool moved = !shifted.empty();
     if (moved && parent_) parent_->request_layout();
 }
 
@@ -323,12 +357,13 @@ SIZE Container::natural_size() const {
         size = grid_request();
     } else {
         for (const auto& child : children_) {
-            if (!child->placed_) continue;
-            SIZE natural = (child->width_ < 0 || child->height_ < 0) ? child->measured_size() : SIZE{0, 0};
-            int w = child->width_ >= 0 ? child->width_ : natural.cx;
-            int h = child->height_ >= 0 ? child->height_ : natural.cy;
-            size.cx = std::max(size.cx, static_cast<LONG>(child->x_ + child->given_way_ + w));
-            size.cy = std::max(size.cy, static_cast<LONG>(child->y_ + h));
+            if (!child->placement_) continue;
+            const Placement& at = *child->placement_;
+            SIZE natural = (at.width < 0 || at.height < 0) ? child->measured_size() : SIZE{0, 0};
+            int w = at.width >= 0 ? at.width : natural.cx;
+            int h = at.height >= 0 ? at.height : natural.cy;
+            size.cx = std::max(size.cx, static_cast<LONG>(at.x + child->given_way_ + w));
+            size.cy = std::max(size.cy, static_cast<LONG>(at.y + h));
         }
         POINT origin = content_origin();
         size.cx += origin.x;

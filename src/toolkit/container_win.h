@@ -34,6 +34,15 @@ public:
     ~LayoutBatch();
     LayoutBatch(const LayoutBatch&) = delete;
     LayoutBatch& operator=(const LayoutBatch&) = delete;
+
+    static bool under_way();
+
+private:
+    friend class Widget;
+    // A control whose window waits for its place; those still waiting when
+    // the batch ends are made then, hidden.
+    static void await_window(Widget& widget);
+    static void forget_window(Widget& widget);
 };
 
 // A window that holds children: the frames, the group frames and the top-level windows.
@@ -46,6 +55,9 @@ public:
         auto widget = std::make_unique<W>(*this, std::forward<Args>(args)...);
         W& ref = *widget;
         children_.push_back(std::move(widget));
+        // Outside a build a control's window is made at once; inside one it
+        // waits for its place.
+        if (!LayoutBatch::under_way()) static_cast<Widget&>(ref).make_window_now();
         return ref;
     }
     // Destroys every child widget (and its window). Inside a LayoutBatch the
@@ -99,7 +111,8 @@ public:
 protected:
     // What set_requested_size asked for; -1 where nothing was asked.
     SIZE requested_size() const { return {requested_width_, requested_height_}; }
-    explicit Container(Container* parent) : Widget(parent) { keeps_measure_ = false; }
+    explicit Container(Container* parent) : Widget(parent) {}
+    bool keeps_measure() const override { return false; }
     // Creates the container's window of the project's own class.
     void create(Container* parent, DWORD style, DWORD ex_style, const std::wstring& title, HWND owner);
     virtual LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
@@ -123,7 +136,9 @@ private:
     SIZE grid_request() const;
     void suspend_drawing();
     // Inside a batch a hidden container is shown at its end; true when so.
-    bool defer_show(bool visible);
+    bool defer_show(bool visible) override;
+    // Makes the windows still waiting of the children made before `child`.
+    void make_earlier_windows(const Widget& child);
     void resume_drawing();
     std::vector<std::unique_ptr<Widget>> children_;
     std::vector<GridEntry> grid_;

@@ -4,7 +4,7 @@
 
 namespace qm {
 
-Entry::Entry(Container& parent, Args args) : Widget(&parent) {
+Entry::Entry(Container& parent, Args args) : Widget(&parent), on_change_(std::move(args.on_change)) {
     font_ = args.font;
     create_control(L"EDIT", args.text, WS_TABSTOP | ES_AUTOHSCROLL | ES_NOHIDESEL, WS_EX_CLIENTEDGE);
 }
@@ -16,7 +16,7 @@ SIZE Entry::natural_size() const {
 }
 
 void Entry::on_command(WORD code) {
-    if (code == EN_CHANGE && on_change) on_change();
+    if (code == EN_CHANGE && on_change_) on_change_();
 }
 
 }  // namespace qm

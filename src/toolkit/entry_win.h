@@ -15,11 +15,14 @@ public:
     struct Args {
         std::string text;
         FontSpec font{};
+        std::function<void()> on_change;  // every change of the text
     };
     Entry(Container& parent, Args args);
     SIZE natural_size() const override;
     void on_command(WORD code) override;
-    std::function<void()> on_change;
+
+private:
+    std::function<void()> on_change_;
 };
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include <wrl/client.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "base/error.h"
 #include "base/handles_win.h"
@@ -102,7 +103,51 @@ Image::Image(int width, int height, std::vector<unsigned char> bgra)
 
 Image::~Image() = default;
 
+namespace {
+
+// What a picture file is at the moment: a file that was changed, replaced
+// or removed since it was decoded is decoded again.
+struct FileStamp {
+    ULONGLONG size = 0;
+    ULONGLONG written = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stamp_of(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return FileStamp{(static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                     (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                         data.ftLastWriteTime.dwLowDateTime};
+}
+
+// The pictures decoded so far, while someone holds them: the pages that show
+// the same file share one decode.
+struct Decodes {
+    FileStamp stamp;
+    std::weak_ptr<Image> image;
+};
+
+std::map<std::wstring, Decodes>& decodes() {
+    static std::map<std::wstring, Decodes> table;
+    return table;
+}
+
+}  // namespace
+
 std::shared_ptr<Image> Image::load_file(const std::string& path) {
+    const std::wstring wide = widen(path);
+    const std::optional<FileStamp> stamp = stamp_of(wide);
+    if (stamp) {
+        if (auto it = decodes().find(wide); it != decodes().end() && it->second.stamp == *stamp)
+            if (auto image = it->second.image.lock()) return image;
+    }
+    auto image = decode_file(path);
+    if (stamp) decodes()[wide] = Decodes{*stamp, image};
+    return image;
+}
+
+std::shared_ptr<Image> Image::decode_file(const std::string& path) {
     auto factory = wic_factory();
     ComPtr<IWICBitmapDecoder> decoder;
     HRESULT hr = factory->CreateDecoderFromFilename(widen(path).c_str(), nullptr, GENERIC_READ,

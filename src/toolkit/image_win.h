@@ -13,7 +13,8 @@ namespace qm {
 
 class Image {
 public:
-    // Throws qm::Error naming the file when it cannot be loaded.
+    // Throws qm::Error naming the file when it cannot be loaded. A file that
+    // is decoded already, unchanged since, gives the same picture again.
     static std::shared_ptr<Image> load_file(const std::string& path);
     static std::shared_ptr<Image> load_memory(const std::vector<unsigned char>& bytes);
 
@@ -32,6 +33,7 @@ public:
 
 private:
     Image(int width, int height, std::vector<unsigned char> bgra);
+    static std::shared_ptr<Image> decode_file(const std::string& path);
     HBITMAP bitmap_for(int dpi) const;  // premultiplied, cached per DPI
 
     int width_;

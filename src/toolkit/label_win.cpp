@@ -14,7 +14,7 @@ constexpr wchar_t kLabelClass[] = L"QmLabel";
 
 Label::Label(Container& parent, Args args) : Widget(&parent), args_(std::move(args)) {
     font_ = args_.font;
-    create_own(kLabelClass, widen(args_.text), WS_CHILD | WS_VISIBLE, 0, parent.hwnd());
+    create_own_control(kLabelClass, args_.text, WS_CHILD);
 }
 
 LRESULT Label::control_proc(UINT msg, WPARAM wp, LPARAM lp) {

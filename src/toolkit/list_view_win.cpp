@@ -10,6 +10,9 @@ namespace qm {
 ListView::ListView(Container& parent, Args args) : Widget(&parent), args_(std::move(args)) {
     create_control(WC_LISTVIEWW, args_.name, WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                    WS_EX_CLIENTEDGE);
+}
+
+void ListView::window_made() {
     ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
     for (size_t i = 0; i < args_.columns.size(); ++i) {
         std::wstring title = widen(args_.columns[i].title);
@@ -23,8 +26,8 @@ ListView::ListView(Container& parent, Args args) : Widget(&parent), args_(std::m
 }
 
 void ListView::set_rows(const std::vector<std::vector<std::string>>& rows) {
-    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
-    ListView_DeleteAllItems(hwnd_);
+    SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
+    ListView_DeleteAllItems(hwnd());
     for (size_t r = 0; r < rows.size(); ++r) {
         for (size_t c = 0; c < rows[r].size() && c < args_.columns.size(); ++c) {
             std::wstring text = widen(rows[r][c]);
@@ -34,36 +37,36 @@ void ListView::set_rows(const std::vector<std::vector<std::string>>& rows) {
             item.iSubItem = static_cast<int>(c);
             item.pszText = text.data();
             if (c == 0)
-                ListView_InsertItem(hwnd_, &item);
+                ListView_InsertItem(hwnd(), &item);
             else
-                ListView_SetItem(hwnd_, &item);
+                ListView_SetItem(hwnd(), &item);
         }
     }
-    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
-int ListView::row_count() const { return ListView_GetItemCount(hwnd_); }
+int ListView::row_count() const { return ListView_GetItemCount(hwnd()); }
 
 std::string ListView::cell(int row, int column) const {
     wchar_t buffer[1024] = {};
-    ListView_GetItemText(hwnd_, row, column, buffer, 1024);
+    ListView_GetItemText(hwnd(), row, column, buffer, 1024);
     return narrow(buffer);
 }
 
-int ListView::selected() const { return ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED); }
+int ListView::selected() const { return ListView_GetNextItem(hwnd(), -1, LVNI_SELECTED); }
 
 void ListView::select(int row) {
     if (row < 0) {
-        ListView_SetItemState(hwnd_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_SetItemState(hwnd(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
         return;
     }
-    ListView_SetItemState(hwnd_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    ListView_EnsureVisible(hwnd_, row, FALSE);
+    ListView_SetItemState(hwnd(), row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(hwnd(), row, FALSE);
 }
 
 void ListView::set_sort_mark(int column, bool ascending) {
-    HWND header = ListView_GetHeader(hwnd_);
+    HWND header = ListView_GetHeader(hwnd());
     for (int i = 0; i < static_cast<int>(args_.columns.size()); ++i) {
         HDITEMW item{};
         item.mask = HDI_FORMAT;
@@ -74,11 +77,11 @@ void ListView::set_sort_mark(int column, bool ascending) {
     }
 }
 
-int ListView::column_width(int column) const { return unscale(ListView_GetColumnWidth(hwnd_, column), dpi()); }
+int ListView::column_width(int column) const { return unscale(ListView_GetColumnWidth(hwnd(), column), dpi()); }
 
 void ListView::apply_column_widths() {
     for (size_t i = 0; i < args_.columns.size(); ++i)
-        ListView_SetColumnWidth(hwnd_, static_cast<int>(i), scale(args_.columns[i].width));
+        ListView_SetColumnWidth(hwnd(), static_cast<int>(i), scale(args_.columns[i].width));
 }
 
 void ListView::apply_dpi() {

@@ -51,6 +51,7 @@ protected:
     LRESULT control_proc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+    void window_made() override;
     void apply_column_widths();
     Args args_;
 };

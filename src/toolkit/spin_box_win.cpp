@@ -29,18 +29,46 @@ bool parse_int(const std::string& text, int& value) {
 SpinBox::SpinBox(Container& parent, Args args) : Widget(&parent), args_(std::move(args)) {
     font_ = args_.font;
     create_control(L"EDIT", args_.text, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
-    // The arrows are shown with the field, beside it.
-    updown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0, 0, 0,
-                              parent.hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+SIZE SpinBox::window_size(SIZE layout) const {
+    // The arrows take the right end of the layout's rectangle.
+    return {std::max(0L, layout.cx - scale(kUpDownWidth)), layout.cy};
+}
+
+void SpinBox::window_made() {
+    // The arrows are shown with the field, beside it, made where they stand
+    // when the field has its place already.
+    RECT field{};
+    GetWindowRect(hwnd_, &field);
+    MapWindowPoints(nullptr, parent_->hwnd(), reinterpret_cast<POINT*>(&field), 2);
+    const bool placed = field.right > field.left;
+    const DWORD visible = (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) ? WS_VISIBLE : 0;
+    updown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | UDS_ARROWKEYS | UDS_NOTHOUSANDS | (placed ? visible : 0),
+                              placed ? field.right : 0, placed ? field.top : 0, placed ? scale(kUpDownWidth) : 0,
+                              placed ? field.bottom - field.top : 0, parent_->hwnd(), nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
     if (!updown_ || !IsWindow(updown_)) {
         updown_ = nullptr;
         check_window(nullptr, UPDOWN_CLASSW);
     }
     bind_companion(updown_);
-    SendMessageW(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
     // The arrows always have room to move; every step is computed here.
     SendMessageW(updown_, UDM_SETRANGE32, 0, 2);
     SendMessageW(updown_, UDM_SETPOS32, 0, 1);
+    if (placed) {
+        set_buddy();
+        // Taking the buddy gives the arrows the system's width again.
+        place_updown();
+    }
+}
+
+void SpinBox::set_buddy() {
+    // Set once the field stands where it stays: the arrows' hold on their
+    // buddy costs a look-up on each of the buddy's moves.
+    if (has_buddy_ || !updown_) return;
+    has_buddy_ = true;
+    SendMessageW(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd_), 0);
 }
 
 SpinBox::~SpinBox() {
@@ -80,9 +108,19 @@ void SpinBox::place_updown() {
     MapWindowPoints(nullptr, parent_->hwnd(), reinterpret_cast<POINT*>(&rect), 2);
     // The field's own state, not whether its parent is seen yet: a page is
     // built hidden, or without drawing, and shown afterwards.
-    const UINT show = (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
-    SetWindowPos(updown_, hwnd_, rect.right, rect.top, scale(kUpDownWidth), rect.bottom - rect.top,
-                 SWP_NOACTIVATE | show);
+    const bool shown = GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE;
+    RECT now{};
+    GetWindowRect(updown_, &now);
+    MapWindowPoints(nullptr, parent_->hwnd(), reinterpret_cast<POINT*>(&now), 2);
+    const RECT wanted{rect.right, rect.top, rect.right + scale(kUpDownWidth), rect.bottom};
+    const bool arrows_shown = GetWindowLongW(updown_, GWL_STYLE) & WS_VISIBLE;
+    if (EqualRect(&now, &wanted) && shown == arrows_shown && GetWindow(hwnd_, GW_HWNDNEXT) == updown_) {
+        if (rect.right > rect.left) set_buddy();
+        return;
+    }
+    SetWindowPos(updown_, hwnd_, wanted.left, wanted.top, wanted.right - wanted.left, wanted.bottom - wanted.top,
+                 SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    if (rect.right > rect.left) set_buddy();
 }
 
 void SpinBox::apply_dpi() {

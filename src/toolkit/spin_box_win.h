@@ -27,13 +27,22 @@ public:
     void apply_dpi() override;
     // One step up (+1) or down (-1), as the arrows do.
     void step(int direction);
-    HWND updown() const { return updown_; }
+    // The arrows' window (the field's is made first when it is not yet).
+    HWND updown() const {
+        hwnd();
+        return updown_;
+    }
 
 private:
+    void window_made() override;
+    SIZE window_size(SIZE layout) const override;
     void place_updown();
+    // The arrows follow their field, and the keys on it, from now on.
+    void set_buddy();
     LRESULT control_proc(UINT msg, WPARAM wp, LPARAM lp) override;
     Args args_;
     HWND updown_ = nullptr;
+    bool has_buddy_ = false;
 };
 
 }  // namespace qm

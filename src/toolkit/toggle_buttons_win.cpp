@@ -33,12 +33,12 @@ SIZE ToggleButton::covered_size(SIZE placed) const {
 }
 
 HBRUSH ToggleButton::on_ctl_color(HDC dc) {
-    if (!bg_) return Widget::on_ctl_color(dc);
+    if (!bg_) return parent_background(dc);
     SetBkColor(dc, *bg_.value);
     return brush_for(*bg_.value);
 }
 
-bool ToggleButton::checked() const { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool ToggleButton::checked() const { return SendMessageW(hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void ToggleButton::set_checked(bool on) {
     if (hwnd_) SendMessageW(hwnd_, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -49,7 +49,6 @@ void ToggleButton::set_checked(bool on) {
 RadioButton::RadioButton(Container& parent, Args args)
     : ToggleButton(parent, args.text, args.font, args.bg, BS_RADIOBUTTON), args_(std::move(args)) {
     if (args_.variable) listener_ = args_.variable->listen([this] { sync(); });
-    sync();
 }
 
 RadioButton::~RadioButton() {
@@ -67,7 +66,7 @@ void RadioButton::on_command(WORD code) {
 }
 
 void RadioButton::select() {
-    if (enabled()) SendMessageW(hwnd_, BM_CLICK, 0, 0);
+    if (enabled()) SendMessageW(hwnd(), BM_CLICK, 0, 0);
 }
 
 LRESULT RadioButton::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -100,7 +99,6 @@ void RadioButton::select_neighbour(int direction) {
 CheckButton::CheckButton(Container& parent, Args args)
     : ToggleButton(parent, args.text, args.font, args.bg, BS_AUTOCHECKBOX), args_(std::move(args)) {
     if (args_.variable) listener_ = args_.variable->listen([this] { sync(); });
-    sync();
 }
 
 CheckButton::~CheckButton() {

@@ -21,6 +21,7 @@ public:
 
 protected:
     ToggleButton(Container& parent, const std::string& text, const FontSpec& font, Color bg, DWORD style);
+    // A button whose window is not made yet takes its state when it is.
     void set_checked(bool on);
     // A box wider than the circle and the text leaves its blank part free.
     SIZE covered_size(SIZE placed) const override;
@@ -50,6 +51,7 @@ public:
     void select();  // as the user's click
 
 private:
+    void window_made() override { sync(); }
     void sync();
     LRESULT control_proc(UINT msg, WPARAM wp, LPARAM lp) override;
     void select_neighbour(int direction);
@@ -71,6 +73,7 @@ public:
     void on_command(WORD code) override;
 
 private:
+    void window_made() override { sync(); }
     void sync();
     Args args_;
     size_t listener_ = 0;

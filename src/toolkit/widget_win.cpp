@@ -67,8 +67,6 @@ void check_window(HWND hwnd, const wchar_t* cls) {
     throw Error(what + "。");
 }
 
-namespace {}  // namespace
-
 HBRUSH brush_for(COLORREF color) {
     static std::map<COLORREF, HBRUSH> brushes;
     auto it = brushes.find(color);
@@ -81,6 +79,7 @@ HBRUSH brush_for(COLORREF color) {
 // ---------------------------------------------------------------- binding
 
 Widget::~Widget() {
+    if (recipe_) LayoutBatch::forget_window(*this);
     if (!hwnd_) return;
     HWND hwnd = hwnd_;
     detach();
@@ -127,27 +126,84 @@ LRESULT CALLBACK Widget::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
 }
 
 void Widget::create_control(const wchar_t* cls, const std::string& text, DWORD style, DWORD ex_style) {
-    id_ = acquire_command_id();
-    SetLastError(0);
-    HWND hwnd =
-        CreateWindowExW(ex_style, cls, widen(text).c_str(), WS_CHILD | (style & ~WS_VISIBLE), 0, 0, 0, 0,
-                        parent_ ? parent_->hwnd() : nullptr, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id_)),
-                        GetModuleHandleW(nullptr), nullptr);
-    if (!hwnd || !IsWindow(hwnd)) {
-        release_command_id(id_);
-        id_ = 0;
-        hwnd_ = nullptr;
-        check_window(hwnd, cls);
+    recipe_ = std::make_unique<Recipe>(Recipe{cls, widen(text), WS_CHILD | (style & ~WS_VISIBLE), ex_style, false});
+    LayoutBatch::await_window(*this);
+}
+
+void Widget::create_own_control(const wchar_t* cls, const std::string& text, DWORD style) {
+    register_window_class(cls, &Widget::window_proc);
+    recipe_ = std::make_unique<Recipe>(Recipe{cls, widen(text), WS_CHILD | (style & ~WS_VISIBLE), 0, true});
+    LayoutBatch::await_window(*this);
+}
+
+HWND Widget::make_window_now() const {
+    if (recipe_) const_cast<Widget*>(this)->make_window();
+    return hwnd_;
+}
+
+bool Widget::meant_to_be_seen() const {
+    switch (showing_) {
+    case Showing::awaiting_place: return true;
+    case Showing::held_hidden: return false;
+    case Showing::settled: break;
     }
-    hwnd_ = hwnd;
-    // Buttons and static texts stand on their parent's background; entries
-    // and lists keep the system's.
-    stands_on_parent_ = lstrcmpiW(cls, L"BUTTON") == 0 || lstrcmpiW(cls, L"STATIC") == 0;
-    auto original = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Widget::window_proc)));
-    bind(hwnd, original);
-    original_proc_ = original;
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_for(font_, dpi())), FALSE);
+    return hwnd_ && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE);
+}
+
+void Widget::make_window() {
+    if (!recipe_) return;
+    // Windows are stacked, and reached by Tab, in the order their widgets
+    // were made: the earlier siblings' windows come first.
+    if (parent_) parent_->make_earlier_windows(*this);
+    if (!recipe_) return;
+    const Recipe recipe = *recipe_;
+    recipe_.reset();
+    LayoutBatch::forget_window(*this);
+    DWORD style = recipe.style;
+    int x = 0, y = 0, width = 0, height = 0;
+    if (const std::optional<RECT> at = bounds_) {
+        const SIZE size = window_size({at->right - at->left, at->bottom - at->top});
+        x = at->left;
+        y = at->top;
+        width = size.cx;
+        height = size.cy;
+        if (showing_ == Showing::awaiting_place) {
+            style |= WS_VISIBLE;
+            showing_ = Showing::settled;
+        }
+    }
+    const HWND parent = parent_ ? parent_->hwnd() : nullptr;
+    SetLastError(0);
+    if (recipe.own) {
+        HWND hwnd = CreateWindowExW(recipe.ex_style, recipe.cls, recipe.text.c_str(), style, x, y, width, height,
+                                    parent, nullptr, GetModuleHandleW(nullptr), this);
+        if (!hwnd || !IsWindow(hwnd)) {
+            if (hwnd_) detach();
+            check_window(hwnd, recipe.cls);
+        }
+        hwnd_ = hwnd;
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_for(font_, dpi())), FALSE);
+    } else {
+        id_ = acquire_command_id();
+        HWND hwnd = CreateWindowExW(recipe.ex_style, recipe.cls, recipe.text.c_str(), style, x, y, width, height,
+                                    parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id_)),
+                                    GetModuleHandleW(nullptr), nullptr);
+        if (!hwnd || !IsWindow(hwnd)) {
+            release_command_id(id_);
+            id_ = 0;
+            hwnd_ = nullptr;
+            check_window(hwnd, recipe.cls);
+        }
+        // The control takes its font before it is bound: its own handling of
+        // the font (a combo box sizes itself anew) is the control's alone.
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_for(font_, dpi())), FALSE);
+        hwnd_ = hwnd;
+        auto original = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Widget::window_proc)));
+        bind(hwnd, original);
+        original_proc_ = original;
+    }
+    window_made();
 }
 
 void Widget::create_own(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD ex_style, HWND parent) {
@@ -195,42 +251,46 @@ int Widget::dpi() const { return dpi_of(hwnd_ ? hwnd_ : (parent_ ? parent_->hwnd
 int Widget::scale(int px) const { return qm::scale(px, dpi()); }
 
 void Widget::place(int x, int y, int width, int height) {
-    x_ = x;
-    y_ = y;
-    width_ = width;
-    height_ = height;
-    placed_ = true;
+    placement_ = Placement{x, y, width, height};
     apply_geometry();
     if (parent_) parent_->request_give_way();
 }
 
 void Widget::apply_geometry() {
-    if (!hwnd_ || !placed_ || !parent_) return;
+    if ((!hwnd_ && !recipe_) || !placement_ || !parent_) return;
+    const Placement& at = *placement_;
     SIZE natural{0, 0};
-    if (width_ < 0 || height_ < 0) natural = measured_size();
-    int w = width_ >= 0 ? width_ : natural.cx;
-    int h = height_ >= 0 ? height_ : natural.cy;
+    if (at.width < 0 || at.height < 0) natural = measured_size();
+    int w = at.width >= 0 ? at.width : natural.cx;
+    int h = at.height >= 0 ? at.height : natural.cy;
     // Each edge is scaled on its own, so that widgets that meet at 96 DPI
     // meet at every DPI, neither overlapping nor leaving a gap.
     const POINT origin = parent_->content_origin();
     const int d = dpi();
-    const int left = origin.x + x_ + given_way_, top = origin.y + y_;
+    const int left = origin.x + at.x + given_way_, top = origin.y + at.y;
     const int px_left = qm::scale(left, d), px_top = qm::scale(top, d);
     move_window(px_left, px_top, qm::scale(left + w, d) - px_left, qm::scale(top + h, d) - px_top);
 }
 
 void Widget::move_window(int x, int y, int width, int height) {
-    if (!hwnd_) return;
     const RECT wanted{x, y, x + width, y + height};
-    const bool first_show = wants_visible_ && !shown_once_ && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD);
-    if (!first_show && bounds_known_ && EqualRect(&bounds_, &wanted)) return;
+    if (recipe_) {
+        // Inside a build the window is made at the end, once its row has
+        // given way; the rectangle is kept till then.
+        bounds_ = wanted;
+        if (!LayoutBatch::under_way()) make_window();
+        return;
+    }
+    if (!hwnd_) return;
+    const bool first_show =
+        showing_ == Showing::awaiting_place && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD);
+    if (!first_show && bounds_ && EqualRect(&*bounds_, &wanted)) return;
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
     if (first_show) {
         flags |= SWP_SHOWWINDOW;
-        shown_once_ = true;
+        showing_ = Showing::settled;
     }
     bounds_ = wanted;
-    bounds_known_ = true;
     SetWindowPos(hwnd_, nullptr, x, y, width, height, flags);
 }
 
@@ -266,27 +326,32 @@ SIZE Widget::natural_size() const {
 }
 
 SIZE Widget::measured_size() const {
-    if (!keeps_measure_) return natural_size();
-    if (!measured_) {
-        measure_ = natural_size();
-        measured_ = true;
-    }
-    return measure_;
+    if (!keeps_measure()) return natural_size();
+    if (!measure_) measure_ = natural_size();
+    return *measure_;
 }
 
 // ---------------------------------------------------------------- state
 
 void Widget::set_enabled(bool enabled) {
-    if (hwnd_) EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+    if (HWND window = hwnd()) EnableWindow(window, enabled ? TRUE : FALSE);
 }
 
-bool Widget::enabled() const { return hwnd_ && IsWindowEnabled(hwnd_); }
+bool Widget::enabled() const {
+    HWND window = hwnd();
+    return window && IsWindowEnabled(window);
+}
 
 void Widget::set_text(const std::string& text) {
+    if (recipe_) {
+        recipe_->text = widen(text);
+        forget_measure();
+        return;
+    }
     if (!hwnd_) return;
     SetWindowTextW(hwnd_, widen(text).c_str());
     forget_measure();
-    if (placed_ && (width_ < 0 || height_ < 0)) {
+    if (placement_ && (placement_->width < 0 || placement_->height < 0)) {
         apply_geometry();
         if (parent_) parent_->request_give_way();
     }
@@ -306,12 +371,14 @@ std::wstring window_text(HWND hwnd) {
 
 }  // namespace
 
-std::string Widget::text() const { return narrow(window_text(hwnd_)); }
+std::string Widget::text() const { return recipe_ ? narrow(recipe_->text) : narrow(window_text(hwnd_)); }
 
-bool Widget::text_holds_unpaired_surrogate() const { return holds_unpaired_surrogate(window_text(hwnd_)); }
+bool Widget::text_holds_unpaired_surrogate() const {
+    return holds_unpaired_surrogate(recipe_ ? recipe_->text : window_text(hwnd_));
+}
 
 void Widget::focus() {
-    if (hwnd_) SetFocus(hwnd_);
+    if (HWND window = hwnd()) SetFocus(window);
 }
 
 void Widget::set_font(const FontSpec& font) {
@@ -319,33 +386,41 @@ void Widget::set_font(const FontSpec& font) {
     forget_measure();
     if (hwnd_) SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_for(font_, dpi())), TRUE);
     apply_geometry();
-    if (placed_ && parent_) parent_->request_give_way();
+    if (placement_ && parent_) parent_->request_give_way();
 }
 
 void Widget::show(bool visible) {
-    wants_visible_ = visible;
-    if (!hwnd_) return;
-    if (auto* container = dynamic_cast<Container*>(this); container && container->defer_show(visible)) {
-        shown_once_ = true;
+    if (!visible) {
+        if (showing_ == Showing::awaiting_place) showing_ = Showing::held_hidden;
+        if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
         return;
     }
-    if (visible) shown_once_ = true;
-    ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+    if (showing_ == Showing::held_hidden) showing_ = Showing::awaiting_place;
+    if (!hwnd()) return;
+    if (defer_show(true)) {
+        showing_ = Showing::settled;
+        return;
+    }
+    showing_ = Showing::settled;
+    ShowWindow(hwnd_, SW_SHOWNA);
 }
 
 bool Widget::visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 
-HBRUSH Widget::on_ctl_color(HDC dc) {
-    if (!parent_ || !hwnd_ || !stands_on_parent_) return nullptr;
+HBRUSH Widget::parent_background(HDC dc) const {
+    if (!parent_) return nullptr;
     SetBkColor(dc, parent_->background_color());
     return parent_->background_brush();
 }
 
 void Widget::apply_dpi() {
-    if (!hwnd_) return;
+    if (!hwnd_) {
+        forget_measure();
+        return;
+    }
     forget_measure();
     // The window may have been moved by the system meanwhile.
-    bounds_known_ = false;
+    bounds_.reset();
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_for(font_, dpi())), TRUE);
     apply_geometry();
 }

@@ -10,6 +10,8 @@
 //         .place(10, 400, 100, 30);
 #include <windows.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "toolkit/colors_win.h"
@@ -19,13 +21,34 @@ namespace qm {
 
 class Container;
 
+// Where a widget stands on its way to the screen.
+enum class Showing : unsigned char {
+    // Not shown yet; shown when it gets its place. A control whose window
+    // is not made yet is made there, already shown.
+    awaiting_place,
+    // Hidden on request before it was ever shown: a place leaves it hidden.
+    held_hidden,
+    // Shown once: from now on only show() changes whether it is seen.
+    settled,
+};
+
+// An absolute place in the parent's content area, at 96 DPI; a size of -1 is
+// the widget's natural size.
+struct Placement {
+    int x = 0;
+    int y = 0;
+    int width = -1;
+    int height = -1;
+};
+
 class Widget {
 public:
     virtual ~Widget();
     Widget(const Widget&) = delete;
     Widget& operator=(const Widget&) = delete;
 
-    HWND hwnd() const { return hwnd_; }
+    // The widget's window; one that is not made yet is made now.
+    HWND hwnd() const { return hwnd_ ? hwnd_ : make_window_now(); }
     Container* parent() const { return parent_; }
     // The widget a window belongs to, or null.
     static Widget* from(HWND hwnd);
@@ -63,7 +86,7 @@ public:
     virtual LRESULT on_notify(NMHDR* /*header*/) { return 0; }
     virtual bool on_draw_item(DRAWITEMSTRUCT* /*item*/) { return false; }
     // The brush for WM_CTLCOLOR*; null for the default.
-    virtual HBRUSH on_ctl_color(HDC dc);
+    virtual HBRUSH on_ctl_color(HDC /*dc*/) { return nullptr; }
 
     // Re-applies fonts and geometry after a DPI change.
     virtual void apply_dpi();
@@ -80,13 +103,24 @@ public:
 
 protected:
     explicit Widget(Container* parent) : parent_(parent) {}
-    // Creates a standard control of `cls` as a child of the parent, hidden
-    // until it is placed, with an id of its own, and binds it.
+    // A standard control of `cls` as a child of the parent, with an id of
+    // its own, bound to this widget. Its window is made when the widget gets
+    // its place, or when it is needed before (then hidden until placed);
+    // outside a LayoutBatch at once, when Container::add has made the widget.
     void create_control(const wchar_t* cls, const std::string& text, DWORD style, DWORD ex_style = 0);
-    // Creates a window of one of the project's own classes, bound to this
-    // widget from its first message on. A child (WS_CHILD) is hidden until
-    // it is placed.
+    // Creates a window of one of the project's own classes at once, bound to
+    // this widget from its first message on. A child (WS_CHILD) is hidden
+    // until it is placed.
     void create_own(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD ex_style, HWND parent);
+    // A child window of one of the project's own classes, made as a
+    // standard control's is (create_control).
+    void create_own_control(const wchar_t* cls, const std::string& text, DWORD style);
+    // What a control does once its window is made (fills its list, sets its
+    // state); its own calls before then are kept in its Args.
+    virtual void window_made() {}
+    // The window's size for a layout size, both in pixels: a control whose
+    // window is larger or smaller than what it shows.
+    virtual SIZE window_size(SIZE layout) const { return layout; }
     // Binds a further window (a control's companion) to this widget: the
     // parent's notifications from it reach this widget, its own messages go
     // to its class.
@@ -101,39 +135,60 @@ protected:
     // past its text.
     virtual SIZE covered_size(SIZE placed) const { return placed; }
     // Moves the window to a rectangle of the parent's client area in pixels,
-    // unless it is there already; shows it the first time.
+    // unless it is there already; shows it the first time. A window not made
+    // yet is made there.
     void move_window(int x, int y, int width, int height);
     SIZE text_extent(const std::string& text) const;  // at the current DPI
     // The average character width of the widget's font, at the current DPI.
     int average_char_width() const;
     // The natural size has changed (text, font, DPI).
-    void forget_measure() { measured_ = false; }
+    void forget_measure() { measure_.reset(); }
+    // Only widgets without children keep their natural size.
+    virtual bool keeps_measure() const { return true; }
+    // A container shown while it is built waits for the end of the build;
+    // true when it does.
+    virtual bool defer_show(bool /*visible*/) { return false; }
+    // The parent's background for a control that stands on it.
+    HBRUSH parent_background(HDC dc) const;
     // Forgets the window (it is being destroyed).
     void detach();
 
     HWND hwnd_ = nullptr;
     Container* parent_ = nullptr;
     FontSpec font_{};
-    int x_ = 0, y_ = 0, width_ = -1, height_ = -1;
-    bool placed_ = false;
+    // Where place() put the widget; none while it is not placed that way.
+    std::optional<Placement> placement_;
     int given_way_ = 0;  // set by the parent's give_way
-    // Only widgets without children keep their natural size.
-    bool keeps_measure_ = true;
 
 private:
+    friend class Container;
+    friend class LayoutBatch;
+    // What is needed to make the window later.
+    struct Recipe {
+        const wchar_t* cls;
+        std::wstring text;
+        DWORD style;
+        DWORD ex_style;
+        bool own;  // one of the project's own classes
+    };
     static LRESULT CALLBACK window_proc(HWND, UINT, WPARAM, LPARAM);
     void bind(HWND hwnd, WNDPROC original);
+    HWND make_window_now() const;
+    // Makes the window of a control where it was placed (bounds_, shown
+    // unless held hidden), or hidden at no place when it was not.
+    void make_window();
+    // Whether the widget is to be seen once its parent is: not held hidden,
+    // nor hidden since it was shown.
+    bool meant_to_be_seen() const;
     WNDPROC original_proc_ = nullptr;
     UINT id_ = 0;
-    bool stands_on_parent_ = false;  // a button or static text: the parent's background
-    bool wants_visible_ = true;
-    bool shown_once_ = false;
-    RECT bounds_{};
-    bool bounds_known_ = false;
-    mutable SIZE measure_{};
-    mutable bool measured_ = false;
+    Showing showing_ = Showing::awaiting_place;
+    std::unique_ptr<Recipe> recipe_;
+    // The rectangle the window was last moved to, or is to be made at, in
+    // pixels; none when the system may have moved it since.
+    std::optional<RECT> bounds_;
+    mutable std::optional<SIZE> measure_;
     std::string accessible_name_;
-    friend class Container;
 };
 
 // Throws qm::Error naming the class when a window of `cls` was not created:

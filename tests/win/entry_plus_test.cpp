@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,7 +110,10 @@ class EntryPlusTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         window_ = new qm::TopLevel(qm::TopLevel::Args{.title = "entry test", .width = 400, .height = 200});
-        first_ = &window_->add<qm::EntryPlus>(qm::Entry::Args{.text = ""});
+        // Each test hears the first entry's changes through changed_.
+        first_ = &window_->add<qm::EntryPlus>(qm::Entry::Args{.text = "", .on_change = [] {
+            if (changed_) changed_();
+        }});
         first_->place(10, 10, 200, 24);
         second_ = &window_->add<qm::EntryPlus>(qm::Entry::Args{.text = ""});
         second_->place(10, 60, 200, 24);
@@ -124,15 +128,15 @@ protected:
         qm::pump_messages();
     }
     void SetUp() override {
-        first_->on_change = nullptr;
+        changed_ = nullptr;
         first_->set_text("hello world");
         second_->set_text("other");
         SetFocus(window_->hwnd());
         variable_.clear();
-        first_->on_change = [this] { variable_ = first_->text(); };
+        changed_ = [this] { variable_ = first_->text(); };
         qm::pump_messages();
     }
-    void TearDown() override { first_->on_change = nullptr; }
+    void TearDown() override { changed_ = nullptr; }
 
     // A right press on the entry at (x, y) and the release at (rx, ry), both
     // in the entry's client coordinates; `letter` picks the item, 0 closes
@@ -164,6 +168,7 @@ protected:
     static inline qm::TopLevel* window_ = nullptr;
     static inline qm::EntryPlus* first_ = nullptr;
     static inline qm::EntryPlus* second_ = nullptr;
+    static inline std::function<void()> changed_;
     std::string variable_;
 };
 

@@ -159,7 +159,10 @@ TEST_F(ToolkitTest, PushButtonAccessLetterClicksIt) {
 TEST_F(ToolkitTest, FailureThatEscapesAnActionIsReportedAndTheWindowLives) {
     std::vector<std::string> reported;
     set_failure_reporter([&](const std::string& text) { reported.push_back(text); });
-    auto& button = window.add<Button>(Button::Args{.text = "B", .on_click = [] { throw Error("ボタンの失敗"); }});
+    int clicks = 0;
+    auto& button = window.add<Button>(Button::Args{.text = "B", .on_click = [&] {
+        if (clicks++ == 0) throw Error("ボタンの失敗");
+    }});
     button.place(10, 10);
     button.click();
     Menu menu(Menu::Kind::popup);
@@ -168,10 +171,8 @@ TEST_F(ToolkitTest, FailureThatEscapesAnActionIsReportedAndTheWindowLives) {
     set_failure_reporter({});
     EXPECT_EQ(reported, (std::vector<std::string>{"ボタンの失敗", "メニューの失敗"}));
     EXPECT_TRUE(IsWindow(window.hwnd()));
-    int clicks = 0;
-    button.on_click = [&] { ++clicks; };
     button.click();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 2) << "the button that failed once still acts";
 }
 
 TEST_F(ToolkitTest, TabOrderFollowsCreationOrder) {
