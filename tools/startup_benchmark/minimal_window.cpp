@@ -1,9 +1,37 @@
-// The yardstick of the start-up benchmark: the least a Win32 program with
+// The yardsticks of the start-up benchmark: the least a Win32 program with
 // Quillmere's main window costs. The same manifest, title, client size and
-// menu bar, statically linked the same way; no pages, no pictures, no COM.
+// menu bar, statically linked the same way; no pages, no pictures.
+//
+// Built twice: the minimal window, which needs no more than user32; and, with
+// QM_FLOOR, the floor: the same window in a program that loads the same
+// system libraries as Quillmere, initialises COM on its thread and the same
+// common controls, as any program of its kind must before its first window.
 #include <windows.h>
 
 #include <initializer_list>
+
+#ifdef QM_FLOOR
+#include <commctrl.h>
+#include <objbase.h>
+#include <oleauto.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+
+namespace {
+// One function of each library Quillmere links, so that the loader brings
+// each in as it does for the program.
+const void* volatile kLinked[] = {
+    reinterpret_cast<const void*>(&RegCloseKey),         // advapi32
+    reinterpret_cast<const void*>(&InitCommonControlsEx),  // comctl32
+    reinterpret_cast<const void*>(&GetStockObject),      // gdi32
+    reinterpret_cast<const void*>(&AlphaBlend),          // msimg32
+    reinterpret_cast<const void*>(&CoInitializeEx),      // ole32
+    reinterpret_cast<const void*>(&SysFreeString),       // oleaut32
+    reinterpret_cast<const void*>(&ShellExecuteW),       // shell32
+    reinterpret_cast<const void*>(&AssocQueryStringW),   // shlwapi
+};
+}  // namespace
+#endif
 
 namespace {
 
@@ -31,6 +59,13 @@ HMENU cascade(HMENU bar, const wchar_t* label, std::initializer_list<const wchar
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+#ifdef QM_FLOOR
+    for (const void* volatile& linked : kLinked)
+        if (!linked) return 1;
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+#endif
     WNDCLASSEXW window_class{sizeof window_class};
     window_class.lpfnWndProc = window_procedure;
     window_class.hInstance = instance;
@@ -60,5 +95,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+#ifdef QM_FLOOR
+    if (SUCCEEDED(com)) CoUninitialize();
+#endif
     return 0;
 }

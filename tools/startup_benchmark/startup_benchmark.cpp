@@ -1,12 +1,15 @@
 // Start-up benchmark: how long a program takes from its process start until
 // its main window is visible and idle (it answers WM_NULL), and how much
-// memory it has taken by then, for Quillmere and for the minimal window,
-// started in turn, side by side in one run.
+// memory it has taken by then, for Quillmere, for the floor (the minimal
+// window in a program with Quillmere's system libraries, COM and common
+// controls) and for the minimal window, started in turn, side by side in one run.
 //
-//   qm_startup_benchmark <quillmere.exe> <minimal.exe> <folder to start in>
+//   qm_startup_benchmark <quillmere.exe> <floor.exe> <minimal.exe> <folder to start in>
 //                        <results file> [measured runs, default 20] [warm-up runs, default 3]
+//                        [repeats, default 3]
 //
-// Prints one table and writes it (UTF-8) to the results file.
+// Prints one table, with the medians of each repeat beside those of all runs,
+// and writes it (UTF-8) to the results file.
 #include <windows.h>
 #include <psapi.h>
 
@@ -91,15 +94,21 @@ double median(std::vector<double> values) {
 
 struct Summary {
     double milliseconds, fastest, slowest, peak_working_set_mib, private_mib;
+    std::vector<double> repeat_medians;
     unsigned long long exe_bytes;
 };
 
-Summary summarize(const std::vector<Run>& runs, const std::wstring& exe) {
-    std::vector<double> times, peaks, privates;
-    for (const Run& run : runs) {
-        times.push_back(run.milliseconds);
-        peaks.push_back(run.peak_working_set_mib);
-        privates.push_back(run.private_mib);
+Summary summarize(const std::vector<std::vector<Run>>& repeats, const std::wstring& exe) {
+    std::vector<double> times, peaks, privates, medians;
+    for (const auto& runs : repeats) {
+        std::vector<double> repeat;
+        for (const Run& run : runs) {
+            times.push_back(run.milliseconds);
+            repeat.push_back(run.milliseconds);
+            peaks.push_back(run.peak_working_set_mib);
+            privates.push_back(run.private_mib);
+        }
+        medians.push_back(median(repeat));
     }
     WIN32_FILE_ATTRIBUTE_DATA attributes{};
     unsigned long long bytes = 0;
@@ -110,65 +119,99 @@ Summary summarize(const std::vector<Run>& runs, const std::wstring& exe) {
             *std::max_element(times.begin(), times.end()),
             median(peaks),
             median(privates),
+            medians,
             bytes};
+}
+
+std::string each(const std::vector<double>& values, const char* format) {
+    std::string out;
+    char buffer[64];
+    for (size_t i = 0; i < values.size(); ++i) {
+        std::snprintf(buffer, sizeof buffer, format, values[i]);
+        if (i) out += " / ";
+        out += buffer;
+    }
+    return out;
+}
+
+std::vector<double> ratios(const Summary& a, const Summary& b) {
+    std::vector<double> out;
+    for (size_t i = 0; i < a.repeat_medians.size(); ++i) out.push_back(a.repeat_medians[i] / b.repeat_medians[i]);
+    return out;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 5) {
-        std::fwprintf(
-            stderr, L"usage: qm_startup_benchmark <quillmere.exe> <minimal.exe> <folder> <results> [runs] [warm-up]\n");
+    if (argc < 6) {
+        std::fwprintf(stderr,
+                      L"usage: qm_startup_benchmark <quillmere.exe> <floor.exe> <minimal.exe> <folder> <results>"
+                      L" [runs] [warm-up] [repeats]\n");
         return 2;
     }
-    const std::wstring exes[2] = {argv[1], argv[2]};
-    const std::wstring folder = argv[3];
-    const int measured = argc > 5 ? std::max(1, _wtoi(argv[5])) : 20;
-    const int warm_up = argc > 6 ? std::max(0, _wtoi(argv[6])) : 3;
+    constexpr int kPrograms = 3;
+    const std::wstring exes[kPrograms] = {argv[1], argv[2], argv[3]};
+    const std::wstring folder = argv[4];
+    const int measured = argc > 6 ? std::max(1, _wtoi(argv[6])) : 20;
+    const int warm_up = argc > 7 ? std::max(0, _wtoi(argv[7])) : 3;
+    const int repeats = argc > 8 ? std::max(1, _wtoi(argv[8])) : 3;
 
-    std::vector<Run> runs[2];
-    for (int round = 0; round < warm_up + measured; ++round) {
-        // Alternating, and each round in the other order, so that neither
-        // program always follows the other.
-        for (int k = 0; k < 2; ++k) {
-            const int which = round % 2 ? 1 - k : k;
-            Run run;
-            if (!measure(exes[which], folder, run)) {
-                std::fwprintf(stderr, L"no idle main window from %ls\n", exes[which].c_str());
-                return 1;
+    std::vector<std::vector<Run>> runs[kPrograms];
+    for (auto& program : runs) program.resize(static_cast<size_t>(repeats));
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        for (int round = 0; round < warm_up + measured; ++round) {
+            // The three in turn, each round starting with another one, so
+            // that none always follows the same other.
+            for (int k = 0; k < kPrograms; ++k) {
+                const int which = (round + k) % kPrograms;
+                Run run;
+                if (!measure(exes[which], folder, run)) {
+                    std::fwprintf(stderr, L"no idle main window from %ls\n", exes[which].c_str());
+                    return 1;
+                }
+                if (round >= warm_up) runs[which][static_cast<size_t>(repeat)].push_back(run);
             }
-            if (round >= warm_up) runs[which].push_back(run);
         }
     }
     const Summary program = summarize(runs[0], exes[0]);
-    const Summary minimal = summarize(runs[1], exes[1]);
-    const double ratio = program.milliseconds / minimal.milliseconds;
-    const double extra_mib = program.peak_working_set_mib - minimal.peak_working_set_mib;
+    const Summary floor = summarize(runs[1], exes[1]);
+    const Summary minimal = summarize(runs[2], exes[2]);
+    const double to_floor = program.milliseconds / floor.milliseconds;
+    const double to_minimal = program.milliseconds / minimal.milliseconds;
+    const double extra_floor_mib = program.peak_working_set_mib - floor.peak_working_set_mib;
+    const double extra_minimal_mib = program.peak_working_set_mib - minimal.peak_working_set_mib;
 
-    char table[4096];
-    std::snprintf(table, sizeof table,
-                  "Start-up to an idle main window, %d measured runs each after %d warm-up runs, alternating\n"
-                  "\n"
-                  "| | quillmere.exe | minimal window | Quillmere against minimal |\n"
-                  "|---|---:|---:|---:|\n"
-                  "| start-up, median | %.1f ms | %.1f ms | %.2f times |\n"
-                  "| start-up, fastest to slowest | %.1f to %.1f ms | %.1f to %.1f ms | |\n"
-                  "| peak working set, median | %.1f MiB | %.1f MiB | %+.1f MiB |\n"
-                  "| peak private bytes, median | %.1f MiB | %.1f MiB | %+.1f MiB |\n"
-                  "| exe size | %llu bytes | %llu bytes | %+lld bytes |\n"
-                  "\n"
-                  "Target start-up within 1.15 times the minimal window: %s (%.2f)\n"
-                  "Target peak working set within the minimal window's plus 5 MiB: %s (%+.1f MiB)\n",
-                  measured, warm_up, program.milliseconds, minimal.milliseconds, ratio, program.fastest,
-                  program.slowest, minimal.fastest, minimal.slowest, program.peak_working_set_mib,
-                  minimal.peak_working_set_mib, extra_mib, program.private_mib, minimal.private_mib,
-                  program.private_mib - minimal.private_mib, program.exe_bytes, minimal.exe_bytes,
-                  static_cast<long long>(program.exe_bytes) - static_cast<long long>(minimal.exe_bytes),
-                  ratio <= 1.15 ? "met" : "NOT met", ratio, extra_mib <= 5.0 ? "met" : "NOT met", extra_mib);
+    char table[8192];
+    std::snprintf(
+        table, sizeof table,
+        "Start-up to an idle main window: %d repeats of %d measured runs each after %d warm-up runs, the three "
+        "programs in turn\n"
+        "\n"
+        "| | quillmere.exe | floor: same system libraries, COM, common controls | minimal window |\n"
+        "|---|---:|---:|---:|\n"
+        "| start-up, median of all runs | %.1f ms | %.1f ms | %.1f ms |\n"
+        "| start-up, median of each repeat | %s ms | %s ms | %s ms |\n"
+        "| start-up, fastest to slowest | %.1f to %.1f ms | %.1f to %.1f ms | %.1f to %.1f ms |\n"
+        "| Quillmere against it, all runs | | %.2f times | %.2f times |\n"
+        "| Quillmere against it, each repeat | | %s | %s |\n"
+        "| peak working set, median | %.1f MiB | %.1f MiB (%+.1f) | %.1f MiB (%+.1f) |\n"
+        "| peak private bytes, median | %.1f MiB | %.1f MiB | %.1f MiB |\n"
+        "| exe size | %llu bytes | %llu bytes | %llu bytes |\n"
+        "\n"
+        "Target start-up within 1.10 times the floor: %s (%.2f)\n"
+        "Target peak working set within the floor's plus 2 MiB: %s (%+.1f MiB)\n",
+        repeats, measured, warm_up, program.milliseconds, floor.milliseconds, minimal.milliseconds,
+        each(program.repeat_medians, "%.1f").c_str(), each(floor.repeat_medians, "%.1f").c_str(),
+        each(minimal.repeat_medians, "%.1f").c_str(), program.fastest, program.slowest, floor.fastest, floor.slowest,
+        minimal.fastest, minimal.slowest, to_floor, to_minimal, each(ratios(program, floor), "%.2f").c_str(),
+        each(ratios(program, minimal), "%.2f").c_str(), program.peak_working_set_mib, floor.peak_working_set_mib,
+        extra_floor_mib, minimal.peak_working_set_mib, extra_minimal_mib, program.private_mib, floor.private_mib,
+        minimal.private_mib, program.exe_bytes, floor.exe_bytes, minimal.exe_bytes,
+        to_floor <= 1.10 ? "met" : "NOT met", to_floor, extra_floor_mib <= 2.0 ? "met" : "NOT met", extra_floor_mib);
 
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), table, static_cast<DWORD>(std::strlen(table)), &written, nullptr);
-    HANDLE file = CreateFileW(argv[4], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(argv[5], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 1;
     const bool ok = WriteFile(file, table, static_cast<DWORD>(std::strlen(table)), &written, nullptr);
     CloseHandle(file);
