@@ -28,9 +28,16 @@ constexpr char kHelpPath[] = "/quillmere/";
 
 // ---------------------------------------------------------------- Application
 
-Application::Application(Services& services)
-    : TopLevel(TopLevel::Args{.title = kTitle, .width = 800, .height = 600, .quit_on_destroy = true}),
-      services_(services) {
+Application::Application(Services& services) : Application(services, std::make_unique<Menu>(Menu::Kind::bar)) {}
+
+Application::Application(Services& services, std::unique_ptr<Menu> bar)
+    : TopLevel(TopLevel::Args{.title = kTitle,
+                              .width = 800,
+                              .height = 600,
+                              .quit_on_destroy = true,
+                              .menu = create_widgets(*bar, *this, services).handle()}),
+      services_(services),
+      menu_bar(std::move(bar)) {
     on_close = [this] { menu_file_exit(); };
     // A failure that no handler caught still reaches the user.
     set_failure_reporter(
@@ -58,48 +65,57 @@ void Application::initialize_frames() {
     create_task_expert_frame = std::make_unique<CreateTaskExpertFrame>(*this);
     settings_frame = std::make_unique<SettingsFrame>(*this);
     created_tasks_frame = std::make_unique<CreatedTasksFrame>(*this);
-    create_widgets();
+    // The menu bar is the window's since its creation.
     set_menu(menu_bar->handle());
-    show_frame(*create_task_easy_frame);
+    // The keys come to the page when the window is shown.
+    build_page(*create_task_easy_frame);
 }
 
-void Application::create_widgets() {
-    menu_bar = std::make_unique<Menu>(Menu::Kind::bar);
-    Services& s = services_;
-
-    Menu& file = menu_bar->add_cascade("ファイル(F)", 5);
-    file.add_command("環境設定(E)", 5, [this] { show_frame(*settings_frame); });
+Menu& Application::create_widgets(Menu& bar, Application& app, Services& s) {
+    Application* self = &app;
+    Menu& file = bar.add_cascade("ファイル(F)", 5);
+    file.add_command("環境設定(E)", 5, [self] { show_frame(*self->settings_frame); });
     file.add_separator();
-    file.add_command("終了(X)", 3, [this] { menu_file_exit(); });
+    file.add_command("終了(X)", 3, [self] { self->menu_file_exit(); });
 
-    Menu& task = menu_bar->add_cascade("タスク(T)", 4);
-    task.add_command("タスクの作成（かんたんモード）(S)", 16, [this] { show_frame(*create_task_easy_frame); });
-    task.add_command("タスクの作成（エキスパートモード）(P)", 18, [this] { show_frame(*create_task_expert_frame); });
+    Menu& task = bar.add_cascade("タスク(T)", 4);
+    task.add_command("タスクの作成（かんたんモード）(S)", 16, [self] { show_frame(*self->create_task_easy_frame); });
+    task.add_command("タスクの作成（エキスパートモード）(P)", 18,
+                     [self] { show_frame(*self->create_task_expert_frame); });
 
-    Menu& tools = menu_bar->add_cascade("ツール(L)", 4);
+    Menu& tools = bar.add_cascade("ツール(L)", 4);
     tools.add_command("タスクスケジューラを起動(T)", 13, [&s] { start_task_scheduler(s); });
     tools.add_command("既定のアプリの選択を起動(D)", 13, [&s] { start_computer_defaults(s); });
 
-    Menu& help = menu_bar->add_cascade("ヘルプ(H)", 4);
+    Menu& help = bar.add_cascade("ヘルプ(H)", 4);
     help.add_command("Webヘルプを開く(W)", 10, [&s] { menu_help_open_web(s); });
     help.add_separator();
     help.add_command("バージョン情報(V)", 8, [&s] { menu_help_version(s); });
 
     // Added last, so that the other items keep their command ids.
     task.add_separator();
-    task.add_command("作成したタスクの一覧(L)", 11, [this] { show_frame(*created_tasks_frame); });
+    task.add_command("作成したタスクの一覧(L)", 11, [self] { show_frame(*self->created_tasks_frame); });
+    return bar;
 }
 
 void Application::show_frame(Page& page) { page.host().show_page(page); }
 
 void Application::show_page(Page& page) {
-    {
-        // The page and the grids it builds are laid out once, when it is built.
-        LayoutBatch batch;
-        raise(page);
-        page.create_widgets();
-    }
+    build_page(page);
     focus_front();
+}
+
+void Application::build_page(Page& page) {
+    // The page and the grids it builds are laid out once, when it is built.
+    LayoutBatch batch;
+    raise(page);
+    page.create_widgets();
+}
+
+void Application::show_window() {
+    ShowWindow(hwnd(), SW_SHOWNORMAL);
+    focus_front();
+    UpdateWindow(hwnd());
 }
 
 void Application::focus_front() {

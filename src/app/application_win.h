@@ -24,8 +24,6 @@ public:
     ~Application() override;
 
     void initialize_frames();
-    // Builds the menu bar into `menu_bar`.
-    void create_widgets();
 
     // Raises the page, places it in the content cell and builds it.
     static void show_frame(Page& page);
@@ -56,11 +54,20 @@ public:
     std::unique_ptr<Page> created_tasks_frame;
     std::unique_ptr<Menu> menu_bar;
 
+    // Shows the window and gives the keys to the page in front.
+    void show_window();
+
 private:
+    Application(Services& services, std::unique_ptr<Menu> bar);
+    // Fills the menu bar. Made before the window, so that the window comes
+    // with it at its final size: the actions only keep `app`.
+    static Menu& create_widgets(Menu& bar, Application& app, Services& services);
     void adopt_page(std::unique_ptr<Page> page) override;
     void forget(Page& page) override;
     void handler_returned(Page& page) override;
     void raise(Page& page);
+    // Raises, places and builds the page; show_page also gives it the keys.
+    void build_page(Page& page);
     void show_front();
     void focus_front();
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;

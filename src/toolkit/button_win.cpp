@@ -55,7 +55,8 @@ bool Button::on_draw_item(DRAWITEMSTRUCT* item) {
     bool pressed = item->itemState & ODS_SELECTED;
     bool disabled = item->itemState & ODS_DISABLED;
     int d = dpi();
-    FillRect(dc, &rect, brush_for(args_.bg.or_else(GetSysColor(COLOR_BTNFACE))));
+    const COLORREF face = args_.bg.or_else(GetSysColor(COLOR_BTNFACE));
+    FillRect(dc, &rect, brush_for(face));
     if (default_) {
         // A dialog's default button: a dark frame round the edge.
         FrameRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWFRAME));
@@ -80,7 +81,7 @@ bool Button::on_draw_item(DRAWITEMSTRUCT* item) {
     int shift = pressed ? 1 : 0;
     int x = rect.left + (rect.right - rect.left - content_w) / 2 + shift;
     int mid = (rect.top + rect.bottom) / 2 + shift;
-    if (args_.image) args_.image->draw(dc, x, mid - image_h / 2, d);
+    if (args_.image) args_.image->draw_on(dc, x, mid - image_h / 2, d, face);
     if (!text.empty()) {
         RECT text_rect{x + image_w + gap, mid - measure.bottom / 2, x + content_w + 1, mid + measure.bottom};
         SetBkMode(dc, TRANSPARENT);

@@ -131,9 +131,10 @@ void Container::resume_drawing() {
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-void Container::create(Container* parent, DWORD style, DWORD ex_style, const std::wstring& title, HWND owner) {
+void Container::create(Container* parent, DWORD style, DWORD ex_style, const std::wstring& title, HWND owner,
+                       HMENU menu, SIZE size) {
     const wchar_t* cls = parent ? kContainerClass : kTopLevelClass;
-    create_own(cls, title, style, ex_style | WS_EX_CONTROLPARENT, parent ? parent->hwnd() : owner);
+    create_own(cls, title, style, ex_style | WS_EX_CONTROLPARENT, parent ? parent->hwnd() : owner, menu, size);
 }
 
 LRESULT Container::handle(UINT msg, WPARAM wp, LPARAM lp) {

@@ -114,7 +114,8 @@ protected:
     explicit Container(Container* parent) : Widget(parent) {}
     bool keeps_measure() const override { return false; }
     // Creates the container's window of the project's own class.
-    void create(Container* parent, DWORD style, DWORD ex_style, const std::wstring& title, HWND owner);
+    void create(Container* parent, DWORD style, DWORD ex_style, const std::wstring& title, HWND owner,
+                HMENU menu = nullptr, SIZE size = {CW_USEDEFAULT, CW_USEDEFAULT});
     virtual LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     virtual void paint(HDC dc, const RECT& client);
     LRESULT control_proc(UINT msg, WPARAM wp, LPARAM lp) final { return handle(msg, wp, lp); }

@@ -11,6 +11,7 @@
 #include "base/text_win.h"
 #include "base/win_error_win.h"
 #include "toolkit/dpi_win.h"
+#include "toolkit/widget_win.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -205,6 +206,32 @@ void Image::draw(HDC dc, int x, int y, int dpi) const {
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     int w = scale(width_, dpi), h = scale(height_, dpi);
     AlphaBlend(dc, x, y, w, h, source.get(), 0, 0, w, h, blend);
+}
+
+void Image::draw_on(HDC dc, int x, int y, int dpi, COLORREF background) const {
+    const int w = scale(width_, dpi), h = scale(height_, dpi);
+    auto it = blended_.find({dpi, background});
+    if (it == blended_.end()) {
+        HBITMAP picture = bitmap_for(dpi);
+        if (!picture) return;
+        UniqueBitmap blended(CreateCompatibleBitmap(dc, w, h));
+        UniqueDc target(CreateCompatibleDC(dc));
+        UniqueDc source(CreateCompatibleDC(dc));
+        if (!blended || !target || !source) return;
+        {
+            SelectedObject into(target.get(), blended.get());
+            SelectedObject from(source.get(), picture);
+            RECT all{0, 0, w, h};
+            FillRect(target.get(), &all, brush_for(background));
+            BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            AlphaBlend(target.get(), 0, 0, w, h, source.get(), 0, 0, w, h, blend);
+        }
+        it = blended_.emplace(std::make_pair(dpi, background), std::move(blended)).first;
+    }
+    UniqueDc source(CreateCompatibleDC(dc));
+    if (!source) return;
+    SelectedObject selected(source.get(), it->second.get());
+    BitBlt(dc, x, y, w, h, source.get(), 0, 0, SRCCOPY);
 }
 
 HICON Image::make_icon(int size) const {

@@ -28,6 +28,9 @@ public:
 
     // Draws the picture with its alpha at (x, y), scaled from 96 DPI to `dpi`.
     void draw(HDC dc, int x, int y, int dpi) const;
+    // The same where what lies below is one colour: the picture blended on
+    // that colour once, then copied on every paint.
+    void draw_on(HDC dc, int x, int y, int dpi, COLORREF background) const;
     // An icon of the given size in pixels; the caller destroys it.
     HICON make_icon(int size) const;
 
@@ -40,6 +43,7 @@ private:
     int height_;
     std::vector<unsigned char> bgra_;  // straight alpha, top-down rows
     mutable std::map<int, UniqueBitmap> bitmaps_;
+    mutable std::map<std::pair<int, COLORREF>, UniqueBitmap> blended_;
 };
 
 }  // namespace qm

@@ -47,7 +47,7 @@ void Label::paint(HDC dc) {
     int x = qm::scale(1, d);
     if (args_.image) {
         int h = qm::scale(args_.image->height(), d);
-        args_.image->draw(dc, x, (client.bottom - h) / 2, d);
+        args_.image->draw_on(dc, x, (client.bottom - h) / 2, d, bg);
         x += qm::scale(args_.image->width(), d);
     }
     std::wstring text = widen(this->text());

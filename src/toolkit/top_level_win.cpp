@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/text_win.h"
+#include "toolkit/dpi_win.h"
 
 namespace qm {
 
@@ -10,6 +11,21 @@ namespace {
 HWND& main_window() {
     static HWND window = nullptr;
     return window;
+}
+
+// The outer size of a window whose client area (below a one-line menu bar,
+// when it has one) is width x height pixels at `dpi`.
+SIZE outer_size(int width, int height, DWORD style, DWORD ex_style, bool menu, int dpi) {
+    using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    // Looked up at run time: older Windows has only the system DPI's.
+    static const auto adjust_for_dpi = reinterpret_cast<AdjustForDpiFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    RECT rect{0, 0, width, height};
+    if (adjust_for_dpi)
+        adjust_for_dpi(&rect, style, menu, ex_style, static_cast<UINT>(dpi));
+    else
+        AdjustWindowRectEx(&rect, style, menu, ex_style);
+    return {rect.right - rect.left, rect.bottom - rect.top};
 }
 }  // namespace
 
@@ -24,9 +40,18 @@ TopLevel::TopLevel(Args args) : Container(nullptr) {
     DWORD style = WS_CLIPCHILDREN |
                   (args.resizable ? WS_OVERLAPPEDWINDOW : (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
     DWORD ex_style = args.topmost ? WS_EX_TOPMOST : 0;
-    create(nullptr, style, ex_style, widen(args.title), args.owner);
+    // Made at its size, with its menu bar: measured afterwards, and fitted
+    // again only where the guess was wrong (a menu bar on two lines, another DPI).
+    SIZE size{CW_USEDEFAULT, CW_USEDEFAULT};
+    const bool sized = args.width > 0 && args.height > 0;
+    if (sized) {
+        const int dpi = system_dpi();
+        size = outer_size(qm::scale(args.width, dpi), qm::scale(args.height, dpi), style,
+                          ex_style | WS_EX_CONTROLPARENT, args.menu != nullptr, dpi);
+    }
+    create(nullptr, style, ex_style, widen(args.title), args.owner, args.menu, size);
     if (quit_on_destroy_) main_window() = hwnd_;
-    if (args.width > 0 && args.height > 0) set_client_size(args.width, args.height);
+    if (sized) set_client_size(args.width, args.height);
 }
 
 TopLevel::~TopLevel() {
@@ -74,6 +99,7 @@ void TopLevel::set_icons(HICON big, HICON small_icon) {
 }
 
 void TopLevel::set_menu(HMENU menu) {
+    if (GetMenu(hwnd_) == menu) return;
     SetMenu(hwnd_, menu);
     if (client_width_ > 0) set_client_size(client_width_, client_height_);
 }

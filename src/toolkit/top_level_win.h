@@ -20,6 +20,9 @@ public:
         bool resizable = true;
         bool topmost = false;
         bool quit_on_destroy = false;  // the main window ends the event loop
+        // The menu bar, there from the window's creation; it stays its
+        // owner's (a Menu), the window only shows it.
+        HMENU menu = nullptr;
     };
     explicit TopLevel(Args args);
     ~TopLevel() override;
@@ -28,6 +31,7 @@ public:
     void set_client_size(int width, int height);
     SIZE client_size() const;  // in pixels
     void set_icons(HICON big, HICON small_icon);
+    // A menu bar given later than at creation; the client size stays.
     void set_menu(HMENU menu);
     void show_window();
     void move_to(int x, int y);  // screen pixels

@@ -206,13 +206,14 @@ void Widget::make_window() {
     window_made();
 }
 
-void Widget::create_own(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD ex_style, HWND parent) {
+void Widget::create_own(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD ex_style, HWND parent,
+                        HMENU menu, SIZE size) {
     register_window_class(cls, &Widget::window_proc);
     if (style & WS_CHILD) style &= ~WS_VISIBLE;
     SetLastError(0);
     HWND hwnd = CreateWindowExW(ex_style, cls, text.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                (style & WS_CHILD) ? 0 : CW_USEDEFAULT, (style & WS_CHILD) ? 0 : CW_USEDEFAULT, parent,
-                                nullptr, GetModuleHandleW(nullptr), this);
+                                (style & WS_CHILD) ? 0 : size.cx, (style & WS_CHILD) ? 0 : size.cy, parent, menu,
+                                GetModuleHandleW(nullptr), this);
     if (!hwnd || !IsWindow(hwnd)) {
         if (hwnd_) detach();
         check_window(hwnd, cls);

@@ -111,7 +111,9 @@ protected:
     // Creates a window of one of the project's own classes at once, bound to
     // this widget from its first message on. A child (WS_CHILD) is hidden
     // until it is placed.
-    void create_own(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD ex_style, HWND parent);
+    // A top-level window may come with its menu bar and its size in pixels.
+    void create_own(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD ex_style, HWND parent,
+                    HMENU menu = nullptr, SIZE size = {CW_USEDEFAULT, CW_USEDEFAULT});
     // A child window of one of the project's own classes, made as a
     // standard control's is (create_control).
     void create_own_control(const wchar_t* cls, const std::string& text, DWORD style);
