@@ -79,6 +79,7 @@ endif()
 # The page-build benchmark (scripts/page_bench.sh runs it); not a test.
 add_executable(quillmere_page_bench tools/page_bench/page_bench_win.cpp)
 target_link_libraries(quillmere_page_bench PRIVATE quillmere_win)
+target_include_directories(quillmere_page_bench PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_compile_options(quillmere_page_bench PRIVATE ${QM_WARNINGS})
 target_link_options(quillmere_page_bench PRIVATE ${QM_STATIC_LINK})
 add_dependencies(quillmere_page_bench quillmere)

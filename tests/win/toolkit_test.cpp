@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,15 +176,44 @@ TEST_F(ToolkitTest, FailureThatEscapesAnActionIsReportedAndTheWindowLives) {
     EXPECT_EQ(clicks, 2) << "the button that failed once still acts";
 }
 
+// Outside a build each control's window is made with the widget; inside one
+// it is made at its place, shown, and the earlier widgets' windows come
+// first, also when the last one is needed before any is placed.
 TEST_F(ToolkitTest, TabOrderFollowsCreationOrder) {
-    auto& first = window.add<Entry>(Entry::Args{});
-    auto& second = window.add<Button>(Button::Args{.text = "B"});
-    auto& third = window.add<Entry>(Entry::Args{});
-    first.place(0, 0);
-    second.place(0, 30);
-    third.place(0, 60);
-    EXPECT_EQ(GetNextDlgTabItem(window.hwnd(), first.hwnd(), FALSE), second.hwnd());
-    EXPECT_EQ(GetNextDlgTabItem(window.hwnd(), second.hwnd(), FALSE), third.hwnd());
+    for (bool in_build : {false, true}) {
+        SCOPED_TRACE(in_build ? "in a build" : "outside a build");
+        auto& frame = window.add<Frame>();
+        frame.place(0, 0, 300, 200);
+        std::optional<LayoutBatch> batch;
+        if (in_build) batch.emplace();
+        auto& first = frame.add<Entry>(Entry::Args{});
+        auto& second = frame.add<Button>(Button::Args{.text = "B"});
+        auto& third = frame.add<ComboBox>(ComboBox::Args{.values = {"1", "2"}, .current = 1});
+        auto& held = frame.add<Entry>(Entry::Args{.text = "held"});
+        if (in_build) {
+            EXPECT_TRUE(IsWindow(third.hwnd()));
+        }
+        held.show(false);
+        third.place(0, 60, 40, 20);
+        second.place(0, 30);
+        first.place(0, 0, 100, 20);
+        held.place(0, 90, 100, 20);
+        batch.reset();
+        EXPECT_EQ(GetNextDlgTabItem(frame.hwnd(), first.hwnd(), FALSE), second.hwnd());
+        EXPECT_EQ(GetNextDlgTabItem(frame.hwnd(), second.hwnd(), FALSE), third.hwnd());
+        for (const Widget* w : {static_cast<const Widget*>(&first), static_cast<const Widget*>(&second),
+                                static_cast<const Widget*>(&third)})
+            EXPECT_TRUE(IsWindowVisible(w->hwnd()));
+        EXPECT_FALSE(IsWindowVisible(held.hwnd())) << "hidden before its place, it stays hidden there";
+        const RECT r = rect_in_parent(first);
+        EXPECT_EQ(r.left, 0);
+        EXPECT_EQ(r.right - r.left, 100);
+        EXPECT_EQ(third.value(), "2") << "the list and the choice are the control's from its making";
+        EXPECT_EQ(rect_in_parent(third).top, 60);
+        held.show(true);
+        EXPECT_TRUE(IsWindowVisible(held.hwnd()));
+        EXPECT_EQ(rect_in_parent(held).top, 90);
+    }
 }
 
 TEST_F(ToolkitTest, SpinBoxStepsByOneAndWrapsRound) {
@@ -211,13 +241,34 @@ TEST_F(ToolkitTest, SpinBoxStepsByOneAndWrapsRound) {
     EXPECT_EQ(spin.text(), "0");
     spin.set_text("７");
     EXPECT_EQ(spin.text(), "７");
-    // The arrows stand right of the field, inside the placed width.
-    RECT field = rect_in_parent(spin);
-    RECT arrows;
-    GetWindowRect(spin.updown(), &arrows);
-    MapWindowPoints(nullptr, window.hwnd(), reinterpret_cast<POINT*>(&arrows), 2);
-    EXPECT_EQ(arrows.left, field.right);
-    EXPECT_EQ(arrows.right, 70);
+}
+
+// The arrows stand right of the field, inside the placed width, and step the
+// field from its keys: a spin box made before its place and one made at its
+// place in a build alike.
+TEST_F(ToolkitTest, SpinBoxArrowsStandInsideThePlacedWidthWhereverTheBoxWasMade) {
+    for (bool in_build : {false, true}) {
+        SCOPED_TRACE(in_build ? "made at its place" : "made, then placed");
+        auto& frame = window.add<Frame>();
+        frame.place(0, 0, 300, 200);
+        std::optional<LayoutBatch> batch;
+        if (in_build) batch.emplace();
+        auto& spin = frame.add<SpinBox>(SpinBox::Args{.from = 0, .to = 23, .text = "22"});
+        spin.place(10, 10, 60, 22);
+        batch.reset();
+        RECT field = rect_in_parent(spin);
+        RECT arrows;
+        GetWindowRect(spin.updown(), &arrows);
+        MapWindowPoints(nullptr, frame.hwnd(), reinterpret_cast<POINT*>(&arrows), 2);
+        EXPECT_EQ(arrows.left, field.right);
+        EXPECT_EQ(arrows.right, 70);
+        EXPECT_EQ(arrows.top, field.top);
+        EXPECT_EQ(arrows.bottom, field.bottom);
+        EXPECT_TRUE(IsWindowVisible(spin.updown()));
+        SendMessageW(spin.hwnd(), WM_KEYDOWN, VK_UP, 0);
+        SendMessageW(spin.hwnd(), WM_KEYUP, VK_UP, 0);
+        EXPECT_EQ(spin.text(), "23");
+    }
 }
 
 // A page is built hidden (or without drawing) and shown afterwards: the
@@ -643,6 +694,46 @@ TEST_F(ToolkitTest, ControlThatCouldNotBeCreatedFailsWithAMessage) {
     }
     auto& after = window.add<Entry>(Entry::Args{.text = "次の入力"});
     EXPECT_EQ(after.text(), "次の入力");
+}
+
+// A picture file is decoded once while it is unchanged and someone holds the
+// picture; a file replaced since is decoded anew, and a file gone fails
+// whatever was decoded before.
+TEST(Pictures, FileIsDecodedOnceWhileUnchanged) {
+    testing::ScratchFolder folder;
+    const std::string path = folder.file("title.png");
+    ASSERT_TRUE(CopyFileW(L"resources\\settings1.png", widen(path).c_str(), FALSE));
+    const auto first = Image::load_file(path);
+    EXPECT_EQ(Image::load_file(path), first) << "the same file, unchanged: the same picture";
+    const auto settings = Image::load_file("resources\\settings1.png");
+    EXPECT_NE(settings, first) << "another file, another picture";
+
+    // Replaced by a picture of 2 x 3 pixels (a BMP file, which the decoder
+    // reads whatever the file's name says).
+    {
+        const int width = 2, height = 3, stride = 8;  // rows of 3-byte pixels, padded to 4 bytes
+        BITMAPFILEHEADER file{};
+        BITMAPINFOHEADER info{};
+        info.biSize = sizeof info;
+        info.biWidth = width;
+        info.biHeight = height;
+        info.biPlanes = 1;
+        info.biBitCount = 24;
+        file.bfType = 0x4D42;
+        file.bfOffBits = sizeof file + sizeof info;
+        file.bfSize = file.bfOffBits + stride * height;
+        std::ofstream out(testing::path_of(path), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&file), sizeof file);
+        out.write(reinterpret_cast<const char*>(&info), sizeof info);
+        out << std::string(stride * height, '\x40');
+    }
+    const auto replaced = Image::load_file(path);
+    EXPECT_NE(replaced, first);
+    EXPECT_EQ(replaced->width(), 2);
+    EXPECT_EQ(replaced->height(), 3);
+
+    ASSERT_TRUE(DeleteFileW(widen(path).c_str()));
+    EXPECT_THROW(Image::load_file(path), Error);
 }
 
 TEST(Pictures, FileThatIsNoPictureIsNamedAsUnreadableWithTheCode) {

@@ -1,7 +1,11 @@
-// Page-build benchmark: the settings page built and painted by the toolkit,
-// against the same controls made with plain Win32 calls in the same window.
-// Builds alternate; each kind is built 40 times and the medians are compared.
-// Not a test: run it by hand (scripts/page_bench.sh) and read the ratio it prints.
+// Page-build benchmark: each page the program builds on a click, built and
+// painted by the toolkit, against a plain Win32 replica of it in the same
+// window (tools/form_probe/plain_replica_win.h: the same windows, texts,
+// rectangles, styles, fonts and combo box items, each control made once at
+// its place). The settings page and the six trigger forms; builds alternate,
+// each kind is built 40 times after one unmeasured round, and the medians are
+// compared. Not a test: run it by hand (scripts/page_bench.sh) and read the
+// ratios it prints.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -14,8 +18,9 @@
 #include "app/application_win.h"
 #include "app/com_apartment_win.h"
 #include "app/system_services_win.h"
-#include "base/text_win.h"
-#include "toolkit/fonts_win.h"
+#include "form_probe/plain_replica_win.h"
+#include "pages/form_rows_win.h"
+#include "toolkit/button_win.h"
 
 namespace {
 
@@ -42,6 +47,7 @@ double now_ms() {
 
 void paint_now(HWND window) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
 }
 
 void drain() {
@@ -52,74 +58,23 @@ void drain() {
     }
 }
 
-// The settings page's widgets as a plain program makes them: one frame, its
-// twenty controls with the page's texts at the page's places, natural sizes
-// measured with the same font.
-struct PlainControl {
-    const wchar_t* cls;
-    const wchar_t* text;
-    int x, y, width, height;  // -1: measured
-    DWORD style;
-    DWORD ex_style;
-};
-
-const PlainControl kPlainPage[] = {
-    {L"STATIC", L" 環境設定", 10, 10, -1, -1, 0, 0},
-    {L"STATIC", L"●　既定のタスク名 :", 10, 50, -1, -1, 0, 0},
-    {L"EDIT", L"タスク", 10, 75, 500, 20, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
-    {L"STATIC", L"●　かんたんモードの既定のファイル :", 10, 115, -1, -1, 0, 0},
-    {L"EDIT", L"", 10, 140, 500, 20, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
-    {L"BUTTON", L"ファイルを開く", 520, 138, -1, -1, WS_TABSTOP | BS_PUSHBUTTON, 0},
-    {L"STATIC", L"●　かんたんモードの既定のアプリ:", 10, 180, -1, -1, 0, 0},
-    {L"EDIT", L"", 10, 205, 500, 20, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
-    {L"BUTTON", L"プログラムを開く", 520, 203, -1, -1, WS_TABSTOP | BS_PUSHBUTTON, 0},
-    {L"STATIC", L"●　かんたんモードの既定のURL :", 10, 245, -1, -1, 0, 0},
-    {L"EDIT", L"", 10, 270, 500, 20, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
-    {L"BUTTON", L"既定のブラウザを開く", 520, 268, -1, -1, WS_TABSTOP | BS_PUSHBUTTON, 0},
-    {L"STATIC", L"●　エキスパートモードの既定のプログラム :", 10, 310, -1, -1, 0, 0},
-    {L"EDIT", L"", 10, 335, 500, 20, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
-    {L"BUTTON", L"プログラムを開く", 520, 333, -1, -1, WS_TABSTOP | BS_PUSHBUTTON, 0},
-    {L"STATIC", L"●　エキスパートモードの既定の引数 :", 10, 375, -1, -1, 0, 0},
-    {L"EDIT", L"", 10, 400, 500, 20, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
-    {L"BUTTON", L"ファイルを開く", 520, 398, -1, -1, WS_TABSTOP | BS_PUSHBUTTON, 0},
-    {L"BUTTON", L"管理者権限で設定する（かんたんモード・エキスパートモード共通）", 10, 440, -1, -1,
-     WS_TABSTOP | BS_AUTOCHECKBOX, 0},
-    {L"BUTTON", L"設定する", 50, 480, -1, -1, WS_TABSTOP | BS_PUSHBUTTON, 0},
-};
-
-const wchar_t kPlainFrameClass[] = L"QmBenchPlainFrame";
-
-HWND build_plain(HWND parent, HFONT font) {
-    RECT client;
-    GetClientRect(parent, &client);
-    HWND frame = CreateWindowExW(0, kPlainFrameClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, client.right,
-                                 client.bottom, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-    HDC dc = GetDC(frame);
-    HGDIOBJ old = SelectObject(dc, font);
-    int id = 100;
-    for (const auto& c : kPlainPage) {
-        int w = c.width, h = c.height;
-        if (w < 0 || h < 0) {
-            SIZE extent{};
-            GetTextExtentPoint32W(dc, c.text, lstrlenW(c.text), &extent);
-            w = extent.cx + 14;
-            h = extent.cy + 8;
-        }
-        HWND control =
-            CreateWindowExW(c.ex_style, c.cls, c.text, WS_CHILD | WS_VISIBLE | c.style, c.x, c.y, w, h, frame,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(++id)), GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    }
-    SelectObject(dc, old);
-    ReleaseDC(frame, dc);
-    return frame;
-}
-
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
+
+qm::Button* button_of(const qm::Container& page, const std::string& text) {
+    for (const auto& child : page.children())
+        if (auto* button = dynamic_cast<qm::Button*>(child.get()); button && button->text() == text) return button;
+    return nullptr;
+}
+
+struct Kind {
+    const char* name;
+    qm::PermanentPage page;  // the settings page, or the chooser of the form
+    const char* trigger;     // the chooser's trigger button; null for the settings page
+};
 
 }  // namespace
 
@@ -127,51 +82,108 @@ int main() {
     qm::ComApartment com;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    WNDCLASSEXW frame_class{};
-    frame_class.cbSize = sizeof frame_class;
-    frame_class.lpfnWndProc = DefWindowProcW;
-    frame_class.hInstance = GetModuleHandleW(nullptr);
-    frame_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    frame_class.lpszClassName = kPlainFrameClass;
-    RegisterClassExW(&frame_class);
+    qm::bench::register_plain_frame();
 
+    qm::SystemEffects effects;
+    qm::Services services = effects.services();
     PrintedBoxes boxes;
-    qm::WinFileSystem files;
-    qm::Services services;
     services.messages = &boxes;
-    services.files = &files;
     qm::Application app(services);
     app.show_window();
     drain();
-    HFONT font = qm::font_for(qm::FontSpec{}, 96);
 
+    const Kind kinds[] = {
+        {"settings page", qm::PermanentPage::settings, nullptr},
+        {"easy daily", qm::PermanentPage::easy_chooser, "日毎"},
+        {"easy one-time", qm::PermanentPage::easy_chooser, "1回限り"},
+        {"easy logon", qm::PermanentPage::easy_chooser, "ユーザーのログオン時"},
+        {"expert daily", qm::PermanentPage::expert_chooser, "日毎"},
+        {"expert one-time", qm::PermanentPage::expert_chooser, "1回限り"},
+        {"expert logon", qm::PermanentPage::expert_chooser, "ユーザーのログオン時"},
+    };
     constexpr int kRounds = 40;
-    std::vector<double> toolkit, plain;
-    // One unmeasured round of each first: fonts, classes and the picture's
-    // bitmap are made once per program.
-    // Each build replaces the previous one of its kind, as a page does.
-    HWND frame = nullptr;
-    for (int round = -1; round < kRounds; ++round) {
-        if (frame) ShowWindow(frame, SW_HIDE);
+    int failures = 0;
+    std::printf(
+        "| page | toolkit: built, painted | plain replica: built, painted | ratio built | ratio painted |\n"
+        "|---|---:|---:|---:|---:|\n");
+    for (const Kind& kind : kinds) {
+        qm::Page& host_page = app.permanent_page(kind.page);
+        qm::Application::show_frame(host_page);
         drain();
-        double start = now_ms();
-        qm::Application::show_frame(*app.settings_frame);
-        paint_now(app.hwnd());
-        double toolkit_ms = now_ms() - start;
-        app.settings_frame->show(false);
-        drain();
+        std::vector<double> toolkit, plain, toolkit_build, plain_build;
+        qm::bench::PlainWindow replica;
+        HWND built = nullptr;
+        // One unmeasured round of each first: fonts, classes and pictures are
+        // made once per program.
+        for (int round = -1; round < kRounds; ++round) {
+            // The toolkit's build, as the click or the menu makes it.
+            drain();
+            double start = now_ms();
+            if (kind.trigger) {
+                qm::Button* button = button_of(host_page, kind.trigger);
+                if (!button) {
+                    std::printf("%s: no trigger button\n", kind.name);
+                    return 1;
+                }
+                button->click();
+            } else {
+                qm::Application::show_frame(host_page);
+            }
+            const double toolkit_build_ms = now_ms() - start;
+            paint_now(app.hwnd());
+            const double toolkit_ms = now_ms() - start;
+            qm::Page* page = app.front_page();
+            if (!page || (kind.trigger && page == &host_page)) {
+                std::printf("%s: no page was built\n", kind.name);
+                ++failures;
+                break;
+            }
+            if (round < 0) replica = qm::bench::record(page->hwnd());
+            if (auto* form = dynamic_cast<qm::TriggerForm*>(page)) form->cancel();
+            drain();
 
-        start = now_ms();
-        if (frame) DestroyWindow(frame);
-        frame = build_plain(app.hwnd(), font);
-        paint_now(app.hwnd());
-        double plain_ms = now_ms() - start;
-        if (round < 0) continue;
-        toolkit.push_back(toolkit_ms);
-        plain.push_back(plain_ms);
+            // The replica, in the same window, doing what showing a page does:
+            // the page seen before goes (the chooser is hidden; the settings
+            // page replaces its widgets), the new one comes with the keyboard
+            // focus on its first control.
+            // The toolkit's settings page steps aside: its rebuilds are timed
+            // against the replica's, which replaces its own windows.
+            if (!kind.trigger) host_page.show(false);
+            drain();
+            start = now_ms();
+            if (kind.trigger) ShowWindow(host_page.hwnd(), SW_HIDE);
+            if (!kind.trigger && built) DestroyWindow(built);
+            HWND made = qm::bench::make(replica, app.hwnd());
+            if (HWND first = GetNextDlgTabItem(made, nullptr, FALSE)) SetFocus(first);
+            const double plain_build_ms = now_ms() - start;
+            paint_now(app.hwnd());
+            const double plain_ms = now_ms() - start;
+            if (kind.trigger) {
+                DestroyWindow(made);
+                built = nullptr;
+                ShowWindow(host_page.hwnd(), SW_SHOWNA);
+            } else {
+                ShowWindow(made, SW_HIDE);
+                built = made;
+            }
+            drain();
+            if (round < 0) continue;
+            toolkit.push_back(toolkit_ms);
+            plain.push_back(plain_ms);
+            toolkit_build.push_back(toolkit_build_ms);
+            plain_build.push_back(plain_build_ms);
+        }
+        if (built) DestroyWindow(built);
+        if (toolkit.empty()) continue;
+        const double t = median(toolkit), p = median(plain);
+        const double tb = median(toolkit_build), pb = median(plain_build);
+        std::printf("| %s | %.2f ms, %.2f ms | %.2f ms, %.2f ms | %.2f | %.2f |\n", kind.name, tb, t, pb, p, tb / pb,
+                    t / p);
+        std::fflush(stdout);
     }
-    double t = median(toolkit), p = median(plain);
-    std::printf("settings page, median of %d builds: toolkit %.2f ms, plain Win32 %.2f ms, ratio %.2f\n", kRounds, t, p,
-                t / p);
-    return 0;
+    std::printf(
+        "\nmedians of %d alternating builds of each kind, from the click (or the menu's show) until the page is\n"
+        "built, and until it is painted; target: every page painted within 1.15 times its replica\n",
+        kRounds);
+    return failures ? 1 : 0;
 }
