@@ -89,6 +89,7 @@ add_dependencies(quillmere_page_bench quillmere)
 # (tools/form_probe).
 add_executable(quillmere_form_probe tools/form_probe/form_probe_win.cpp)
 target_link_libraries(quillmere_form_probe PRIVATE quillmere_win)
+target_include_directories(quillmere_form_probe PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_compile_options(quillmere_form_probe PRIVATE ${QM_WARNINGS})
 target_link_options(quillmere_form_probe PRIVATE ${QM_STATIC_LINK} ${QM_UNICODE_ENTRY})
 

@@ -6,10 +6,10 @@
 namespace qm {
 
 int char_width(const FontSpec& font, int chars, int dpi) {
-    WindowDc dc(nullptr);
-    SelectedObject selected(dc.get(), font_for(font, dpi));
+    const HDC dc = measuring_dc();
+    SelectedObject selected(dc, font_for(font, dpi));
     SIZE zero{0, 0};
-    GetTextExtentPoint32W(dc.get(), L"0", 1, &zero);
+    GetTextExtentPoint32W(dc, L"0", 1, &zero);
     return unscale(zero.cx * chars, dpi);
 }
 

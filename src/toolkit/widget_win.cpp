@@ -67,6 +67,11 @@ void check_window(HWND hwnd, const wchar_t* cls) {
     throw Error(what + "。");
 }
 
+HDC measuring_dc() {
+    static const HDC dc = CreateCompatibleDC(nullptr);
+    return dc;
+}
+
 HBRUSH brush_for(COLORREF color) {
     static std::map<COLORREF, HBRUSH> brushes;
     auto it = brushes.find(color);
@@ -296,27 +301,27 @@ void Widget::move_window(int x, int y, int width, int height) {
 }
 
 SIZE Widget::text_extent(const std::string& text) const {
-    WindowDc dc(hwnd_);
-    SelectedObject font(dc.get(), font_for(font_, dpi()));
+    const HDC dc = measuring_dc();
+    SelectedObject font(dc, font_for(font_, dpi()));
     std::wstring wide = widen(text);
     SIZE size{0, 0};
     RECT rect{0, 0, 0, 0};
     if (!wide.empty()) {
-        DrawTextW(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &rect, DT_CALCRECT | DT_NOPREFIX);
+        DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &rect, DT_CALCRECT | DT_NOPREFIX);
         size = {rect.right - rect.left, rect.bottom - rect.top};
     } else {
         TEXTMETRICW metrics{};
-        GetTextMetricsW(dc.get(), &metrics);
+        GetTextMetricsW(dc, &metrics);
         size.cy = metrics.tmHeight;
     }
     return size;
 }
 
 int Widget::average_char_width() const {
-    WindowDc dc(hwnd_);
-    SelectedObject font(dc.get(), font_for(font_, dpi()));
+    const HDC dc = measuring_dc();
+    SelectedObject font(dc, font_for(font_, dpi()));
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc.get(), &metrics);
+    GetTextMetricsW(dc, &metrics);
     return metrics.tmAveCharWidth;
 }
 

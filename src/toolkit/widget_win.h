@@ -205,4 +205,9 @@ void clip_siblings(HWND hwnd);
 // A brush of a colour, shared and kept until the program ends.
 HBRUSH brush_for(COLORREF color);
 
+// A device context for measuring text, like the screen's, kept until the
+// program ends: measuring needs no window's (which the system would have to
+// find the visible part of).
+HDC measuring_dc();
+
 }  // namespace qm

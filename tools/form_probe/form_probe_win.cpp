@@ -4,7 +4,9 @@
 // the main window is done. Each form is cancelled before the next click.
 // Prints, per chooser and trigger, the fastest, the median and the slowest of
 // the runs, and the median time until the click's handler returned (the form
-// built), in milliseconds.
+// built), in milliseconds; then the same for a plain Win32 replica of the form
+// (tools/form_probe/plain_replica_win.h), made as often, and the ratio of the
+// medians.
 //
 //     quillmere_form_probe.exe [runs]     (default 30)
 #include <windows.h>
@@ -19,6 +21,7 @@
 #include "app/application_win.h"
 #include "app/com_apartment_win.h"
 #include "app/system_services_win.h"
+#include "form_probe/plain_replica_win.h"
 #include "pages/create_task_easy_frame_win.h"
 #include "pages/create_task_expert_frame_win.h"
 #include "pages/easy_frames_win.h"
@@ -58,6 +61,7 @@ int wmain(int argc, wchar_t** argv) {
     qm::ComApartment com;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
+    qm::bench::register_plain_frame();
 
     qm::SystemEffects effects;
     qm::Services services = effects.services();
@@ -82,6 +86,7 @@ int wmain(int argc, wchar_t** argv) {
         qm::pump_messages();
         for (int trigger = 0; trigger < 3; ++trigger) {
             std::vector<double> times, builds;
+            qm::bench::PlainWindow replica;
             for (int run = 0; run < runs; ++run) {
                 qm::Button* button = button_of(chooser, triggers[trigger]);
                 if (!button) {
@@ -103,16 +108,36 @@ int wmain(int argc, wchar_t** argv) {
                     std::printf("%s %s: no form was made\n", mode.mode, names[trigger]);
                     return 1;
                 }
+                if (run == 0) replica = qm::bench::record(form->hwnd());
                 form->cancel();
+                qm::pump_messages();
+            }
+            // The replica, as a plain program shows such a page: the chooser
+            // goes, the form comes with the focus on its first control.
+            std::vector<double> plain;
+            for (int run = 0; run < runs; ++run) {
+                LARGE_INTEGER start, painted;
+                QueryPerformanceCounter(&start);
+                ShowWindow(chooser.hwnd(), SW_HIDE);
+                HWND made = qm::bench::make(replica, app.hwnd());
+                if (HWND first = GetNextDlgTabItem(made, nullptr, FALSE)) SetFocus(first);
+                qm::pump_messages();
+                RedrawWindow(app.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                GdiFlush();
+                QueryPerformanceCounter(&painted);
+                plain.push_back(milliseconds(start, painted, frequency));
+                DestroyWindow(made);
+                ShowWindow(chooser.hwnd(), SW_SHOWNA);
                 qm::pump_messages();
             }
             std::sort(times.begin(), times.end());
             std::sort(builds.begin(), builds.end());
+            std::sort(plain.begin(), plain.end());
             std::printf(
                 "%-6s %-8s runs %d  click to painted: fastest %.1f ms  median %.1f ms  slowest %.1f ms"
-                "  (the click's own handling, median %.1f ms)\n",
+                "  (the click's own handling, median %.1f ms)  plain replica: median %.1f ms  ratio %.2f\n",
                 mode.mode, names[trigger], runs, times.front(), times[times.size() / 2], times.back(),
-                builds[builds.size() / 2]);
+                builds[builds.size() / 2], plain[plain.size() / 2], times[times.size() / 2] / plain[plain.size() / 2]);
         }
     }
     // The part of it that constructing a form takes (its title picture is
