@@ -97,7 +97,7 @@ target_link_options(quillmere_form_probe PRIVATE ${QM_STATIC_LINK} ${QM_UNICODE_
 # (scripts/page_shots.sh).
 add_executable(quillmere_page_shots tools/form_probe/page_shots_win.cpp src/resources/quillmere.rc)
 target_link_libraries(quillmere_page_shots PRIVATE quillmere_win)
-target_include_directories(quillmere_page_shots PRIVATE ${QM_GENERATED})
+target_include_directories(quillmere_page_shots PRIVATE ${QM_GENERATED} ${PROJECT_SOURCE_DIR}/tools)
 target_compile_options(quillmere_page_shots PRIVATE ${QM_WARNINGS})
 target_link_options(quillmere_page_shots PRIVATE ${QM_STATIC_LINK} ${QM_UNICODE_ENTRY})
 add_dependencies(quillmere_page_shots quillmere)

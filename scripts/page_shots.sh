@@ -2,8 +2,10 @@
 # Screenshots of every page (both choosers, the settings page, the six
 # trigger forms and the date picker) with a fixed clock, at 96 and 144 DPI,
 # as PNG files in <folder>/96 and <folder>/144. Two builds' folders compare
-# with `compare -metric AE a.png b.png null:` (ImageMagick).
-#   ./scripts/page_shots.sh <folder>
+# with `compare -metric AE a.png b.png null:` (ImageMagick). The fonts are
+# the tests' (IPAGothic, monospaced) unless QM_SHOTS_FONT names another, such
+# as the proportional IPAPGothic.
+#   [QM_SHOTS_FONT=IPAPGothic] ./scripts/page_shots.sh <folder>
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 qm_install_deps
@@ -16,9 +18,17 @@ cmake --build "$build" -j "${QM_JOBS:-$(nproc)}" --target quillmere_page_shots >
 
 trap qm_cleanup EXIT
 qm_ensure_display
-prefix="$build/shots-prefix"
+font="${QM_SHOTS_FONT:-IPAGothic}"
+prefix="$build/shots-prefix-$font"
 for dpi in 96 144; do
   qm_wine_prefix "$prefix" "$build" desktop
+  {
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n'
+    for f in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "MS UI Gothic" "MS Gothic" "Meiryo" "Yu Gothic UI" "Segoe UI"; do
+      printf '"%s"="%s"\n' "$f" "$font"
+    done
+  } >"$build/shots-font.reg"
+  wine regedit /S "$(winepath -w "$build/shots-font.reg" 2>/dev/null)" >/dev/null 2>&1 </dev/null
   printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n' "$dpi" >"$build/shots-dpi.reg"
   wine regedit /S "$(winepath -w "$build/shots-dpi.reg" 2>/dev/null)" >/dev/null 2>&1 </dev/null
   wineserver -w

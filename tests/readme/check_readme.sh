@@ -44,8 +44,8 @@ while IFS=$'\t' read -r lang command; do
       run start ./scripts/start.sh
       [ -s "$QM_ROOT/build/quillmere-main-window.png" ] || fail "start: no screenshot of the main window"
       ;;
-    "sh:./scripts/startup_bench.sh [runs] [warm-up runs]")
-      run startup_bench ./scripts/startup_bench.sh 1 1
+    "sh:./scripts/startup_bench.sh [runs] [warm-up runs] [repeats]")
+      run startup_bench ./scripts/startup_bench.sh 1 1 1
       grep -q "quillmere.exe" "$QM_ROOT/build/benchmark-startup.md" 2>/dev/null || fail "startup_bench: no table"
       ;;
     "sh:./scripts/fuzz.sh [seconds per target] [target ...]")

@@ -21,6 +21,7 @@
 #include "app/application_win.h"
 #include "app/com_apartment_win.h"
 #include "app/system_services_win.h"
+#include "form_probe/printed_boxes.h"
 #include "form_probe/plain_replica_win.h"
 #include "pages/create_task_easy_frame_win.h"
 #include "pages/create_task_expert_frame_win.h"
@@ -29,19 +30,6 @@
 #include "toolkit/event_loop_win.h"
 
 namespace {
-
-// A box would wait for a click: the probe prints it instead.
-class PrintedBoxes : public qm::MessageBoxes {
-public:
-    void show(qm::MessageKind, const std::string& title, const std::string& text) override {
-        std::printf("box [%s] %s\n", title.c_str(), text.c_str());
-    }
-    bool ask(const std::string& title, const std::string& text) override {
-        show(qm::MessageKind::information, title, text);
-        return false;
-    }
-    bool ask_default_no(const std::string& title, const std::string& text) override { return ask(title, text); }
-};
 
 // The chooser's button of this text.
 qm::Button* button_of(qm::Page& chooser, const std::string& text) {
@@ -65,7 +53,7 @@ int wmain(int argc, wchar_t** argv) {
 
     qm::SystemEffects effects;
     qm::Services services = effects.services();
-    PrintedBoxes boxes;
+    qm::bench::PrintedBoxes boxes;
     services.messages = &boxes;
 
     qm::Application app(services);

@@ -15,6 +15,7 @@
 #include "app/application_win.h"
 #include "app/com_apartment_win.h"
 #include "app/system_services_win.h"
+#include "form_probe/printed_boxes.h"
 #include "pages/create_task_easy_frame_win.h"
 #include "pages/form_rows_win.h"
 #include "resources/program_icon_win.h"
@@ -22,17 +23,6 @@
 #include "toolkit/toggle_buttons_win.h"
 
 namespace {
-
-class PrintedBoxes : public qm::MessageBoxes {
-public:
-    void show(qm::MessageKind, const std::string& title, const std::string& text) override {
-        std::printf("box [%s] %s\n", title.c_str(), text.c_str());
-    }
-    bool ask(const std::string& title, const std::string& text) override {
-        show(qm::MessageKind::information, title, text);
-        return false;
-    }
-};
 
 class FixedClock : public qm::Clock {
 public:
@@ -149,7 +139,7 @@ int wmain(int argc, wchar_t** argv) {
 
     qm::SystemEffects effects;
     qm::Services services = effects.services();
-    PrintedBoxes boxes;
+    qm::bench::PrintedBoxes boxes;
     FixedClock clock;
     services.messages = &boxes;
     services.clock = &clock;

@@ -18,21 +18,12 @@
 #include "app/application_win.h"
 #include "app/com_apartment_win.h"
 #include "app/system_services_win.h"
+#include "form_probe/printed_boxes.h"
 #include "form_probe/plain_replica_win.h"
 #include "pages/form_rows_win.h"
 #include "toolkit/button_win.h"
 
 namespace {
-
-// No box is expected; one that comes is printed so that a broken page shows.
-class PrintedBoxes : public qm::MessageBoxes {
-public:
-    void show(qm::MessageKind, const std::string& title, const std::string& text) override {
-        std::fprintf(stderr, "box %s: %s\n", title.c_str(), text.c_str());
-    }
-    bool ask(const std::string&, const std::string&) override { return false; }
-    bool ask_default_no(const std::string&, const std::string&) override { return false; }
-};
 
 double now_ms() {
     static LARGE_INTEGER frequency = [] {
@@ -86,7 +77,7 @@ int main() {
 
     qm::SystemEffects effects;
     qm::Services services = effects.services();
-    PrintedBoxes boxes;
+    qm::bench::PrintedBoxes boxes;
     services.messages = &boxes;
     qm::Application app(services);
     app.show_window();
