@@ -7,6 +7,17 @@
 #include "app/startup_win.h"
 #include "app/system_services_win.h"
 
+#include <cstdlib>
+
+#if defined(__GLIBCXX__)
+// The program has no console: a failure that ends it has nowhere to print
+// the exception's name. In place of libstdc++'s verbose handler, which would
+// link the whole C++ name demangler (45 KB) for that text, it ends at once.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
+#endif
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     qm::ComApartment com;
     // The uninstaller's commands for the program's tasks: no window at all.
