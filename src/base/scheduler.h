@@ -10,7 +10,7 @@
 
 namespace qm {
 
-// The value that scheduling/task_definition.h describes.
+// The value that base/task_definition.h describes.
 struct TaskRegistration;
 
 // A trigger of a registered task as the service gives it back.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/scheduler.h"
-#include "scheduling/task_definition.h"
+#include "base/task_definition.h"
 
 namespace qm {
 

@@ -6,7 +6,7 @@
 #include "base/error.h"
 #include "base/file_io.h"
 #include "base/utf8.h"
-#include "scheduling/task_definition.h"
+#include "base/task_definition.h"
 #include "scheduling/text_rules.h"
 
 namespace qm {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/file_dialogs.h"
+#include "base/file_dialog_port.h"
 #include "base/scheduler.h"
 #include "base/services.h"
 

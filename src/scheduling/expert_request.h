@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/datetime.h"
-#include "scheduling/task_definition.h"
+#include "base/task_definition.h"
 #include "scheduling/task_request.h"
 
 namespace qm {

@@ -11,7 +11,7 @@
 #include "base/datetime.h"
 #include "base/scheduler.h"
 #include "base/services.h"
-#include "scheduling/task_definition.h"
+#include "base/task_definition.h"
 
 namespace qm {
 

@@ -10,7 +10,7 @@
 
 #include "toolkit/entry_win.h"
 #include "toolkit/menu_win.h"
-#include "winhelpers/file_dialogs.h"
+#include "winhelpers/file_buttons.h"
 
 namespace qm {
 

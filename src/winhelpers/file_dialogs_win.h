@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "winhelpers/file_dialogs.h"
+#include "winhelpers/file_buttons.h"
 
 namespace qm {
 

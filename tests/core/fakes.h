@@ -16,10 +16,10 @@
 
 #include "base/associations.h"
 #include "base/error.h"
-#include "base/file_dialogs.h"
+#include "base/file_dialog_port.h"
 #include "base/scheduler.h"
 #include "base/services.h"
-#include "scheduling/task_definition.h"
+#include "base/task_definition.h"
 #include "scheduling/task_request.h"
 
 namespace qm::fakes {

@@ -15,7 +15,7 @@
 
 #include "app/application_win.h"
 #include "core/fakes.h"
-#include "pages/created_tasks_frame_win.h"
+#include "pages/created_tasks_page_win.h"
 #include "scheduling/com_scheduler_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/event_loop_win.h"

@@ -13,9 +13,9 @@
 #include "core/defaults_support.h"
 #include "core/fakes.h"
 #include "defaults/defaults_file.h"
-#include "defaults/settings_frame_win.h"
-#include "pages/create_task_easy_frame_win.h"
-#include "pages/create_task_expert_frame_win.h"
+#include "pages/settings_page_win.h"
+#include "pages/easy_chooser_win.h"
+#include "pages/expert_chooser_win.h"
 #include "toolkit/event_loop_win.h"
 #include "winhelpers/resource_path_win.h"
 

@@ -23,9 +23,9 @@
 #include "app/system_services_win.h"
 #include "form_probe/printed_boxes.h"
 #include "form_probe/plain_replica_win.h"
-#include "pages/create_task_easy_frame_win.h"
-#include "pages/create_task_expert_frame_win.h"
-#include "pages/easy_frames_win.h"
+#include "pages/easy_chooser_win.h"
+#include "pages/expert_chooser_win.h"
+#include "pages/easy_forms_win.h"
 #include "pages/form_rows_win.h"
 #include "toolkit/event_loop_win.h"
 

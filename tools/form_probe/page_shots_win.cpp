@@ -16,7 +16,7 @@
 #include "app/com_apartment_win.h"
 #include "app/system_services_win.h"
 #include "form_probe/printed_boxes.h"
-#include "pages/create_task_easy_frame_win.h"
+#include "pages/easy_chooser_win.h"
 #include "pages/form_rows_win.h"
 #include "resources/program_icon_win.h"
 #include "toolkit/event_loop_win.h"

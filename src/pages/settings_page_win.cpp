@@ -1,11 +1,11 @@
-#include "defaults/settings_frame_win.h"
+#include "pages/settings_page_win.h"
 
 #include "defaults/defaults_file.h"
-#include "defaults/settings_request.h"
+#include "defaults/defaults_request.h"
 #include "toolkit/fonts_win.h"
 #include "widgets/entry_plus_win.h"
 #include "winhelpers/default_browser_win.h"
-#include "winhelpers/file_dialogs.h"
+#include "winhelpers/file_buttons.h"
 #include "winhelpers/resource_path_win.h"
 
 namespace qm {

@@ -1,4 +1,4 @@
-#include "pages/expert_frame_win.h"
+#include "pages/expert_forms_win.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include "scheduling/datetime_rules.h"
 #include "toolkit/fonts_win.h"
 #include "widgets/date_picker_win.h"
-#include "winhelpers/file_dialogs.h"
+#include "winhelpers/file_buttons.h"
 #include "winhelpers/resource_path_win.h"
 
 namespace qm {

@@ -1,8 +1,8 @@
-#include "pages/easy_frames_win.h"
+#include "pages/easy_forms_win.h"
 
 #include "scheduling/datetime_rules.h"
 #include "winhelpers/default_browser_win.h"
-#include "winhelpers/file_dialogs.h"
+#include "winhelpers/file_buttons.h"
 
 namespace qm {
 

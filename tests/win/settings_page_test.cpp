@@ -17,14 +17,14 @@
 #include "core/defaults_support.h"
 #include "core/fakes.h"
 #include "defaults/defaults_file.h"
-#include "defaults/settings_frame_win.h"
+#include "pages/settings_page_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/event_loop_win.h"
 #include "toolkit/fonts_win.h"
 #include "toolkit/image_win.h"
 #include "widgets/entry_plus_win.h"
 #include "win/widget_table.h"
-#include "winhelpers/file_dialogs.h"
+#include "winhelpers/file_buttons.h"
 
 namespace qm {
 namespace {

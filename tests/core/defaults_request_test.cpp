@@ -7,7 +7,7 @@
 
 #include "core/defaults_support.h"
 #include "core/fakes.h"
-#include "defaults/settings_request.h"
+#include "defaults/defaults_request.h"
 
 namespace qm {
 namespace {

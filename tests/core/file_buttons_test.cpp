@@ -1,4 +1,4 @@
-#include "winhelpers/file_dialogs.h"
+#include "winhelpers/file_buttons.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "base/file_dialogs.h"
+#include "base/file_dialog_port.h"
 
 namespace qm {
 

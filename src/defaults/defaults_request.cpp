@@ -1,4 +1,4 @@
-#include "defaults/settings_request.h"
+#include "defaults/defaults_request.h"
 
 #include <algorithm>
 #include <array>

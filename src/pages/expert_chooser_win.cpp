@@ -1,8 +1,8 @@
-#include "pages/create_task_expert_frame_win.h"
+#include "pages/expert_chooser_win.h"
 
 #include <utility>
 
-#include "pages/expert_frame_win.h"
+#include "pages/expert_forms_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/fonts_win.h"
 #include "winhelpers/resource_path_win.h"

@@ -1,6 +1,6 @@
-#include "pages/create_task_easy_frame_win.h"
+#include "pages/easy_chooser_win.h"
 
-#include "pages/easy_frames_win.h"
+#include "pages/easy_forms_win.h"
 #include "toolkit/fonts_win.h"
 
 namespace qm {

@@ -1,4 +1,4 @@
-#include "pages/created_tasks_frame_win.h"
+#include "pages/created_tasks_page_win.h"
 
 #include <functional>
 
