@@ -44,7 +44,7 @@ Application::Application(Services& services, std::unique_ptr<Menu> bar)
         [&services](const std::string& text) { services.messages->show(MessageKind::error, "エラー", text); });
     row_configure(0, 1);
     column_configure(0, 1);
-    initialize_frames();
+    create_pages();
 }
 
 Application::~Application() {
@@ -54,34 +54,34 @@ Application::~Application() {
     // Pages go before the window they live in.
     dying_.clear();
     forms_.clear();
-    created_tasks_frame.reset();
-    settings_frame.reset();
-    create_task_expert_frame.reset();
-    create_task_easy_frame.reset();
+    created_tasks_page.reset();
+    settings_page.reset();
+    expert_chooser.reset();
+    easy_chooser.reset();
 }
 
-void Application::initialize_frames() {
-    create_task_easy_frame = std::make_unique<CreateTaskEasyFrame>(*this);
-    create_task_expert_frame = std::make_unique<CreateTaskExpertFrame>(*this);
-    settings_frame = std::make_unique<SettingsFrame>(*this);
-    created_tasks_frame = std::make_unique<CreatedTasksFrame>(*this);
+void Application::create_pages() {
+    easy_chooser = std::make_unique<EasyChooser>(*this);
+    expert_chooser = std::make_unique<ExpertChooser>(*this);
+    settings_page = std::make_unique<SettingsPage>(*this);
+    created_tasks_page = std::make_unique<CreatedTasksPage>(*this);
     // The menu bar is the window's since its creation.
     set_menu(menu_bar->handle());
     // The keys come to the page when the window is shown.
-    build_page(*create_task_easy_frame);
+    build_page(*easy_chooser);
 }
 
 Menu& Application::create_widgets(Menu& bar, Application& app, Services& s) {
     Application* self = &app;
     Menu& file = bar.add_cascade("ファイル(F)", 5);
-    file.add_command("環境設定(E)", 5, [self] { show_frame(*self->settings_frame); });
+    file.add_command("環境設定(E)", 5, [self] { self->show_page(*self->settings_page); });
     file.add_separator();
     file.add_command("終了(X)", 3, [self] { self->menu_file_exit(); });
 
     Menu& task = bar.add_cascade("タスク(T)", 4);
-    task.add_command("タスクの作成（かんたんモード）(S)", 16, [self] { show_frame(*self->create_task_easy_frame); });
+    task.add_command("タスクの作成（かんたんモード）(S)", 16, [self] { self->show_page(*self->easy_chooser); });
     task.add_command("タスクの作成（エキスパートモード）(P)", 18,
-                     [self] { show_frame(*self->create_task_expert_frame); });
+                     [self] { self->show_page(*self->expert_chooser); });
 
     Menu& tools = bar.add_cascade("ツール(L)", 4);
     tools.add_command("タスクスケジューラを起動(T)", 13, [&s] { start_task_scheduler(s); });
@@ -94,11 +94,9 @@ Menu& Application::create_widgets(Menu& bar, Application& app, Services& s) {
 
     // Added last, so that the other items keep their command ids.
     task.add_separator();
-    task.add_command("作成したタスクの一覧(L)", 11, [self] { show_frame(*self->created_tasks_frame); });
+    task.add_command("作成したタスクの一覧(L)", 11, [self] { self->show_page(*self->created_tasks_page); });
     return bar;
 }
-
-void Application::show_frame(Page& page) { page.host().show_page(page); }
 
 void Application::show_page(Page& page) {
     build_page(page);
@@ -136,11 +134,11 @@ void Application::focus_front() {
 
 Page& Application::permanent_page(PermanentPage which) {
     switch (which) {
-    case PermanentPage::easy_chooser: return *create_task_easy_frame;
-    case PermanentPage::expert_chooser: return *create_task_expert_frame;
+    case PermanentPage::easy_chooser: return *easy_chooser;
+    case PermanentPage::expert_chooser: return *expert_chooser;
     case PermanentPage::settings: break;
     }
-    return *settings_frame;
+    return *settings_page;
 }
 
 void Application::adopt_page(std::unique_ptr<Page> page) { forms_.push_back(std::move(page)); }
@@ -201,8 +199,8 @@ void Application::handler_returned(Page& page) {
 }
 
 void Application::apply_dpi() {
-    for (Page* page : {create_task_easy_frame.get(), create_task_expert_frame.get(), settings_frame.get(),
-                       created_tasks_frame.get()})
+    for (Page* page : {easy_chooser.get(), expert_chooser.get(), settings_page.get(),
+                       created_tasks_page.get()})
         if (page) page->apply_dpi();
     for (auto& form : forms_) form->apply_dpi();
     TopLevel::apply_dpi();

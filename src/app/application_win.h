@@ -23,10 +23,8 @@ public:
     explicit Application(Services& services);
     ~Application() override;
 
-    void initialize_frames();
+    void create_pages();
 
-    // Raises the page, places it in the content cell and builds it.
-    static void show_frame(Page& page);
     static void start_task_scheduler(Services& services);
     static void start_computer_defaults(Services& services);
     void menu_file_exit();
@@ -47,11 +45,11 @@ public:
     Page* front_page() const { return stack_.empty() ? nullptr : stack_.back(); }
     const std::vector<Page*>& page_stack() const { return stack_; }
 
-    std::unique_ptr<Page> create_task_easy_frame;
-    std::unique_ptr<Page> create_task_expert_frame;
-    std::unique_ptr<Page> settings_frame;
+    std::unique_ptr<Page> easy_chooser;
+    std::unique_ptr<Page> expert_chooser;
+    std::unique_ptr<Page> settings_page;
     // The list of the tasks the program made.
-    std::unique_ptr<Page> created_tasks_frame;
+    std::unique_ptr<Page> created_tasks_page;
     std::unique_ptr<Menu> menu_bar;
 
     // Shows the window and gives the keys to the page in front.

@@ -16,10 +16,10 @@ int start_program(Services& services) {
         services.elevation->shell_execute("runas", executable_path(), "", current_directory());
         return 0;
     }
-    return main(services);
+    return run_main_window(services);
 }
 
-int main(Services& services) {
+int run_main_window(Services& services) {
     std::unique_ptr<Application> app;
     try {
         app = std::make_unique<Application>(services);

@@ -9,6 +9,6 @@ int start_program(Services& services);
 
 // Builds the main window, gives it the icon and runs the event loop.
 // A failure while building is shown in an error box, then the program ends.
-int main(Services& services);
+int run_main_window(Services& services);
 
 }  // namespace qm

@@ -33,7 +33,7 @@ struct PropertyWrite {
 };
 
 struct TaskDefinition {
-    int trigger_type = 1;               // TASK_TRIGGER_TYPE: 1, 2 or 9
+    int trigger_type = 1;               // trigger_type: 1, 2 or 9
     std::vector<PropertyWrite> writes;  // in order
     friend bool operator==(const TaskDefinition&, const TaskDefinition&) = default;
 };

@@ -34,8 +34,8 @@ std::size_t first_invalid_utf8(std::string_view text) {
     return std::string_view::npos;
 }
 
-std::string content_failure(const std::string& config_file, const std::string& reason) {
-    return "設定ファイルの内容が正しくありません。\n" + config_file + "\n" + reason;
+std::string content_failure(const std::string& defaults_file, const std::string& reason) {
+    return "設定ファイルの内容が正しくありません。\n" + defaults_file + "\n" + reason;
 }
 
 void append_unit_escape(std::string& out, unsigned unit) {
@@ -137,26 +137,26 @@ std::string without_overflowing_numbers(std::string_view content) {
     return out;
 }
 
-const std::string& text_member(const nlohmann::json& config, const char* key, const std::string& config_file) {
+const std::string& text_member(const nlohmann::json& config, const char* key, const std::string& defaults_file) {
     const auto it = config.find(key);
     if (it == config.end())
-        throw ConfigError(content_failure(config_file, std::string("キー \"") + key + "\" がありません。"));
+        throw DefaultsError(content_failure(defaults_file, std::string("キー \"") + key + "\" がありません。"));
     if (!it->is_string())
-        throw ConfigError(
-            content_failure(config_file, std::string("キー \"") + key + "\" の値が文字列ではありません。"));
+        throw DefaultsError(
+            content_failure(defaults_file, std::string("キー \"") + key + "\" の値が文字列ではありません。"));
     const std::string& text = it->get_ref<const std::string&>();
     if (const auto reason = refused_text_reason(text))
-        throw ConfigError(content_failure(config_file, std::string("キー \"") + key + "\" の値" + *reason));
+        throw DefaultsError(content_failure(defaults_file, std::string("キー \"") + key + "\" の値" + *reason));
     return text;
 }
 
-bool flag_member(const nlohmann::json& config, const char* key, const std::string& config_file) {
+bool flag_member(const nlohmann::json& config, const char* key, const std::string& defaults_file) {
     const auto it = config.find(key);
     if (it == config.end())
-        throw ConfigError(content_failure(config_file, std::string("キー \"") + key + "\" がありません。"));
+        throw DefaultsError(content_failure(defaults_file, std::string("キー \"") + key + "\" がありません。"));
     if (!it->is_boolean())
-        throw ConfigError(
-            content_failure(config_file, std::string("キー \"") + key + "\" の値が true でも false でもありません。"));
+        throw DefaultsError(
+            content_failure(defaults_file, std::string("キー \"") + key + "\" の値が true でも false でもありません。"));
     return it->get<bool>();
 }
 
@@ -170,79 +170,79 @@ std::optional<std::string> refused_text_reason(std::string_view text) {
     return std::nullopt;
 }
 
-nlohmann::json read_config(const std::string& config_file) {
+nlohmann::json read_defaults_json(const std::string& defaults_file) {
     std::string content;
     try {
-        content = read_file_bytes(config_file, max_config_bytes);
+        content = read_file_bytes(defaults_file, max_defaults_bytes);
     } catch (const FileMissing& missing) {
-        throw ConfigMissing(missing.what());
+        throw DefaultsMissing(missing.what());
     } catch (const FileTooLarge&) {
-        throw ConfigError(content_failure(
-            config_file, "ファイルが大きすぎます（" + std::to_string(max_config_bytes) + " バイトまで）。"));
+        throw DefaultsError(content_failure(
+            defaults_file, "ファイルが大きすぎます（" + std::to_string(max_defaults_bytes) + " バイトまで）。"));
     } catch (const Error& failure) {
-        throw ConfigError(std::string("設定ファイルを読み込めません。\n") + failure.what());
+        throw DefaultsError(std::string("設定ファイルを読み込めません。\n") + failure.what());
     }
-    return parse_config(content, config_file);
+    return parse_defaults_json(content, defaults_file);
 }
 
-nlohmann::json parse_config(std::string_view content, const std::string& config_file) {
+nlohmann::json parse_defaults_json(std::string_view content, const std::string& defaults_file) {
     if (content.starts_with(utf8_bom))
-        throw ConfigError(content_failure(
-            config_file, "ファイルの先頭にバイト順マーク (BOM) があります。BOM なしの UTF-8 で保存してください。"));
+        throw DefaultsError(content_failure(
+            defaults_file, "ファイルの先頭にバイト順マーク (BOM) があります。BOM なしの UTF-8 で保存してください。"));
     if (const auto bad = first_invalid_utf8(content); bad != std::string_view::npos)
-        throw ConfigError(content_failure(
-            config_file, "UTF-8 として正しくないバイトがあります（" + std::to_string(bad + 1) + " バイト目）。"));
+        throw DefaultsError(content_failure(
+            defaults_file, "UTF-8 として正しくないバイトがあります（" + std::to_string(bad + 1) + " バイト目）。"));
     // The JSON reader takes a NUL byte for the end of the text and would
     // accept whatever follows it.
     if (const auto nul = content.find('\0'); nul != std::string_view::npos)
-        throw ConfigError(
-            content_failure(config_file, "NUL バイトがあります（" + std::to_string(nul + 1) + " バイト目）。"));
+        throw DefaultsError(
+            content_failure(defaults_file, "NUL バイトがあります（" + std::to_string(nul + 1) + " バイト目）。"));
     try {
         return nlohmann::json::parse(without_overflowing_numbers(content));
     } catch (const nlohmann::json::parse_error& failure) {
-        throw ConfigError(content_failure(
-            config_file, "JSON として正しくありません（" + std::to_string(failure.byte) + " バイト目）。"));
+        throw DefaultsError(content_failure(
+            defaults_file, "JSON として正しくありません（" + std::to_string(failure.byte) + " バイト目）。"));
     } catch (const nlohmann::json::out_of_range&) {
         // A number too large for a double, even in a member that is ignored.
-        throw ConfigError(content_failure(config_file, "JSON の数値が大きすぎて読み込めません。"));
+        throw DefaultsError(content_failure(defaults_file, "JSON の数値が大きすぎて読み込めません。"));
     } catch (const nlohmann::json::exception&) {
-        throw ConfigError(content_failure(config_file, "JSON として読み込めません。"));
+        throw DefaultsError(content_failure(defaults_file, "JSON として読み込めません。"));
     }
 }
 
-DefaultsRecord defaults_from_json(const nlohmann::json& config, const std::string& config_file) {
+DefaultsRecord defaults_from_json(const nlohmann::json& config, const std::string& defaults_file) {
     if (!config.is_object())
-        throw ConfigError(content_failure(config_file, "最上位が JSON のオブジェクトではありません。"));
+        throw DefaultsError(content_failure(defaults_file, "最上位が JSON のオブジェクトではありません。"));
     DefaultsRecord record;
-    record.taskname = text_member(config, "taskname", config_file);
-    record.filename = text_member(config, "filename", config_file);
-    record.easy_exe = text_member(config, "easy_exe", config_file);
-    record.url = text_member(config, "url", config_file);
-    record.expert_exe = text_member(config, "expert_exe", config_file);
-    record.args = text_member(config, "args", config_file);
-    record.administrator_privileges = flag_member(config, "administrator_privileges", config_file);
+    record.taskname = text_member(config, "taskname", defaults_file);
+    record.filename = text_member(config, "filename", defaults_file);
+    record.easy_exe = text_member(config, "easy_exe", defaults_file);
+    record.url = text_member(config, "url", defaults_file);
+    record.expert_exe = text_member(config, "expert_exe", defaults_file);
+    record.args = text_member(config, "args", defaults_file);
+    record.administrator_privileges = flag_member(config, "administrator_privileges", defaults_file);
     return record;
 }
 
-std::optional<DefaultsRecord> get_config(const std::string& config_file, MessageBoxes& boxes) {
+std::optional<DefaultsRecord> read_defaults_or_report(const std::string& defaults_file, MessageBoxes& boxes) {
     try {
-        return defaults_from_json(read_config(config_file), config_file);
-    } catch (const ConfigMissing&) {
+        return defaults_from_json(read_defaults_json(defaults_file), defaults_file);
+    } catch (const DefaultsMissing&) {
         boxes.show(MessageKind::error, "エラー", "設定ファイルが見つかりません。");
-    } catch (const ConfigError& failure) {
+    } catch (const DefaultsError& failure) {
         boxes.show(MessageKind::error, "エラー", failure.what());
     }
     return std::nullopt;
 }
 
-std::string written_form(const DefaultsRecord& config_data) {
+std::string written_form(const DefaultsRecord& record) {
     const std::array<std::pair<std::string_view, const std::string*>, 6> texts{{
-        {"taskname", &config_data.taskname},
-        {"filename", &config_data.filename},
-        {"easy_exe", &config_data.easy_exe},
-        {"url", &config_data.url},
-        {"expert_exe", &config_data.expert_exe},
-        {"args", &config_data.args},
+        {"taskname", &record.taskname},
+        {"filename", &record.filename},
+        {"easy_exe", &record.easy_exe},
+        {"url", &record.url},
+        {"expert_exe", &record.expert_exe},
+        {"args", &record.args},
     }};
     std::string out = "{";
     for (const auto& [key, value] : texts) {
@@ -253,7 +253,7 @@ std::string written_form(const DefaultsRecord& config_data) {
         out += ", ";
     }
     out += "\"administrator_privileges\": ";
-    out += config_data.administrator_privileges ? "true" : "false";
+    out += record.administrator_privileges ? "true" : "false";
     out += '}';
     return out;
 }
@@ -298,9 +298,9 @@ void save_file_atomically(const std::string& path, std::string_view content, con
     }
 }
 
-void write_config(const std::string& config_file, const DefaultsRecord& config_data, const ContentWriter& writer) {
+void write_defaults(const std::string& defaults_file, const DefaultsRecord& record, const ContentWriter& writer) {
     try {
-        save_file_atomically(config_file, written_form(config_data), writer);
+        save_file_atomically(defaults_file, written_form(record), writer);
     } catch (const Error& failure) {
         throw Error(std::string("設定を保存できませんでした。\n") + failure.what());
     }

@@ -20,7 +20,7 @@ namespace qm {
 inline constexpr const char* defaults_file_name = "config_trial_version.json";
 
 // The largest defaults file that is read; a larger one is refused unread.
-inline constexpr std::size_t max_config_bytes = 1024 * 1024;
+inline constexpr std::size_t max_defaults_bytes = 1024 * 1024;
 
 // The most UTF-16 code units a text of the file may hold: what an entry holds.
 inline constexpr std::size_t max_text_units = 32767;
@@ -39,27 +39,27 @@ struct DefaultsRecord {
 };
 
 // The defaults file does not exist.
-class ConfigMissing : public Error {
+class DefaultsMissing : public Error {
 public:
     using Error::Error;
 };
 
 // The defaults file exists but cannot be used: it cannot be opened or read,
 // or its content is wrong. The text names the file and what is wrong.
-class ConfigError : public Error {
+class DefaultsError : public Error {
 public:
     using Error::Error;
 };
 
-// The parsed top-level value of the file. Throws ConfigMissing when the file
-// does not exist, ConfigError when it cannot be read, is larger than
-// max_config_bytes, or its content is refused by parse_config.
-nlohmann::json read_config(const std::string& config_file);
+// The parsed top-level value of the file. Throws DefaultsMissing when the file
+// does not exist, DefaultsError when it cannot be read, is larger than
+// max_defaults_bytes, or its content is refused by parse_defaults_json.
+nlohmann::json read_defaults_json(const std::string& defaults_file);
 
-// The parsed top-level value of the file's content. Throws ConfigError
-// (naming `config_file`) when it begins with a UTF-8 byte-order mark, holds
+// The parsed top-level value of the file's content. Throws DefaultsError
+// (naming `defaults_file`) when it begins with a UTF-8 byte-order mark, holds
 // bytes that are not UTF-8 or a NUL byte, or is not one JSON text.
-nlohmann::json parse_config(std::string_view content, const std::string& config_file);
+nlohmann::json parse_defaults_json(std::string_view content, const std::string& defaults_file);
 
 // Why a text cannot be a value of the file, which would make the reader
 // refuse the file: it holds U+0000, or more than max_text_units. Nothing for
@@ -67,22 +67,22 @@ nlohmann::json parse_config(std::string_view content, const std::string& config_
 std::optional<std::string> refused_text_reason(std::string_view text);
 
 // The seven values of a parsed file. Further members are ignored. Throws
-// ConfigError (naming `config_file` and the key) for a top level that is not
+// DefaultsError (naming `defaults_file` and the key) for a top level that is not
 // an object, a missing key, a value of the wrong JSON type, or a text that
 // an entry cannot hold whole: one holding U+0000 or longer than
 // max_text_units.
-DefaultsRecord defaults_from_json(const nlohmann::json& config, const std::string& config_file);
+DefaultsRecord defaults_from_json(const nlohmann::json& config, const std::string& defaults_file);
 
 // Reads the defaults record for a page that is building its widgets. A
 // missing file shows the error box "設定ファイルが見つかりません。"; any other
 // failure shows an error box naming the file and what is wrong with it. In
 // both cases there is no record and the page stops building.
-std::optional<DefaultsRecord> get_config(const std::string& config_file, MessageBoxes& boxes);
+std::optional<DefaultsRecord> read_defaults_or_report(const std::string& defaults_file, MessageBoxes& boxes);
 
 // The written form: one line of ASCII, the seven members in order, ", " and
 // ": " as separators, non-ASCII and control characters as \u escapes with
 // lowercase hex digits. Throws qm::Error when a text is not valid UTF-8.
-std::string written_form(const DefaultsRecord& config_data);
+std::string written_form(const DefaultsRecord& record);
 
 // Writes `content` into the open temporary file. The default writes it all;
 // tests replace it to make a write fail midway.
@@ -94,8 +94,8 @@ using ContentWriter = std::function<void(OutputFile& file, std::string_view cont
 // previous content, and the qm::Error, naming `path`, is passed on.
 void save_file_atomically(const std::string& path, std::string_view content, const ContentWriter& writer = {});
 
-// Saves the record in the written form to `config_file`, creating the file
+// Saves the record in the written form to `defaults_file`, creating the file
 // when it does not exist. Throws qm::Error when it cannot be saved.
-void write_config(const std::string& config_file, const DefaultsRecord& config_data, const ContentWriter& writer = {});
+void write_defaults(const std::string& defaults_file, const DefaultsRecord& record, const ContentWriter& writer = {});
 
 }  // namespace qm

@@ -40,23 +40,23 @@ std::optional<std::string> unreadable_values(const DefaultsRecord& values) {
     } catch (const Error& failure) {
         return std::string(failure.what());
     }
-    if (written.size() <= max_config_bytes) return std::nullopt;
+    if (written.size() <= max_defaults_bytes) return std::nullopt;
     // The whole file would be too large: the field that takes most of it.
     const auto longest = std::max_element(
         texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.second->size() < b.second->size(); });
-    return std::string("設定の内容が大きすぎます（ファイル全体で ") + std::to_string(max_config_bytes) +
+    return std::string("設定の内容が大きすぎます（ファイル全体で ") + std::to_string(max_defaults_bytes) +
            " バイトまで）。\n「" + longest->first + "」を短くしてください。";
 }
 
 }  // namespace
 
-std::string settings_summary(const DefaultsRecord& values) {
+std::string defaults_summary(const DefaultsRecord& values) {
     return "タスク名: " + values.taskname + "\n" + "ファイル: " + values.filename + "\n" +
            "アプリ: " + values.easy_exe + "\n" + "URL: " + values.url + "\n" + "プログラム: " + values.expert_exe +
            "\n" + "引数: " + values.args + "\n" + "管理者権限: " + (values.administrator_privileges ? "True" : "False");
 }
 
-void SettingsRequest::set_config(const std::string& config_file, const std::string& taskname,
+void DefaultsRequest::set_config(const std::string& defaults_file, const std::string& taskname,
                                  const std::string& filename, const std::string& easy_exe, const std::string& url,
                                  const std::string& expert_exe, const std::string& args,
                                  bool administrator_privileges) {
@@ -90,10 +90,10 @@ void SettingsRequest::set_config(const std::string& config_file, const std::stri
                         "エキスパートモードで指定のプログラムが見つかりません。\nそのまま設定しますか？"))
             return;
     }
-    if (!boxes_.ask("設定内容の確認", settings_summary(values) + "\nで設定しますか？")) return;
+    if (!boxes_.ask("設定内容の確認", defaults_summary(values) + "\nで設定しますか？")) return;
 
     try {
-        write_config(config_file, values, writer_);
+        write_defaults(defaults_file, values, writer_);
     } catch (const Error& failure) {
         boxes_.show(MessageKind::error, "エラー", failure.what());
         return;

@@ -14,19 +14,19 @@ namespace qm {
 std::string without_double_quotes(std::string text);
 
 // The seven summary lines, joined by line breaks.
-std::string settings_summary(const DefaultsRecord& values);
+std::string defaults_summary(const DefaultsRecord& values);
 
-class SettingsRequest {
+class DefaultsRequest {
 public:
     // `writer` is the save's seam for tests; the default writes everything.
-    SettingsRequest(MessageBoxes& boxes, FileSystem& files, ContentWriter writer = {})
+    DefaultsRequest(MessageBoxes& boxes, FileSystem& files, ContentWriter writer = {})
         : boxes_(boxes), files_(files), writer_(std::move(writer)) {}
 
     // The values as they stand in the page's fields, nothing trimmed, and
     // the defaults file's path resolved when the page was shown. Ends at the
     // first check that fails or question answered no; a failed save shows
     // an error box with the failure's text and leaves the file as it was.
-    void set_config(const std::string& config_file, const std::string& taskname, const std::string& filename,
+    void set_config(const std::string& defaults_file, const std::string& taskname, const std::string& filename,
                     const std::string& easy_exe, const std::string& url, const std::string& expert_exe,
                     const std::string& args, bool administrator_privileges);
 

@@ -17,12 +17,12 @@ const char* toggle_text(const ListedTask& task) { return task.enabled ? "無効�
 
 }  // namespace
 
-CreatedTasksRequest CreatedTasksFrame::request() {
+CreatedTasksRequest CreatedTasksPage::request() {
     Services& s = services();
     return CreatedTasksRequest(*s.messages, *s.scheduler, *s.dialogs);
 }
 
-void CreatedTasksFrame::create_widgets() {
+void CreatedTasksPage::create_widgets() {
     // Every showing starts from a freshly built page and a fresh list.
     clear();
     list_ = nullptr;
@@ -71,13 +71,13 @@ void CreatedTasksFrame::create_widgets() {
     show_rows(std::nullopt);
 }
 
-void CreatedTasksFrame::refresh() {
+void CreatedTasksPage::refresh() {
     const std::optional<TaskRow> kept = selected_row();
     rows_ = request().list();
     show_rows(kept ? std::optional<std::string>(kept->task.name) : std::nullopt);
 }
 
-void CreatedTasksFrame::show_rows(const std::optional<std::string>& select_name) {
+void CreatedTasksPage::show_rows(const std::optional<std::string>& select_name) {
     if (sort_column_ >= 0) sort_rows(rows_, static_cast<TaskColumn>(sort_column_), ascending_);
     std::vector<std::vector<std::string>> texts;
     int selected = -1;
@@ -91,20 +91,20 @@ void CreatedTasksFrame::show_rows(const std::optional<std::string>& select_name)
     update_buttons();
 }
 
-void CreatedTasksFrame::update_buttons() {
+void CreatedTasksPage::update_buttons() {
     const std::optional<TaskRow> row = selected_row();
     for (Button* button : row_buttons_) button->set_enabled(row.has_value());
     if (toggle_button_) toggle_button_->set_text(row ? toggle_text(row->task) : "無効にする");
 }
 
-std::optional<TaskRow> CreatedTasksFrame::selected_row() const {
+std::optional<TaskRow> CreatedTasksPage::selected_row() const {
     if (!list_) return std::nullopt;
     const int index = list_->selected();
     if (index < 0 || index >= static_cast<int>(rows_.size())) return std::nullopt;
     return rows_[static_cast<size_t>(index)];
 }
 
-void CreatedTasksFrame::sort_by(int column) {
+void CreatedTasksPage::sort_by(int column) {
     if (column < 0 || column >= static_cast<int>(kTaskColumnCount)) return;
     ascending_ = column == sort_column_ ? !ascending_ : true;
     sort_column_ = column;
@@ -112,23 +112,23 @@ void CreatedTasksFrame::sort_by(int column) {
     show_rows(kept ? std::optional<std::string>(kept->task.name) : std::nullopt);
 }
 
-void CreatedTasksFrame::run_now(const std::string& taskname) {
+void CreatedTasksPage::run_now(const std::string& taskname) {
     if (request().run_now(taskname)) refresh();
 }
 
-void CreatedTasksFrame::set_enabled(const std::string& taskname, bool enabled) {
+void CreatedTasksPage::set_enabled(const std::string& taskname, bool enabled) {
     if (request().set_enabled(taskname, enabled)) refresh();
 }
 
-void CreatedTasksFrame::delete_task(const std::string& taskname) {
+void CreatedTasksPage::delete_task(const std::string& taskname) {
     if (request().remove(taskname)) refresh();
 }
 
-void CreatedTasksFrame::export_xml(const std::string& taskname) { request().export_xml(taskname); }
+void CreatedTasksPage::export_xml(const std::string& taskname) { request().export_xml(taskname); }
 
-void CreatedTasksFrame::show_summary(const TaskRow& row) { request().show_summary(row); }
+void CreatedTasksPage::show_summary(const TaskRow& row) { request().show_summary(row); }
 
-std::unique_ptr<Menu> CreatedTasksFrame::context_menu() {
+std::unique_ptr<Menu> CreatedTasksPage::context_menu() {
     const std::optional<TaskRow> row = selected_row();
     if (!row) return nullptr;
     auto menu = std::make_unique<Menu>(Menu::Kind::popup);

@@ -18,9 +18,9 @@
 
 namespace qm {
 
-class CreatedTasksFrame : public Page {
+class CreatedTasksPage : public Page {
 public:
-    explicit CreatedTasksFrame(PageHost& host) : Page(host) {}
+    explicit CreatedTasksPage(PageHost& host) : Page(host) {}
 
     // Builds the page anew and reads the list from the scheduler.
     void create_widgets() override;

@@ -32,13 +32,13 @@ void stack_above(Widget& upper, Widget& lower) {
 
 }  // namespace
 
-CreateTaskEasyFrame::CreateTaskEasyFrame(PageHost& host, ResourceResolver resolve)
+EasyChooser::EasyChooser(PageHost& host, ResourceResolver resolve)
     : Page(host), resolve_(resolve ? std::move(resolve) : ResourceResolver(resource_path)) {
     easy_img = Image::load_file(resolve_("easy.png"));
     doctor_img = Image::load_file(resolve_("doctor1.png"));
 }
 
-void CreateTaskEasyFrame::create_widgets() {
+void EasyChooser::create_widgets() {
     // Every showing starts from a freshly built page.
     clear();
     button1 = button2 = button3 = nullptr;
@@ -68,33 +68,33 @@ void CreateTaskEasyFrame::create_widgets() {
     }
 
     add<Label>(Label::Args{.text = "②タスクの種類を選択してください。", .fg = "red"}).place(10, 150);
-    button1 = &add<Button>(Button::Args{.text = "日毎", .on_click = [this, kind] { set_daily_frame(kind->get()); }});
+    button1 = &add<Button>(Button::Args{.text = "日毎", .on_click = [this, kind] { open_daily_form(kind->get()); }});
     button1->place(20, kTriggerY);
     button2 =
-        &add<Button>(Button::Args{.text = "1回限り", .on_click = [this, kind] { set_one_time_frame(kind->get()); }});
+        &add<Button>(Button::Args{.text = "1回限り", .on_click = [this, kind] { open_one_time_form(kind->get()); }});
     button2->place(130, kTriggerY);
     button3 = &add<Button>(
-        Button::Args{.text = "ユーザーのログオン時", .on_click = [this, kind] { set_logon_frame(kind->get()); }});
+        Button::Args{.text = "ユーザーのログオン時", .on_click = [this, kind] { open_logon_form(kind->get()); }});
     button3->place(240, kTriggerY);
 }
 
-void CreateTaskEasyFrame::set_daily_frame(int radiobutton_value) {
-    open_form<DailyEasyFrame>(*this, radiobutton_value, resolve_);
+void EasyChooser::open_daily_form(int kind) {
+    open_form<DailyEasyForm>(*this, kind, resolve_);
 }
 
-void CreateTaskEasyFrame::set_one_time_frame(int radiobutton_value) {
-    open_form<OneTimeEasyFrame>(*this, radiobutton_value, resolve_);
+void EasyChooser::open_one_time_form(int kind) {
+    open_form<OneTimeEasyForm>(*this, kind, resolve_);
 }
 
-void CreateTaskEasyFrame::set_logon_frame(int radiobutton_value) {
-    open_form<LogonEasyFrame>(*this, radiobutton_value, resolve_);
+void EasyChooser::open_logon_form(int kind) {
+    open_form<LogonEasyForm>(*this, kind, resolve_);
 }
 
-void CreateTaskEasyFrame::enable_button() {
+void EasyChooser::enable_button() {
     if (button3) button3->set_enabled(true);
 }
 
-void CreateTaskEasyFrame::disable_button() {
+void EasyChooser::disable_button() {
     if (button3) button3->set_enabled(false);
 }
 

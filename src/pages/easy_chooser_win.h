@@ -11,20 +11,20 @@
 
 namespace qm {
 
-class CreateTaskEasyFrame : public Page {
+class EasyChooser : public Page {
 public:
     // Loads both pictures (a missing one throws qm::Error naming it) and builds
     // no widgets. `resolve` is resource_path unless a test gives its own folder;
     // the forms opened here resolve their resources with it too.
-    explicit CreateTaskEasyFrame(PageHost& host, ResourceResolver resolve = {});
+    explicit EasyChooser(PageHost& host, ResourceResolver resolve = {});
 
     void create_widgets() override;
 
     // Each makes a new form for the task kind and shows it. A form that cannot
     // be made is reported in an error box, and the chooser stays as it was.
-    void set_daily_frame(int radiobutton_value);
-    void set_one_time_frame(int radiobutton_value);
-    void set_logon_frame(int radiobutton_value);
+    void open_daily_form(int kind);
+    void open_one_time_form(int kind);
+    void open_logon_form(int kind);
 
     // The at-logon trigger button only.
     void enable_button();

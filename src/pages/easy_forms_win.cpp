@@ -16,8 +16,8 @@ constexpr int kButtonsY = 0;
 
 }  // namespace
 
-const char* kind_name(int task_type) {
-    switch (task_type) {
+const char* kind_name(int kind) {
+    switch (kind) {
     case task_open_file: return "ファイルを開く";
     case task_open_application: return "アプリを開く";
     case task_open_web_site: return "WEBサイトを開く";
@@ -27,12 +27,12 @@ const char* kind_name(int task_type) {
     }
 }
 
-EasyFrame::EasyFrame(PageHost& host, int radiobutton_value, ResourceResolver resolve)
-    : TriggerForm(host, std::move(resolve)), radiobutton_value_(radiobutton_value) {
+EasyForm::EasyForm(PageHost& host, int kind, ResourceResolver resolve)
+    : TriggerForm(host, std::move(resolve)), kind_(kind) {
     easy_img = Image::load_file(resource("easy.png"));
 }
 
-void EasyFrame::set_task(const EasyTaskValues& values) {
+void EasyForm::set_task(const EasyTaskValues& values) {
     // One request at a time: a click that comes while one runs (queued
     // behind the first and handed on by its boxes), or after the form was
     // cancelled, is ignored.
@@ -42,7 +42,7 @@ void EasyFrame::set_task(const EasyTaskValues& values) {
     request_->set_task(values);
 }
 
-void EasyFrame::build(const EasyFormLayout& layout) {
+void EasyForm::build(const EasyFormLayout& layout) {
     clear();
     Frame& top = add_form_frame<Frame>(*this, kTopFrame);
     Frame& fields = add_form_frame<Frame>(*this, kFieldFrame);
@@ -58,7 +58,7 @@ void EasyFrame::build(const EasyFormLayout& layout) {
 
     // The target row of the kind; kinds 4 and 5 have none.
     Services& s = services();
-    const int kind = radiobutton_value_;
+    const int kind = kind_;
     auto add_target = [&fields](const char* caption, const std::string& text) -> EntryPlus& {
         return add_entry_row(fields, caption, text, kTargetRowY);
     };
@@ -103,13 +103,13 @@ void EasyFrame::build(const EasyFormLayout& layout) {
                                                            {exe_file_name_text, "アプリ"},
                                                            {url_text, "URL"}}))
                 return;
-            set_task(EasyTaskValues{.task_type = kind,
+            set_task(EasyTaskValues{.kind = kind,
                                     .taskname = name_text.text(),
                                     .filename = text_of(file_text),
                                     .exe = text_of(exe_file_name_text),
                                     .url = text_of(url_text),
                                     .administrator_privileges = administrator_privileges,
-                                    .TASK_TRIGGER_TYPE = trigger_type,
+                                    .trigger_type = trigger_type,
                                     .interval = start_row.interval_text(),
                                     .start_date = start_row.start_date(),
                                     .start_hour = start_row.start_hour(),
@@ -119,19 +119,19 @@ void EasyFrame::build(const EasyFormLayout& layout) {
         [this] { cancel(); });
 }
 
-void DailyEasyFrame::create_widgets() {
+void DailyEasyForm::create_widgets() {
     build({.trigger_type = trigger_daily,
            .title_prefix = " 日毎",
            .start_row = {.places = daily_start_row, .caption = "設定内容:", .picker_offset = {380, 145}}});
 }
 
-void OneTimeEasyFrame::create_widgets() {
+void OneTimeEasyForm::create_widgets() {
     build({.trigger_type = trigger_one_time,
            .title_prefix = " 1回限り",
            .start_row = {.places = one_time_start_row, .caption = "設定内容 :", .picker_offset = {290, 145}}});
 }
 
-void LogonEasyFrame::create_widgets() {
+void LogonEasyForm::create_widgets() {
     build({.trigger_type = trigger_logon,
            .title_prefix = " ユーザーのログオン時",
            .start_row = {.places = logon_start_row, .caption = "設定内容 :", .picker_offset = {290, 145}}});

@@ -15,19 +15,19 @@ namespace qm {
 
 // The name of an easy-mode task kind (1 to 5), as the chooser and the form
 // titles show it.
-const char* kind_name(int task_type);
+const char* kind_name(int kind);
 
-class EasyFrame : public TriggerForm {
+class EasyForm : public TriggerForm {
 public:
     // Loads the title picture; a picture that cannot be loaded throws
     // qm::Error naming it, and no form is made.
-    EasyFrame(PageHost& host, int radiobutton_value, ResourceResolver resolve = {});
+    EasyForm(PageHost& host, int kind, ResourceResolver resolve = {});
 
     // The handler of "タスクを設定する": hands the values to the form's
     // request, one request for the form's life.
     virtual void set_task(const EasyTaskValues& values);
 
-    int radiobutton_value() const { return radiobutton_value_; }
+    int kind() const { return kind_; }
 
 protected:
     // What distinguishes the three forms.
@@ -41,27 +41,27 @@ protected:
     void build(const EasyFormLayout& layout);
 
 private:
-    int radiobutton_value_;
+    int kind_;
     std::shared_ptr<Image> easy_img;
     std::unique_ptr<EasyTaskRequest> request_;  // made at the first click, one per form
 };
 
-class DailyEasyFrame : public EasyFrame {
+class DailyEasyForm : public EasyForm {
 public:
-    using EasyFrame::EasyFrame;
+    using EasyForm::EasyForm;
     void create_widgets() override;
 };
 
-class OneTimeEasyFrame : public EasyFrame {
+class OneTimeEasyForm : public EasyForm {
 public:
-    using EasyFrame::EasyFrame;
+    using EasyForm::EasyForm;
     void create_widgets() override;
 };
 
 // Offered for the kinds 1 to 3 only.
-class LogonEasyFrame : public EasyFrame {
+class LogonEasyForm : public EasyForm {
 public:
-    using EasyFrame::EasyFrame;
+    using EasyForm::EasyForm;
     void create_widgets() override;
 };
 

@@ -9,13 +9,13 @@
 
 namespace qm {
 
-CreateTaskExpertFrame::CreateTaskExpertFrame(PageHost& host, ResourceResolver resolve)
+ExpertChooser::ExpertChooser(PageHost& host, ResourceResolver resolve)
     : Page(host), resolve_(resolve ? std::move(resolve) : ResourceResolver(resource_path)) {
     easy_img = Image::load_file(resolve_("easy.png"));
     doctor_img = Image::load_file(resolve_("doctor1.png"));
 }
 
-void CreateTaskExpertFrame::create_widgets() {
+void ExpertChooser::create_widgets() {
     clear();
     add<Label>(Label::Args{.text = " タスクの作成（エキスパートモード）", .image = doctor_img, .font = kTitleFont})
         .place(10, 10);
@@ -29,13 +29,13 @@ void CreateTaskExpertFrame::create_widgets() {
     add<Label>(Label::Args{.text = "タスクの種類を選択してください。", .fg = "red"}).place(10, 50);
 
     // The trigger buttons stand 110 pixels apart and are always enabled.
-    add<Button>(Button::Args{.text = "日毎", .on_click = [this] { set_daily_frame(); }}).place(20, 90);
-    add<Button>(Button::Args{.text = "1回限り", .on_click = [this] { set_one_time_frame(); }}).place(130, 90);
-    add<Button>(Button::Args{.text = "ユーザーのログオン時", .on_click = [this] { set_logon_frame(); }}).place(240, 90);
+    add<Button>(Button::Args{.text = "日毎", .on_click = [this] { open_daily_form(); }}).place(20, 90);
+    add<Button>(Button::Args{.text = "1回限り", .on_click = [this] { open_one_time_form(); }}).place(130, 90);
+    add<Button>(Button::Args{.text = "ユーザーのログオン時", .on_click = [this] { open_logon_form(); }}).place(240, 90);
 }
 
-void CreateTaskExpertFrame::set_daily_frame() { open_form<DailyFrame>(*this, resolve_); }
-void CreateTaskExpertFrame::set_one_time_frame() { open_form<OneTimeFrame>(*this, resolve_); }
-void CreateTaskExpertFrame::set_logon_frame() { open_form<LogonFrame>(*this, resolve_); }
+void ExpertChooser::open_daily_form() { open_form<DailyExpertForm>(*this, resolve_); }
+void ExpertChooser::open_one_time_form() { open_form<OneTimeExpertForm>(*this, resolve_); }
+void ExpertChooser::open_logon_form() { open_form<LogonExpertForm>(*this, resolve_); }
 
 }  // namespace qm

@@ -9,21 +9,21 @@
 
 namespace qm {
 
-class CreateTaskExpertFrame : public Page {
+class ExpertChooser : public Page {
 public:
     // Loads both pictures; one that cannot be loaded throws qm::Error.
     // `resolve` is resource_path unless a test gives its own folder; the
     // forms opened here find their resources the same way.
-    explicit CreateTaskExpertFrame(PageHost& host, ResourceResolver resolve = {});
+    explicit ExpertChooser(PageHost& host, ResourceResolver resolve = {});
 
     // Builds the page anew: title, mode switch, instruction, trigger buttons.
     void create_widgets() override;
 
     // Each makes a new form and shows it. A form that cannot be made (its
     // picture is gone) is reported in an error box and the page stays.
-    void set_daily_frame();
-    void set_one_time_frame();
-    void set_logon_frame();
+    void open_daily_form();
+    void open_one_time_form();
+    void open_logon_form();
 
 private:
     ResourceResolver resolve_;

@@ -67,12 +67,12 @@ const ExpertFormLayout kLogonLayout{
 
 }  // namespace
 
-ExpertFrame::ExpertFrame(PageHost& host, ResourceResolver resolve)
+ExpertForm::ExpertForm(PageHost& host, ResourceResolver resolve)
     : TriggerForm(host, std::move(resolve)),
       doctor_img(Image::load_file(resource("doctor1.png"))),
       request_(request_dependencies()) {}
 
-void ExpertFrame::forget_widgets() {
+void ExpertForm::forget_widgets() {
     name_text = exe_file_name_text = args_text = nullptr;
     start_row = StartRow{};
     combobox_duration = nullptr;
@@ -82,16 +82,16 @@ void ExpertFrame::forget_widgets() {
     expiration_date_button = nullptr;
     expiration_hour_spinbox = expiration_min_spinbox = nullptr;
     var_administrator_privileges.reset();
-    top_frame = button_frame = nullptr;
+    title_frame = button_frame = nullptr;
     settings_group = details_group = nullptr;
 }
 
-void ExpertFrame::build(const ExpertFormLayout& layout) {
+void ExpertForm::build(const ExpertFormLayout& layout) {
     clear();
     forget_widgets();
     trigger_type_ = layout.trigger_type;
 
-    top_frame = &add_form_frame<Frame>(*this, FormFrameCell{0, kFrameWidth, 30, 5});
+    title_frame = &add_form_frame<Frame>(*this, FormFrameCell{0, kFrameWidth, 30, 5});
     settings_group =
         &add_form_frame<GroupFrame>(*this, FormFrameCell{1, kFrameWidth, 180, 5}, GroupFrame::Args{.text = "設定"});
     details_group = &add_form_frame<GroupFrame>(*this, FormFrameCell{2, kFrameWidth, layout.details_height, 5},
@@ -102,7 +102,7 @@ void ExpertFrame::build(const ExpertFormLayout& layout) {
     if (!record) return;
     var_administrator_privileges = std::make_shared<BoolVar>(record->administrator_privileges);
 
-    add_form_title(*top_frame, layout.title, doctor_img);
+    add_form_title(*title_frame, layout.title, doctor_img);
 
     // Both moments come from one reading of the clock.
     const LocalDateTime reading = now();
@@ -146,13 +146,13 @@ void ExpertFrame::build(const ExpertFormLayout& layout) {
         [this] { cancel(); });
 }
 
-void ExpertFrame::add_expiration_row(int check_y, int picker_y, const LocalDateTime& expiration) {
+void ExpertForm::add_expiration_row(int check_y, int picker_y, const LocalDateTime& expiration) {
     GroupFrame& details = *details_group;
     var_checkbutton_expiration = std::make_shared<BoolVar>(false);
     checkbutton_expiration =
         &details.add<CheckButton>(CheckButton::Args{.text = "有効期限 :", .variable = var_checkbutton_expiration});
     checkbutton_expiration->place(10, check_y);
-    var_checkbutton_expiration->listen([this] { set_expiration_datetime(); });
+    var_checkbutton_expiration->listen([this] { apply_expiration_check(); });
 
     // The six controls start disabled, 2 pixels below the check button.
     const int y = check_y + 2;
@@ -161,7 +161,7 @@ void ExpertFrame::add_expiration_row(int check_y, int picker_y, const LocalDateT
     const HWND master = host().page_parent().hwnd();
     expiration_date_button =
         &details.add<Button>(Button::Args{.text = "日付選択", .on_click = [master, &date, expiration, picker_y] {
-                                              set_date(master, date, expiration, kExpirationPickerX, picker_y);
+                                              open_date_picker(master, date, expiration, kExpirationPickerX, picker_y);
                                           }});
     expiration_date_button->place(165, y, -1, kFieldHeight);
     expiration_hour_spinbox = &add_two_digit_spin(details, 23, expiration.hour, 240, y);
@@ -173,12 +173,12 @@ void ExpertFrame::add_expiration_row(int check_y, int picker_y, const LocalDateT
     for (Widget* control : expiration_controls()) control->set_enabled(false);
 }
 
-std::array<Widget*, 6> ExpertFrame::expiration_controls() const {
+std::array<Widget*, 6> ExpertForm::expiration_controls() const {
     return {expiration_date_label, expiration_date_button, expiration_hour_spinbox,
             expiration_hour_label, expiration_min_spinbox, expiration_min_label};
 }
 
-void ExpertFrame::set_expiration_datetime() {
+void ExpertForm::apply_expiration_check() {
     if (!var_checkbutton_expiration) return;
     const std::array<Widget*, 6> controls = expiration_controls();
     if (std::find(controls.begin(), controls.end(), nullptr) != controls.end()) return;
@@ -186,19 +186,19 @@ void ExpertFrame::set_expiration_datetime() {
     for (Widget* control : controls) control->set_enabled(on);
 }
 
-ExpertTaskValues ExpertFrame::values() const {
+ExpertTaskValues ExpertForm::values() const {
     ExpertTaskValues v;
     v.taskname = name_text->text();
     v.exe = exe_file_name_text->text();
     v.args = args_text->text();
     v.administrator_privileges = var_administrator_privileges->get();
-    v.TASK_TRIGGER_TYPE = trigger_type_;
+    v.trigger_type = trigger_type_;
     v.interval = start_row.interval_text();
     v.start_date = start_row.start_date();
     v.start_hour = start_row.start_hour();
     v.start_minute = start_row.start_minute();
     if (var_checkbutton_expiration) {
-        v.checkbutton_expiration_value = var_checkbutton_expiration->get();
+        v.expiration_on = var_checkbutton_expiration->get();
         v.end_date = expiration_date_label->text();
         v.end_hour = expiration_hour_spinbox->text();
         v.end_minute = expiration_min_spinbox->text();
@@ -208,15 +208,15 @@ ExpertTaskValues ExpertFrame::values() const {
     return v;
 }
 
-void ExpertFrame::set_task(const ExpertTaskValues& values) {
+void ExpertForm::set_task(const ExpertTaskValues& values) {
     // One request at a time, as for the easy forms.
     if (handler_running() || cancelled()) return;
     const HandlerScope running(*this);
     request_.set_task(values);
 }
 
-void DailyFrame::create_widgets() { build(kDailyLayout); }
-void OneTimeFrame::create_widgets() { build(kOneTimeLayout); }
-void LogonFrame::create_widgets() { build(kLogonLayout); }
+void DailyExpertForm::create_widgets() { build(kDailyLayout); }
+void OneTimeExpertForm::create_widgets() { build(kOneTimeLayout); }
+void LogonExpertForm::create_widgets() { build(kLogonLayout); }
 
 }  // namespace qm

@@ -34,16 +34,16 @@ struct ExpertFormLayout {
     int privileges_y = 0;
 };
 
-class ExpertFrame : public TriggerForm {
+class ExpertForm : public TriggerForm {
 public:
     // Loads the title image; a picture that cannot be loaded throws
     // qm::Error naming it, and no form comes about. `resolve` is
     // resource_path unless a test gives its own folder.
-    ExpertFrame(PageHost& host, ResourceResolver resolve);
+    ExpertForm(PageHost& host, ResourceResolver resolve);
 
     // Switches the six expiration controls on or off with the check button;
     // their texts stay as they are.
-    void set_expiration_datetime();
+    void apply_expiration_check();
     // The values the set button hands to the request, read now.
     ExpertTaskValues values() const;
     // The set button's action.
@@ -69,7 +69,7 @@ public:
     std::shared_ptr<BoolVar> var_administrator_privileges;
 
     // The four frames, stacked in the page's grid.
-    Frame* top_frame = nullptr;
+    Frame* title_frame = nullptr;
     GroupFrame* settings_group = nullptr;
     GroupFrame* details_group = nullptr;
     Frame* button_frame = nullptr;
@@ -89,21 +89,21 @@ private:
     ExpertTaskRequest request_;
 };
 
-class DailyFrame : public ExpertFrame {
+class DailyExpertForm : public ExpertForm {
 public:
-    explicit DailyFrame(PageHost& host, ResourceResolver resolve = {}) : ExpertFrame(host, std::move(resolve)) {}
+    explicit DailyExpertForm(PageHost& host, ResourceResolver resolve = {}) : ExpertForm(host, std::move(resolve)) {}
     void create_widgets() override;
 };
 
-class OneTimeFrame : public ExpertFrame {
+class OneTimeExpertForm : public ExpertForm {
 public:
-    explicit OneTimeFrame(PageHost& host, ResourceResolver resolve = {}) : ExpertFrame(host, std::move(resolve)) {}
+    explicit OneTimeExpertForm(PageHost& host, ResourceResolver resolve = {}) : ExpertForm(host, std::move(resolve)) {}
     void create_widgets() override;
 };
 
-class LogonFrame : public ExpertFrame {
+class LogonExpertForm : public ExpertForm {
 public:
-    explicit LogonFrame(PageHost& host, ResourceResolver resolve = {}) : ExpertFrame(host, std::move(resolve)) {}
+    explicit LogonExpertForm(PageHost& host, ResourceResolver resolve = {}) : ExpertForm(host, std::move(resolve)) {}
     void create_widgets() override;
 };
 

@@ -58,7 +58,7 @@ void TriggerForm::cancel() {
 }
 
 std::optional<DefaultsRecord> TriggerForm::read_defaults() {
-    return get_config(resource(defaults_file_name), *services().messages);
+    return read_defaults_or_report(resource(defaults_file_name), *services().messages);
 }
 
 LocalDateTime TriggerForm::now() { return services().clock->now(); }
@@ -125,7 +125,7 @@ StartRow add_start_row(Container& fields, const StartRowLayout& layout, const Lo
     const POINT offset = layout.picker_offset;
     row.date_button =
         &fields.add<Button>(Button::Args{.text = "日付選択", .on_click = [master, date_label, start, offset] {
-                                             set_date(master, *date_label, start, offset.x, offset.y);
+                                             open_date_picker(master, *date_label, start, offset.x, offset.y);
                                          }});
     row.date_button->place(at.date_button_x, y, -1, kFieldHeight);
     row.hour_spinbox = &add_two_digit_spin(fields, 23, start.hour, at.hour_x, y);

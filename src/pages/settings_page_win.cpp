@@ -39,15 +39,15 @@ Entry::Args entry_text(std::string text) {
 
 }  // namespace
 
-SettingsFrame::SettingsFrame(PageHost& host, ResourceResolver resolve)
+SettingsPage::SettingsPage(PageHost& host, ResourceResolver resolve)
     : Page(host), resolve_(resolve ? std::move(resolve) : ResourceResolver(resource_path)) {
     settings_img = Image::load_file(resolve_("settings1.png"));
 }
 
-void SettingsFrame::create_widgets() {
+void SettingsPage::create_widgets() {
     // Every showing starts from a freshly built page.
     clear();
-    config_file_ = resolve_(defaults_file_name);
+    defaults_file_ = resolve_(defaults_file_name);
     Services& s = services();
 
     Label::Args title = label_text(" 環境設定");
@@ -61,7 +61,7 @@ void SettingsFrame::create_widgets() {
     };
     const std::string taskname_name = add_caption("●　既定のタスク名 :", 50);
 
-    const std::optional<DefaultsRecord> record = get_config(config_file_, *s.messages);
+    const std::optional<DefaultsRecord> record = read_defaults_or_report(defaults_file_, *s.messages);
     if (!record) return;
 
     auto& taskname = add<EntryPlus>(entry_text(record->taskname));
@@ -114,9 +114,9 @@ void SettingsFrame::create_widgets() {
     privileges.variable = var_administrator_privileges;
     add<CheckButton>(std::move(privileges)).place(10, 440);
 
-    const std::string config_file = config_file_;
+    const std::string defaults_file = defaults_file_;
     Button::Args save =
-        snow_button("設定する", [this, config_file, &taskname, &filename, &easy_exe, &url, &expert_exe, &args] {
+        snow_button("設定する", [this, defaults_file, &taskname, &filename, &easy_exe, &url, &expert_exe, &args] {
             if (!accept_field_texts(*services().messages, {{&taskname, "既定のタスク名"},
                                                            {&filename, "かんたんモードの既定のファイル"},
                                                            {&easy_exe, "かんたんモードの既定のアプリ"},
@@ -124,7 +124,7 @@ void SettingsFrame::create_widgets() {
                                                            {&expert_exe, "エキスパートモードの既定のプログラム"},
                                                            {&args, "エキスパートモードの既定の引数"}}))
                 return;
-            set_config(config_file, taskname.text(), filename.text(), easy_exe.text(), url.text(), expert_exe.text(),
+            set_config(defaults_file, taskname.text(), filename.text(), easy_exe.text(), url.text(), expert_exe.text(),
                        args.text(), var_administrator_privileges->get());
         });
     save.fg = "red";
@@ -134,12 +134,12 @@ void SettingsFrame::create_widgets() {
     set_dialog_buttons(&save_button, nullptr);
 }
 
-void SettingsFrame::set_config(const std::string& config_file, const std::string& taskname, const std::string& filename,
+void SettingsPage::set_config(const std::string& defaults_file, const std::string& taskname, const std::string& filename,
                                const std::string& easy_exe, const std::string& url, const std::string& expert_exe,
                                const std::string& args, bool administrator_privileges) {
     Services& s = services();
-    SettingsRequest(*s.messages, *s.files)
-        .set_config(config_file, taskname, filename, easy_exe, url, expert_exe, args, administrator_privileges);
+    DefaultsRequest(*s.messages, *s.files)
+        .set_config(defaults_file, taskname, filename, easy_exe, url, expert_exe, args, administrator_privileges);
 }
 
 }  // namespace qm

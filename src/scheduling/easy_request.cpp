@@ -33,9 +33,9 @@ struct Program {
 // cannot occur in a file name.
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string summary_action_line(int task_type, const std::optional<std::string>& filename,
+std::string summary_action_line(int kind, const std::optional<std::string>& filename,
                                 const std::optional<std::string>& exe, const std::optional<std::string>& url) {
-    switch (task_type) {
+    switch (kind) {
     case task_open_file: return "ファイル: " + filename.value_or("");
     case task_open_application: return "アプリ: " + exe.value_or("");
     case task_open_web_site: return "URL: " + url.value_or("");
@@ -47,10 +47,10 @@ std::string summary_action_line(int task_type, const std::optional<std::string>&
 
 // Step 3: the program and its arguments by task kind, after the tests of
 // the kind's own input; nullopt when a test failed and its box was shown.
-std::optional<Program> choose_program(RequestDependencies& deps, int task_type,
+std::optional<Program> choose_program(RequestDependencies& deps, int kind,
                                       const std::optional<std::string>& filename, const std::optional<std::string>& exe,
                                       const std::optional<std::string>& url) {
-    switch (task_type) {
+    switch (kind) {
     case task_open_file: {
         const std::string typed = filename.value_or("");
         if (typed.empty()) {
@@ -153,7 +153,7 @@ void EasyTaskRequest::set_task(const EasyTaskValues& values) {
     const EasyTaskValues& v = values;
     if (!accept_task_name(deps_, v.taskname)) return;
 
-    std::optional<Program> chosen = choose_program(deps_, v.task_type, v.filename, v.exe, v.url);
+    std::optional<Program> chosen = choose_program(deps_, v.kind, v.filename, v.exe, v.url);
     if (!chosen) return;
     Program& program = *chosen;
 
@@ -166,21 +166,21 @@ void EasyTaskRequest::set_task(const EasyTaskValues& values) {
     const std::string summary = join_lines({
         "タスク名: " + v.taskname,
         "開始日時: " + moment_text(v.start_date, v.start_hour, v.start_minute),
-        trigger_summary_line(v.TASK_TRIGGER_TYPE, v.interval, v.delay_num),
-        summary_action_line(v.task_type, v.filename, v.exe, v.url),
+        trigger_summary_line(v.trigger_type, v.interval, v.delay_num),
+        summary_action_line(v.kind, v.filename, v.exe, v.url),
     });
     std::optional<std::string> delay;
-    if (v.TASK_TRIGGER_TYPE == trigger_logon) delay = logon_delay_text(v.delay_num.value_or(""));
+    if (v.trigger_type == trigger_logon) delay = logon_delay_text(v.delay_num.value_or(""));
 
     program.path = strip_double_quotes(program.path);
-    if (v.task_type == task_open_application || v.task_type == task_open_web_site) {
+    if (v.kind == task_open_application || v.kind == task_open_web_site) {
         if (!accept_missing_program(deps_, program.path)) return;
     }
     if (!confirm_summary(deps_, summary)) return;
 
     const bool privileges = v.administrator_privileges || program.forces_privileges;
     register_and_report(deps_, [&] {
-        return create_task(v.taskname, program.path, program.arguments, v.TASK_TRIGGER_TYPE, privileges, *start,
+        return create_task(v.taskname, program.path, program.arguments, v.trigger_type, privileges, *start,
                            v.interval, delay);
     });
 }

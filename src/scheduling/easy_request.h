@@ -28,13 +28,13 @@ TaskDefinition build_easy_definition(const std::string& exe, const std::optional
 // clicked, in this order. A value that the form does not have is absent;
 // every text is as the form shows it, untrimmed.
 struct EasyTaskValues {
-    int task_type = 0;  // task kind, 1 to 5
+    int kind = 0;  // task kind, 1 to 5
     std::string taskname;
     std::optional<std::string> filename;  // kind 1 only
     std::optional<std::string> exe;       // kind 2 only
     std::optional<std::string> url;       // kind 3 only
     bool administrator_privileges = false;
-    int TASK_TRIGGER_TYPE = 0;            // trigger_one_time, trigger_daily or trigger_logon
+    int trigger_type = 0;            // trigger_one_time, trigger_daily or trigger_logon
     std::optional<std::string> interval;  // "P" + days + "D", daily only
     std::string start_date;               // date text
     std::string start_hour;

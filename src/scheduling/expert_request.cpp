@@ -73,7 +73,7 @@ void ExpertTaskRequest::set_task(const ExpertTaskValues& values) {
     const std::string& exe = values.exe;
     const std::string& args = values.args;
     const bool administrator_privileges = values.administrator_privileges;
-    const int trigger_type = values.TASK_TRIGGER_TYPE;
+    const int trigger_type = values.trigger_type;
     const std::optional<std::string>& interval = values.interval;
     const std::string& start_date = values.start_date;
     const std::string& start_hour = values.start_hour;
@@ -110,7 +110,7 @@ void ExpertTaskRequest::set_task(const ExpertTaskValues& values) {
     if (trigger_type == trigger_logon) delay = logon_delay_text(delay_num.value_or(""));
 
     std::optional<LocalDateTime> end;
-    if (values.checkbutton_expiration_value.value_or(false)) {
+    if (values.expiration_on.value_or(false)) {
         if (end_date && end_hour && end_minute) end = parse_date_and_time(*end_date, *end_hour, *end_minute);
         if (!end) {
             deps_.boxes.show(MessageKind::error, error_title, "有効期限を正しく設定してください。");

@@ -33,12 +33,12 @@ struct ExpertTaskValues {
     std::string exe;
     std::string args;
     bool administrator_privileges = false;
-    int TASK_TRIGGER_TYPE = trigger_one_time;
+    int trigger_type = trigger_one_time;
     std::optional<std::string> interval;  // daily: "P" + n + "D"
     std::string start_date;
     std::string start_hour;
     std::string start_minute;
-    std::optional<bool> checkbutton_expiration_value;  // daily and logon
+    std::optional<bool> expiration_on;  // daily and logon
     std::optional<std::string> end_date;
     std::optional<std::string> end_hour;
     std::optional<std::string> end_minute;

@@ -15,7 +15,7 @@
 
 namespace qm {
 
-// Trigger types, with the scheduler's values (TASK_TRIGGER_TYPE).
+// Trigger types, with the scheduler's values (trigger_type).
 constexpr int trigger_one_time = 1;  // TASK_TRIGGER_TIME
 constexpr int trigger_daily = 2;     // TASK_TRIGGER_DAILY
 constexpr int trigger_logon = 9;     // TASK_TRIGGER_LOGON

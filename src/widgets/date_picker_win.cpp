@@ -31,14 +31,14 @@ DatePicker::DatePicker(Args args)
     : TopLevel(TopLevel::Args{.title = kTitle,
                               .width = kWidth,
                               .height = kHeight,
-                              .owner = args.widget,
+                              .owner = args.main_window,
                               .resizable = false,
                               .topmost = true,
                               .quit_on_destroy = false}),
-      widget_(args.widget),
+      main_window_(args.main_window),
       date_label_(args.date_label),
-      widget_x_(args.widget_x),
-      widget_y_(args.widget_y),
+      widget_x_(args.offset_x),
+      widget_y_(args.offset_y),
       shown_{std::clamp(args.datetime_value.year, first_calendar_year, last_calendar_year),
              std::clamp(args.datetime_value.month, 1, 12)} {
     on_close = [this] { close(); };
@@ -60,8 +60,8 @@ DatePicker::DatePicker(Args args)
     SetFocus(day_button(1) ? day_button(1)->hwnd() : hwnd_);
     // The grab: the main window and its pages ignore the mouse until the
     // picker goes, whichever way it goes.
-    if (widget_ && IsWindowEnabled(widget_)) {
-        EnableWindow(widget_, FALSE);
+    if (main_window_ && IsWindowEnabled(main_window_)) {
+        EnableWindow(main_window_, FALSE);
         grab_ = true;
     }
 }
@@ -75,7 +75,7 @@ DatePicker::~DatePicker() {
 void DatePicker::release_grab() {
     if (!grab_) return;
     grab_ = false;
-    if (widget_ && IsWindow(widget_)) EnableWindow(widget_, TRUE);
+    if (main_window_ && IsWindow(main_window_)) EnableWindow(main_window_, TRUE);
 }
 
 void DatePicker::close() {
@@ -87,9 +87,9 @@ void DatePicker::close() {
 }
 
 void DatePicker::sync_windows() {
-    if (!hwnd_ || !widget_ || syncing_) return;
+    if (!hwnd_ || !main_window_ || syncing_) return;
     RECT main{}, own{};
-    GetWindowRect(widget_, &main);
+    GetWindowRect(main_window_, &main);
     GetWindowRect(hwnd_, &own);
     const int x = main.left + scale(widget_x_ + kMainOffsetX);
     const int y = main.top + scale(widget_y_);
@@ -175,15 +175,15 @@ void DatePicker::place_heading_row() {
 }
 
 void DatePicker::make_calendar() {
-    for (const auto& week : m_cal_) {
+    for (const auto& week : weeks_) {
         for (int day : week) {
             if (day != 0) delete_buttons(day);
         }
     }
-    m_cal_ = month_weeks(shown_.year, shown_.month);
-    for (size_t w = 0; w < m_cal_.size(); ++w) {
+    weeks_ = month_weeks(shown_.year, shown_.month);
+    for (size_t w = 0; w < weeks_.size(); ++w) {
         for (size_t d = 0; d < 7; ++d) {
-            if (const int day = m_cal_[w][d]; day != 0) {
+            if (const int day = weeks_[w][d]; day != 0) {
                 make_button(day, static_cast<int>(w) + 1, static_cast<int>(d));
             }
         }
@@ -197,7 +197,7 @@ void DatePicker::make_button(int day, int row, int column) {
     auto& button =
         day_frame_->add<CharButton>(CharButton::Args{.button = {.text = std::to_string(day), .bg = "floral white"},
                                                      .width_chars = kDayChars,
-                                                     .on_press = [this, day] { get_date(day); }});
+                                                     .on_press = [this, day] { pick_day(day); }});
     const GridCell cell{.row = row, .column = column};
     const SIZE size = day_cell_size();
     if (button_height_ == 0) button_height_ = static_cast<int>(button.natural_size().cy);
@@ -247,7 +247,7 @@ void DatePicker::next_year() { show_month(qm::next_year(shown_)); }
 void DatePicker::prev_month() { show_month(previous_month(shown_)); }
 void DatePicker::next_month() { show_month(qm::next_month(shown_)); }
 
-void DatePicker::get_date(int day) {
+void DatePicker::pick_day(int day) {
     const std::string full_date = picked_date_text(shown_.year, shown_.month, day);
     if (date_label_) date_label_->set_text(full_date);
     close();
@@ -282,15 +282,15 @@ std::unique_ptr<DatePicker>& current_picker() {
 }
 }  // namespace
 
-DatePicker& set_date(HWND master, Widget& date_label, const LocalDateTime& datetime_value, int widget_x, int widget_y) {
+DatePicker& open_date_picker(HWND master, Widget& date_label, const LocalDateTime& datetime_value, int offset_x, int offset_y) {
     auto& slot = current_picker();
     if (slot && slot->is_open()) slot->close();
     slot.reset();
-    slot = std::make_unique<DatePicker>(DatePicker::Args{.widget = master,
+    slot = std::make_unique<DatePicker>(DatePicker::Args{.main_window = master,
                                                          .date_label = &date_label,
                                                          .datetime_value = datetime_value,
-                                                         .widget_x = widget_x,
-                                                         .widget_y = widget_y});
+                                                         .offset_x = offset_x,
+                                                         .offset_y = offset_y});
     set_program_icon(*slot);
     return *slot;
 }

@@ -21,11 +21,11 @@ namespace qm {
 class DatePicker : public TopLevel {
 public:
     struct Args {
-        HWND widget = nullptr;         // the main window: owner, placement and grab
+        HWND main_window = nullptr;        // the main window: owner, placement and grab
         Widget* date_label = nullptr;  // the form's date label
         LocalDateTime datetime_value;  // only its year and month are used
-        int widget_x = 0;              // offset from the main window, at 96 DPI
-        int widget_y = 0;
+        int offset_x = 0;              // offset from the main window, at 96 DPI
+        int offset_y = 0;
     };
     explicit DatePicker(Args args);
     ~DatePicker() override;
@@ -39,7 +39,7 @@ public:
     void prev_month();
     void next_month();
     // The pick of a day: writes its date text into the date label and closes.
-    void get_date(int day);
+    void pick_day(int day);
     // The keyboard, as in a dialog: the arrow keys move the focus between
     // the days (up and down by a week), Esc closes as the close button does.
     // Space and Enter on a day pick it as a press does (the day button).
@@ -50,7 +50,7 @@ public:
     bool is_open() const { return hwnd_ != nullptr; }
     // The year and month the picker shows.
     YearMonth shown() const { return shown_; }
-    const std::vector<CalendarWeek>& m_cal() const { return m_cal_; }
+    const std::vector<CalendarWeek>& weeks() const { return weeks_; }
 
     // The widgets, for whoever drives the picker.
     CharButton* left_mon = nullptr;
@@ -86,11 +86,11 @@ private:
         GridCell cell;
     };
 
-    HWND widget_;
+    HWND main_window_;
     Widget* date_label_;
     int widget_x_, widget_y_;
     YearMonth shown_;
-    std::vector<CalendarWeek> m_cal_;
+    std::vector<CalendarWeek> weeks_;
     std::map<int, DayButton> days_;
     Frame* header_ = nullptr;
     Frame* day_frame_ = nullptr;
@@ -105,6 +105,6 @@ private:
 // `master` (the main window) at the offsets from its position, on top of all
 // windows, with the program's icon, showing the year and month of
 // `datetime_value`. A picker still open from before is closed first.
-DatePicker& set_date(HWND master, Widget& date_label, const LocalDateTime& datetime_value, int widget_x, int widget_y);
+DatePicker& open_date_picker(HWND master, Widget& date_label, const LocalDateTime& datetime_value, int offset_x, int offset_y);
 
 }  // namespace qm

@@ -4,9 +4,9 @@
 
 namespace qm {
 
-EntryPlus::EntryPlus(Container& parent, Entry::Args args) : Entry(parent, std::move(args)) { _rc_menu_install(*this); }
+EntryPlus::EntryPlus(Container& parent, Entry::Args args) : Entry(parent, std::move(args)) { install_context_menu(*this); }
 
-void _rc_menu_install(EntryPlus& w) {
+void install_context_menu(EntryPlus& w) {
     auto menu = std::make_unique<Menu>(Menu::Kind::popup);
     menu->add_command(
         "切り取り(X)", 5, [&w] { w.edit_with_focus(WM_CUT); }, "Ctrl+X");

@@ -38,7 +38,7 @@ protected:
     LRESULT control_proc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    friend void _rc_menu_install(EntryPlus& w);
+    friend void install_context_menu(EntryPlus& w);
     // Gives the entry the keyboard focus, then lets the edit control carry
     // out one of its own editing messages (WM_CUT, WM_COPY, WM_PASTE).
     void edit_with_focus(UINT message);
@@ -48,7 +48,7 @@ private:
 };
 
 // Builds the pop-up menu of `w` and stores it in the entry.
-void _rc_menu_install(EntryPlus& w);
+void install_context_menu(EntryPlus& w);
 
 // Writes a path chosen in a file dialog into the entry, as its whole text.
 FieldSetter setter_of(Entry& field);

@@ -48,9 +48,9 @@ TEST_P(WrittenText, IsEscapedExactlyAndReadsBack) {
 
     ScratchFolder folder;
     const std::string path = folder.file("config_trial_version.json");
-    write_config(path, record);
+    write_defaults(path, record);
     EXPECT_EQ(bytes_of(path), file_with_taskname(c.escaped));
-    EXPECT_EQ(defaults_from_json(read_config(path), path), record);
+    EXPECT_EQ(defaults_from_json(read_defaults_json(path), path), record);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,9 +113,9 @@ TEST_P(ReadsFile, GivesTheRecord) {
     ScratchFolder folder;
     const std::string path = folder.file("config_trial_version.json");
     put_bytes(path, c.content);
-    EXPECT_EQ(defaults_from_json(read_config(path), path), c.expected);
+    EXPECT_EQ(defaults_from_json(read_defaults_json(path), path), c.expected);
     FakeMessageBoxes boxes;
-    EXPECT_EQ(get_config(path, boxes), c.expected);
+    EXPECT_EQ(read_defaults_or_report(path, boxes), c.expected);
     EXPECT_EQ(boxes.shown, std::vector<Box>{});
 }
 
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"longest_text_of_surrogate_pairs_and_one_more_unit",
                  file_with_taskname(repeated("\\ud83d\\ude00", max_text_units / 2) + "a"),
                  record_with_taskname(repeated("😀", max_text_units / 2) + "a")},
-        ReadCase{"exactly_the_largest_file", all_empty_file_of_size(max_config_bytes), DefaultsRecord{}}),
+        ReadCase{"exactly_the_largest_file", all_empty_file_of_size(max_defaults_bytes), DefaultsRecord{}}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.what); });
 
 struct RefusedCase {
@@ -197,11 +197,11 @@ TEST_P(RefusesFile, WithAFailureNamingTheFileAndTheFault) {
 
     std::string text;
     try {
-        defaults_from_json(read_config(path), path);
+        defaults_from_json(read_defaults_json(path), path);
         ADD_FAILURE() << "the file was read";
-    } catch (const ConfigMissing& failure) {
+    } catch (const DefaultsMissing& failure) {
         ADD_FAILURE() << "taken for a missing file: " << failure.what();
-    } catch (const ConfigError& failure) {
+    } catch (const DefaultsError& failure) {
         text = failure.what();
     }
     EXPECT_NE(text.find(path), std::string::npos) << text;
@@ -209,7 +209,7 @@ TEST_P(RefusesFile, WithAFailureNamingTheFileAndTheFault) {
 
     // A page that asks gets no record and one error box with the same text.
     FakeMessageBoxes boxes;
-    EXPECT_EQ(get_config(path, boxes), std::nullopt);
+    EXPECT_EQ(read_defaults_or_report(path, boxes), std::nullopt);
     EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", text}}));
     EXPECT_EQ(bytes_of(path), c.content) << "reading must not change the file";
 }
@@ -286,16 +286,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"garbage_after_a_nul_byte", std::string(all_empty_file) + std::string(1, '\0') + "garbage", "NUL"},
         RefusedCase{"nul_byte_alone_after_the_object", std::string(all_empty_file) + std::string(1, '\0'), "NUL"},
         RefusedCase{"nul_byte_inside_a_string", file_with_taskname(std::string("a\0b", 3)), "NUL"},
-        RefusedCase{"one_byte_over_the_largest_file", all_empty_file_of_size(max_config_bytes + 1), "大きすぎます"}),
+        RefusedCase{"one_byte_over_the_largest_file", all_empty_file_of_size(max_defaults_bytes + 1), "大きすぎます"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
 
 TEST(ReadConfig, MissingFileIsToldApart) {
     ScratchFolder folder;
     for (const std::string& path :
          {folder.file("config_trial_version.json"), folder.file("no such folder/config_trial_version.json")}) {
-        EXPECT_THROW(read_config(path), ConfigMissing) << path;
+        EXPECT_THROW(read_defaults_json(path), DefaultsMissing) << path;
         FakeMessageBoxes boxes;
-        EXPECT_EQ(get_config(path, boxes), std::nullopt);
+        EXPECT_EQ(read_defaults_or_report(path, boxes), std::nullopt);
         EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", "設定ファイルが見つかりません。"}}));
     }
     EXPECT_EQ(folder.names(), std::vector<std::string>{}) << "reading must not create the file";
@@ -309,7 +309,7 @@ TEST(ReadConfig, HugeFileIsRefusedBeforeItIsRead) {
     // and gigabytes.
     std::filesystem::resize_file(testing::path_of(path), std::uintmax_t{4} << 30);
     FakeMessageBoxes boxes;
-    EXPECT_EQ(get_config(path, boxes), std::nullopt);
+    EXPECT_EQ(read_defaults_or_report(path, boxes), std::nullopt);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find(path), std::string::npos) << boxes.shown[0].text;
     EXPECT_NE(boxes.shown[0].text.find("大きすぎます"), std::string::npos) << boxes.shown[0].text;
@@ -319,11 +319,11 @@ TEST(ReadConfig, FolderInPlaceOfTheFileIsNotTakenForMissing) {
     ScratchFolder folder("config_trial_version.json");
     std::string text;
     try {
-        read_config(folder.path());
+        read_defaults_json(folder.path());
         ADD_FAILURE() << "a folder was read";
-    } catch (const ConfigMissing& failure) {
+    } catch (const DefaultsMissing& failure) {
         ADD_FAILURE() << "taken for a missing file: " << failure.what();
-    } catch (const ConfigError& failure) {
+    } catch (const DefaultsError& failure) {
         text = failure.what();
     }
     EXPECT_NE(text.find(folder.path()), std::string::npos) << text;
@@ -332,10 +332,10 @@ TEST(ReadConfig, FolderInPlaceOfTheFileIsNotTakenForMissing) {
 TEST(WriteConfig, JapaneseFolderCreatesThenReplacesTheFile) {
     ScratchFolder folder("既定の設定");
     const std::string path = folder.file("config_trial_version.json");
-    write_config(path, sample);
-    EXPECT_EQ(defaults_from_json(read_config(path), path), sample);
+    write_defaults(path, sample);
+    EXPECT_EQ(defaults_from_json(read_defaults_json(path), path), sample);
 
-    write_config(path, DefaultsRecord{});
+    write_defaults(path, DefaultsRecord{});
     EXPECT_EQ(bytes_of(path), all_empty_file);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"config_trial_version.json"});
 }
@@ -343,9 +343,9 @@ TEST(WriteConfig, JapaneseFolderCreatesThenReplacesTheFile) {
 TEST(WriteConfig, SameValuesTwiceGiveIdenticalBytes) {
     ScratchFolder folder;
     const std::string path = folder.file("config_trial_version.json");
-    write_config(path, sample);
+    write_defaults(path, sample);
     const std::string first = bytes_of(path);
-    write_config(path, sample);
+    write_defaults(path, sample);
     EXPECT_EQ(bytes_of(path), first);
     EXPECT_EQ(first, written_form(sample));
 }
@@ -356,7 +356,7 @@ TEST(WriteConfig, HandWrittenFileIsBackInTheWrittenFormAfterASave) {
     put_bytes(path,
               "{\n  \"extra\": 1,\n  \"args\": \"\", \"url\": \"\", \"taskname\": \"\", \"filename\": \"\",\n"
               "  \"easy_exe\": \"\", \"expert_exe\": \"\", \"administrator_privileges\": false\n}\n");
-    write_config(path, defaults_from_json(read_config(path), path));
+    write_defaults(path, defaults_from_json(read_defaults_json(path), path));
     EXPECT_EQ(bytes_of(path), all_empty_file);
 }
 
@@ -370,12 +370,12 @@ class FailedSave : public ::testing::TestWithParam<FailingWrite> {};
 TEST_P(FailedSave, LeavesThePreviousFileWhole) {
     ScratchFolder folder;
     const std::string path = folder.file("config_trial_version.json");
-    write_config(path, sample);
+    write_defaults(path, sample);
     const std::string before = bytes_of(path);
 
     std::string text;
     try {
-        write_config(path, DefaultsRecord{}, GetParam().writer);
+        write_defaults(path, DefaultsRecord{}, GetParam().writer);
         ADD_FAILURE() << "the save did not fail";
     } catch (const Error& failure) {
         text = failure.what();
@@ -406,7 +406,7 @@ TEST(WriteConfig, FolderThatCannotBeWrittenFailsWithThePath) {
     ScratchFolder folder;
     const std::string path = folder.file("no such folder/config_trial_version.json");
     try {
-        write_config(path, sample);
+        write_defaults(path, sample);
         ADD_FAILURE() << "saved into a missing folder";
     } catch (const Error& failure) {
         EXPECT_NE(std::string(failure.what()).find(path), std::string::npos) << failure.what();
@@ -430,13 +430,13 @@ TEST_P(PlantedTemporaryName, IsNeitherFollowedNorInTheWay) {
     const std::string path = folder.file("config_trial_version.json");
     const std::string planted = path + ".tmp";
     const std::string victim = folder.file("victim.txt");
-    write_config(path, DefaultsRecord{});
+    write_defaults(path, DefaultsRecord{});
     put_bytes(victim, "precious");
     GetParam().plant(planted, victim);
     const std::vector<std::string> before = folder.names();
 
-    write_config(path, sample);
-    EXPECT_EQ(defaults_from_json(read_config(path), path), sample);
+    write_defaults(path, sample);
+    EXPECT_EQ(defaults_from_json(read_defaults_json(path), path), sample);
     EXPECT_EQ(bytes_of(victim), "precious");
     EXPECT_EQ(folder.names(), before) << "the temporary file must be gone, the planted name left";
 }
@@ -468,10 +468,10 @@ INSTANTIATE_TEST_SUITE_P(Planted, PlantedTemporaryName, ::testing::ValuesIn(plan
 TEST(WriteConfig, TextThatIsNotUtf8LeavesThePreviousFile) {
     ScratchFolder folder;
     const std::string path = folder.file("config_trial_version.json");
-    write_config(path, sample);
+    write_defaults(path, sample);
     DefaultsRecord bad = sample;
     bad.url = "\xff";
-    EXPECT_THROW(write_config(path, bad), Error);
+    EXPECT_THROW(write_defaults(path, bad), Error);
     EXPECT_EQ(bytes_of(path), written_form(sample));
 }
 

@@ -55,21 +55,21 @@ class SetConfig : public ::testing::TestWithParam<SettingsCase> {};
 TEST_P(SetConfig, ChecksAsksAndSaves) {
     const SettingsCase& c = GetParam();
     ScratchFolder folder;
-    const std::string config_file = folder.file("config_trial_version.json");
-    testing::put_bytes(config_file, previous_file);
+    const std::string defaults_file = folder.file("config_trial_version.json");
+    testing::put_bytes(defaults_file, previous_file);
 
     FakeMessageBoxes boxes;
     boxes.answers = c.answers;
     fakes::FakeFileSystem files;
     files.files = existing;
-    SettingsRequest request(boxes, files);
+    DefaultsRequest request(boxes, files);
     const Fields& f = c.fields;
-    request.set_config(config_file, f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args,
+    request.set_config(defaults_file, f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args,
                        f.administrator_privileges);
 
     EXPECT_EQ(boxes.shown, c.boxes);
     EXPECT_TRUE(boxes.answers.empty()) << "questions left unasked";
-    EXPECT_EQ(bytes_of(config_file), c.file_after.value_or(previous_file));
+    EXPECT_EQ(bytes_of(defaults_file), c.file_after.value_or(previous_file));
     EXPECT_EQ(folder.names(), std::vector<std::string>{"config_trial_version.json"});
 }
 
@@ -219,22 +219,22 @@ TEST(SetConfigChecks, ValuesTheReaderWouldRefuseAreNotSaved) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchFolder folder;
-        const std::string config_file = folder.file("config_trial_version.json");
-        testing::put_bytes(config_file, previous_file);
+        const std::string defaults_file = folder.file("config_trial_version.json");
+        testing::put_bytes(defaults_file, previous_file);
         FakeMessageBoxes boxes;
         boxes.answers = {true, true, true};
         fakes::FakeFileSystem files;
-        SettingsRequest request(boxes, files);
+        DefaultsRequest request(boxes, files);
         const Fields& f = c.fields;
-        request.set_config(config_file, f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args, false);
+        request.set_config(defaults_file, f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args, false);
         if (c.warning) {
             EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::warning, "警告", *c.warning}}));
-            EXPECT_EQ(bytes_of(config_file), previous_file);
+            EXPECT_EQ(bytes_of(defaults_file), previous_file);
         } else {
             ASSERT_FALSE(boxes.shown.empty());
             EXPECT_EQ(boxes.shown.back(), saved);
             FakeMessageBoxes read_boxes;
-            EXPECT_EQ(get_config(config_file, read_boxes),
+            EXPECT_EQ(read_defaults_or_report(defaults_file, read_boxes),
                       (DefaultsRecord{f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args, false}));
         }
         EXPECT_EQ(folder.names(), std::vector<std::string>{"config_trial_version.json"});
@@ -243,40 +243,40 @@ TEST(SetConfigChecks, ValuesTheReaderWouldRefuseAreNotSaved) {
 
 TEST(SetConfigSave, FailedWriteShowsTheFailureAndKeepsTheFile) {
     ScratchFolder folder;
-    const std::string config_file = folder.file("config_trial_version.json");
-    testing::put_bytes(config_file, previous_file);
+    const std::string defaults_file = folder.file("config_trial_version.json");
+    testing::put_bytes(defaults_file, previous_file);
 
     FakeMessageBoxes boxes;
     boxes.answers = {true};
     fakes::FakeFileSystem files;
-    SettingsRequest request(boxes, files, [](OutputFile& file, std::string_view content) {
+    DefaultsRequest request(boxes, files, [](OutputFile& file, std::string_view content) {
         file.write(content.substr(0, 10));
         throw Error("ディスクがいっぱいです。");
     });
-    request.set_config(config_file, "new", "", "", "", "", "", false);
+    request.set_config(defaults_file, "new", "", "", "", "", "", false);
 
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].title, "設定内容の確認");
     EXPECT_EQ(boxes.shown[1].kind, BoxKind::error);
     EXPECT_EQ(boxes.shown[1].title, "エラー");
     EXPECT_NE(boxes.shown[1].text.find("ディスクがいっぱいです。"), std::string::npos) << boxes.shown[1].text;
-    EXPECT_EQ(bytes_of(config_file), previous_file);
+    EXPECT_EQ(bytes_of(defaults_file), previous_file);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"config_trial_version.json"});
 }
 
 TEST(SetConfigSave, FolderThatCannotBeWrittenNamesThePath) {
     ScratchFolder folder;
-    const std::string config_file = folder.file("gone/config_trial_version.json");
+    const std::string defaults_file = folder.file("gone/config_trial_version.json");
     FakeMessageBoxes boxes;
     boxes.answers = {true};
     fakes::FakeFileSystem files;
-    SettingsRequest request(boxes, files);
-    request.set_config(config_file, "", "", "", "", "", "", false);
+    DefaultsRequest request(boxes, files);
+    request.set_config(defaults_file, "", "", "", "", "", "", false);
 
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].kind, BoxKind::error);
     EXPECT_EQ(boxes.shown[1].title, "エラー");
-    EXPECT_NE(boxes.shown[1].text.find(config_file), std::string::npos) << boxes.shown[1].text;
+    EXPECT_NE(boxes.shown[1].text.find(defaults_file), std::string::npos) << boxes.shown[1].text;
 }
 
 TEST(SetConfigChecks, PathsAreCheckedWithoutTheirQuotesAndTheUrlIsNotAPath) {
@@ -285,7 +285,7 @@ TEST(SetConfigChecks, PathsAreCheckedWithoutTheirQuotesAndTheUrlIsNotAPath) {
     boxes.answers = {true, true, false};
     fakes::FakeFileSystem files;
     files.files = {"C:\\data\\memo.txt"};
-    SettingsRequest request(boxes, files);
+    DefaultsRequest request(boxes, files);
     request.set_config(folder.file("config_trial_version.json"), "\"n\"", "\"C:\\data\\memo.txt\"", "\"C:\\a\"b.exe",
                        "https://x/\"", "C:\\\"c\".exe", "\"-a\"", false);
     EXPECT_EQ(files.queries, (std::vector<std::string>{"C:\\data\\memo.txt", "C:\\ab.exe", "C:\\c.exe"}));

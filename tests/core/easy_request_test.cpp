@@ -28,7 +28,7 @@ const std::string browser_exe = "C:\\Program Files\\Browser\\browser.exe";
 // The twelve values a form hands to set_task; by default a valid daily
 // request to open an application.
 struct EasyInput {
-    int task_type = task_open_application;
+    int kind = task_open_application;
     std::string taskname = "Backup";
     std::optional<std::string> filename;
     std::optional<std::string> exe = "C:\\Tools\\backup.exe";
@@ -43,13 +43,13 @@ struct EasyInput {
 };
 
 EasyTaskValues values_of(const EasyInput& in) {
-    return EasyTaskValues{.task_type = in.task_type,
+    return EasyTaskValues{.kind = in.kind,
                           .taskname = in.taskname,
                           .filename = in.filename,
                           .exe = in.exe,
                           .url = in.url,
                           .administrator_privileges = in.administrator_privileges,
-                          .TASK_TRIGGER_TYPE = in.trigger_type,
+                          .trigger_type = in.trigger_type,
                           .interval = in.interval,
                           .start_date = in.start_date,
                           .start_hour = in.start_hour,
@@ -132,7 +132,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          false},
         {"kind 1, empty file name",
          [](EasyInput& in, FakeServices&) {
-             in.task_type = task_open_file;
+             in.kind = task_open_file;
              in.exe.reset();
              in.filename = "";
          },
@@ -142,7 +142,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          false},
         {"kind 1, missing file",
          [](EasyInput& in, FakeServices&) {
-             in.task_type = task_open_file;
+             in.kind = task_open_file;
              in.exe.reset();
              in.filename = "\"C:\\data\\gone.txt\"";
          },
@@ -152,7 +152,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          false},
         {"kind 1, failed association lookup",
          [](EasyInput& in, FakeServices& w) {
-             in.task_type = task_open_file;
+             in.kind = task_open_file;
              in.exe.reset();
              in.filename = "C:\\data\\report.txt";
              w.associations.failure = "指定されたファイルが見つかりません。 (0x80070002)";
@@ -163,7 +163,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          false},
         {"kind 3, empty URL",
          [](EasyInput& in, FakeServices&) {
-             in.task_type = task_open_web_site;
+             in.kind = task_open_web_site;
              in.exe.reset();
              in.url = "";
          },
@@ -173,7 +173,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          false},
         {"kind 3, no URL in the text",
          [](EasyInput& in, FakeServices&) {
-             in.task_type = task_open_web_site;
+             in.kind = task_open_web_site;
              in.exe.reset();
              in.url = "example.com";
          },
@@ -183,7 +183,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          false},
         {"kind 3, URL with a double quote",
          [](EasyInput& in, FakeServices&) {
-             in.task_type = task_open_web_site;
+             in.kind = task_open_web_site;
              in.exe.reset();
              in.url = "https://example.com/\" & calc & \"";
          },
@@ -193,7 +193,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          false},
         {"kind 3 without a default browser for the URL's scheme",
          [](EasyInput& in, FakeServices& w) {
-             in.task_type = task_open_web_site;
+             in.kind = task_open_web_site;
              in.exe.reset();
              in.url = "https://example.com/";
              w.associations.browsers.erase("https");
@@ -204,7 +204,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          false},
         {"kind 3, the browser lookup fails",
          [](EasyInput& in, FakeServices& w) {
-             in.task_type = task_open_web_site;
+             in.kind = task_open_web_site;
              in.exe.reset();
              in.url = "https://example.com/";
              w.associations.browser_failure = "アクセスが拒否されました。 (0x80070005)";
@@ -216,7 +216,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
         // Two faults in one request: the earlier step's box is the one shown.
         {"kind 1, empty file name and an invalid date",
          [](EasyInput& in, FakeServices&) {
-             in.task_type = task_open_file;
+             in.kind = task_open_file;
              in.exe.reset();
              in.filename = "";
              in.start_date = "2021/02/29";
@@ -227,7 +227,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          false},
         {"kind 1, missing file and an invalid hour",
          [](EasyInput& in, FakeServices&) {
-             in.task_type = task_open_file;
+             in.kind = task_open_file;
              in.exe.reset();
              in.filename = "C:\\data\\gone.txt";
              in.start_hour = "24";
@@ -238,7 +238,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          false},
         {"kind 3, empty URL and an invalid date",
          [](EasyInput& in, FakeServices&) {
-             in.task_type = task_open_web_site;
+             in.kind = task_open_web_site;
              in.exe.reset();
              in.url = "";
              in.start_date = "2021/02/29";
@@ -249,7 +249,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          false},
         {"kind 3, no URL in the text and an empty minute",
          [](EasyInput& in, FakeServices&) {
-             in.task_type = task_open_web_site;
+             in.kind = task_open_web_site;
              in.exe.reset();
              in.url = "example.com";
              in.start_minute = "";
@@ -342,14 +342,14 @@ struct RegistrationCase {
 TEST(EasyRequest, ProgramAndArgumentsByKind) {
     const auto open_file = [](const std::string& typed) {
         return [typed](EasyInput& in, FakeServices&) {
-            in.task_type = task_open_file;
+            in.kind = task_open_file;
             in.exe.reset();
             in.filename = typed;
         };
     };
     const auto open_url = [](const std::string& typed) {
         return [typed](EasyInput& in, FakeServices&) {
-            in.task_type = task_open_web_site;
+            in.kind = task_open_web_site;
             in.exe.reset();
             in.url = typed;
         };
@@ -486,7 +486,7 @@ TEST(EasyRequest, ProgramAndArgumentsByKind) {
          true},
         {"kind 4 forces privileges",
          [](EasyInput& in, FakeServices& w) {
-             in.task_type = task_shut_down;
+             in.kind = task_shut_down;
              in.exe.reset();
              w.files.files.clear();
          },
@@ -499,7 +499,7 @@ TEST(EasyRequest, ProgramAndArgumentsByKind) {
          false},
         {"kind 5 forces privileges",
          [](EasyInput& in, FakeServices& w) {
-             in.task_type = task_restart;
+             in.kind = task_restart;
              in.exe.reset();
              w.files.files.clear();
          },

@@ -28,12 +28,12 @@ struct ExpertInput : ExpertTaskValues {
         exe = "C:\\Tools\\sync.exe";
         args = "-q";
         administrator_privileges = false;
-        TASK_TRIGGER_TYPE = trigger_daily;
+        trigger_type = trigger_daily;
         interval = "P2D";
         start_date = "2021/03/05";
         start_hour = "9";
         start_minute = "7";
-        checkbutton_expiration_value = true;
+        expiration_on = true;
         end_date = "2021/12/31";
         end_hour = "9";
         end_minute = "7";
@@ -146,7 +146,7 @@ TEST(ExpertRequest, EveryBoxInOrder) {
          false},
         {"expiration not ticked is not read",
          [](ExpertInput& in, FakeServices&) {
-             in.checkbutton_expiration_value = false;
+             in.expiration_on = false;
              in.end_date = "2021/02/30";
              in.end_hour = "99";
          },
@@ -251,9 +251,9 @@ TEST(ExpertRequest, ArgumentsRule) {
         FakeServices world;
         prepare(world);
         ExpertInput in;
-        in.TASK_TRIGGER_TYPE = trigger_one_time;
+        in.trigger_type = trigger_one_time;
         in.interval.reset();
-        in.checkbutton_expiration_value.reset();
+        in.expiration_on.reset();
         in.end_date.reset();
         in.end_hour.reset();
         in.end_minute.reset();
@@ -286,7 +286,7 @@ TEST(ExpertRequest, DurationLabels) {
         FakeServices world;
         prepare(world);
         ExpertInput in;
-        in.checkbutton_expiration_value = false;
+        in.expiration_on = false;
         in.duration = c.label;
         const TaskRegistration r = register_expert(
             world, in,
@@ -326,9 +326,9 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
          false, "C:\\Tools\\sync.exe", 0, PropertyValue(std::string("2021-03-05T09:08:00")), std::nullopt},
         {"one time",
          [](ExpertInput& in, FakeServices&) {
-             in.TASK_TRIGGER_TYPE = trigger_one_time;
+             in.trigger_type = trigger_one_time;
              in.interval.reset();
-             in.checkbutton_expiration_value.reset();
+             in.expiration_on.reset();
              in.end_date.reset();
              in.end_hour.reset();
              in.end_minute.reset();
@@ -338,7 +338,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
          "C:\\Tools\\sync.exe", 0, std::nullopt, std::nullopt},
         {"at logon after 30 minutes",
          [](ExpertInput& in, FakeServices&) {
-             in.TASK_TRIGGER_TYPE = trigger_logon;
+             in.trigger_type = trigger_logon;
              in.interval.reset();
              in.duration.reset();
              in.delay_num = "30";
@@ -352,7 +352,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
         {"program typed in quotes",
          [](ExpertInput& in, FakeServices&) {
              in.exe = "\"C:\\Tools\\sync.exe\"";
-             in.checkbutton_expiration_value = false;
+             in.expiration_on = false;
          },
          "タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
          "プログラム: \"C:\\Tools\\sync.exe\"\n引数: -q",
@@ -360,7 +360,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
         {"missing program set anyway",
          [](ExpertInput& in, FakeServices&) {
              in.exe = "D:\\later\\tool.exe";
-             in.checkbutton_expiration_value = false;
+             in.expiration_on = false;
          },
          "タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
          "プログラム: D:\\later\\tool.exe\n引数: -q",
@@ -368,7 +368,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
         {"argument file shown without the added quotes",
          [](ExpertInput& in, FakeServices&) {
              in.args = "C:\\data\\report.txt";
-             in.checkbutton_expiration_value = false;
+             in.expiration_on = false;
              in.interval = "P12D";
              in.duration = "3650日間";
          },
@@ -378,7 +378,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
         {"empty arguments",
          [](ExpertInput& in, FakeServices&) {
              in.args = "";
-             in.checkbutton_expiration_value = false;
+             in.expiration_on = false;
          },
          "タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: 無期限\n"
          "プログラム: C:\\Tools\\sync.exe\n引数: ",
@@ -392,7 +392,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
         c.arrange(in, world);
         const TaskRegistration r = register_expert(world, in, c.summary, c.program_question);
         EXPECT_EQ(r.name, "Sync");
-        EXPECT_EQ(r.definition.trigger_type, in.TASK_TRIGGER_TYPE);
+        EXPECT_EQ(r.definition.trigger_type, in.trigger_type);
         EXPECT_EQ(written(r.definition, TaskObject::action, "Path"), PropertyValue(c.path));
         EXPECT_EQ(r.logon_type, c.logon_type);
         EXPECT_EQ(written(r.definition, TaskObject::principal, "LogonType"),

@@ -1,5 +1,5 @@
 // Fuzz target: the defaults file's content as read. Whatever the bytes, the
-// reader either refuses them with ConfigError or gives a record that an
+// reader either refuses them with DefaultsError or gives a record that an
 // entry can hold and that survives a save and a second read unchanged.
 #include <cstddef>
 #include <cstdint>
@@ -22,13 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = "config_trial_version.json";
     qm::DefaultsRecord record;
     try {
-        record = qm::defaults_from_json(qm::parse_config(content, path), path);
-    } catch (const qm::ConfigError&) {
+        record = qm::defaults_from_json(qm::parse_defaults_json(content, path), path);
+    } catch (const qm::DefaultsError&) {
         return 0;
     }
     const std::string written = qm::written_form(record);
     for (const char c : written) require(c >= 0x20 && c < 0x7F);
-    const qm::DefaultsRecord again = qm::defaults_from_json(qm::parse_config(written, path), path);
+    const qm::DefaultsRecord again = qm::defaults_from_json(qm::parse_defaults_json(written, path), path);
     require(again == record);
     require(qm::written_form(again) == written);
     return 0;

@@ -78,7 +78,7 @@ TEST_F(ShellTest, MainWindowHasItsTitleAndAContentAreaOf800By600) {
     EXPECT_EQ(client.cy, 600);
     // The content cell takes the whole area, and follows the window's size.
     ASSERT_NE(app.front_page(), nullptr);
-    EXPECT_EQ(app.front_page(), app.create_task_easy_frame.get());
+    EXPECT_EQ(app.front_page(), app.easy_chooser.get());
     RECT page;
     GetClientRect(app.front_page()->hwnd(), &page);
     EXPECT_EQ(page.right, 800);
@@ -117,10 +117,10 @@ TEST_F(ShellTest, ContentAreaScalesWithDpi) {
 TEST_F(ShellTest, DpiChangeReachesTheWidgetsOnThePages) {
     Application app(services);
     auto& form = app.create_page<ProbePage>();
-    Application::show_frame(form);
+    form.host().show_page(form);
     auto& label = form.add<Entry>(Entry::Args{.text = "タスク名", .font = kTitleFont});
     label.place(20, 30);
-    auto& on_settings = static_cast<Page&>(*app.settings_frame).add<Entry>(Entry::Args{.text = "既定"});
+    auto& on_settings = static_cast<Page&>(*app.settings_page).add<Entry>(Entry::Args{.text = "既定"});
     on_settings.place(5, 5);
     // As a window on another monitor would have them: other fonts and places.
     HFONT other = font_for(FontSpec{30, false}, 96);
@@ -168,7 +168,7 @@ public:
 TEST_F(ShellTest, PageShownThreeThousandTimesStillRoutesEveryCommandToItsOwnHandler) {
     Application app(services);
     auto& page = app.create_page<RebuiltPage>();
-    for (int i = 0; i < 3000; ++i) Application::show_frame(page);
+    for (int i = 0; i < 3000; ++i) page.host().show_page(page);
 
     std::vector<int> control_ids;
     for (const auto& child : page.children()) control_ids.push_back(GetDlgCtrlID(child->hwnd()));
@@ -278,11 +278,11 @@ TEST_F(ShellTest, ShowFrameStacksPagesAndDestroyingTheFrontRevealsThePreviousOne
     Application app(services);
     app.show_window();
     int destroyed = 0;
-    Page& easy = *app.create_task_easy_frame;
+    Page& easy = *app.easy_chooser;
     EXPECT_EQ(app.page_stack(), std::vector<Page*>{&easy}) << "only the easy chooser is placed at start";
 
     auto& form = app.create_page<ProbePage>(&destroyed);
-    Application::show_frame(form);
+    form.host().show_page(form);
     EXPECT_EQ(form.builds, 1);
     EXPECT_EQ(app.front_page(), &form);
     EXPECT_TRUE(form.visible());
@@ -290,7 +290,7 @@ TEST_F(ShellTest, ShowFrameStacksPagesAndDestroyingTheFrontRevealsThePreviousOne
 
     // The settings page through the menu, then the easy chooser: the form stays alive, covered.
     choose(app, 0, 0);
-    EXPECT_EQ(app.front_page(), app.settings_frame.get());
+    EXPECT_EQ(app.front_page(), app.settings_page.get());
     choose(app, 1, 0);
     EXPECT_EQ(app.front_page(), &easy);
     EXPECT_EQ(destroyed, 0);
@@ -298,7 +298,7 @@ TEST_F(ShellTest, ShowFrameStacksPagesAndDestroyingTheFrontRevealsThePreviousOne
 
     // A second form over the chooser; destroying it reveals the chooser, not the older form.
     auto& second = app.create_page<ProbePage>(&destroyed);
-    Application::show_frame(second);
+    second.host().show_page(second);
     app.destroy_page(second);
     EXPECT_EQ(app.front_page(), &easy);
     EXPECT_TRUE(easy.visible());
@@ -310,7 +310,7 @@ TEST_F(ShellTest, ShowFrameStacksPagesAndDestroyingTheFrontRevealsThePreviousOne
     pump_messages();
     EXPECT_EQ(destroyed, 2);
     EXPECT_EQ(app.front_page(), &easy);
-    EXPECT_EQ(app.page_stack(), (std::vector<Page*>{app.settings_frame.get(), &easy}));
+    EXPECT_EQ(app.page_stack(), (std::vector<Page*>{app.settings_page.get(), &easy}));
 }
 
 // A form that goes leaves the content cell: the cell's layout, on the next
@@ -319,7 +319,7 @@ TEST_F(ShellTest, DestroyedFormLeavesTheContentCell) {
     Application app(services);
     app.show_window();
     auto& form = app.create_page<ProbePage>();
-    Application::show_frame(form);
+    form.host().show_page(form);
     const Widget* gone = &form;
     auto slaves = app.grid_slaves();
     EXPECT_NE(std::find(slaves.begin(), slaves.end(), gone), slaves.end());
@@ -328,14 +328,14 @@ TEST_F(ShellTest, DestroyedFormLeavesTheContentCell) {
     slaves = app.grid_slaves();
     EXPECT_EQ(std::find(slaves.begin(), slaves.end(), gone), slaves.end());
     // The cell still works for the pages that are left.
-    Application::show_frame(*app.settings_frame);
+    app.settings_page->host().show_page(*app.settings_page);
     RECT window;
     GetWindowRect(app.hwnd(), &window);
     SetWindowPos(app.hwnd(), nullptr, 0, 0, window.right - window.left + 40, window.bottom - window.top + 20,
                  SWP_NOMOVE | SWP_NOZORDER);
     pump_messages();
     RECT page;
-    GetClientRect(app.settings_frame->hwnd(), &page);
+    GetClientRect(app.settings_page->hwnd(), &page);
     EXPECT_EQ(page.right, 840);
     EXPECT_EQ(page.bottom, 620);
 }
@@ -355,7 +355,7 @@ public:
 TEST_F(ShellTest, FailureThatNoHandlerCaughtIsShownInAnErrorBox) {
     Application app(services);
     auto& page = app.create_page<FailingPage>();
-    Application::show_frame(page);
+    page.host().show_page(page);
     page.button->click();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0], (Box{BoxKind::error, "エラー", "予期しない失敗"}));
@@ -365,8 +365,8 @@ TEST_F(ShellTest, FailureThatNoHandlerCaughtIsShownInAnErrorBox) {
 TEST_F(ShellTest, ShowingAPageAgainRebuildsIt) {
     Application app(services);
     auto& page = app.create_page<ProbePage>();
-    Application::show_frame(page);
-    Application::show_frame(page);
+    page.host().show_page(page);
+    page.host().show_page(page);
     EXPECT_EQ(page.builds, 2);
     EXPECT_EQ(app.page_stack().back(), &page);
     EXPECT_EQ(app.page_stack().size(), 2u) << "placing a page twice changes nothing";
@@ -395,7 +395,7 @@ TEST_F(ShellTest, PageShownAgainIsVisibleAndTakesClicks) {
     auto& second = app.create_page<ButtonPage>();
     for (Page* page : {static_cast<Page*>(&first), static_cast<Page*>(&second), static_cast<Page*>(&first),
                        static_cast<Page*>(&first)}) {
-        Application::show_frame(*page);
+        page->host().show_page(*page);
         pump_messages();
     }
     EXPECT_TRUE(IsWindowVisible(first.hwnd()));
@@ -417,18 +417,18 @@ TEST_F(ShellTest, PageShownAgainIsVisibleAndTakesClicks) {
 TEST_F(ShellTest, MenuItemsShowAndRebuildTheirPermanentPages) {
     Application app(services);
     app.show_window();
-    app.create_task_easy_frame = std::make_unique<ProbePage>(app);
-    app.create_task_expert_frame = std::make_unique<ProbePage>(app);
-    app.settings_frame = std::make_unique<ProbePage>(app);
-    app.created_tasks_frame = std::make_unique<ProbePage>(app);
+    app.easy_chooser = std::make_unique<ProbePage>(app);
+    app.expert_chooser = std::make_unique<ProbePage>(app);
+    app.settings_page = std::make_unique<ProbePage>(app);
+    app.created_tasks_page = std::make_unique<ProbePage>(app);
     struct Case {
         int cascade, item;
         std::unique_ptr<Page>& page;
     } cases[] = {
-        {0, 0, app.settings_frame},
-        {1, 0, app.create_task_easy_frame},
-        {1, 1, app.create_task_expert_frame},
-        {1, 3, app.created_tasks_frame},
+        {0, 0, app.settings_page},
+        {1, 0, app.easy_chooser},
+        {1, 1, app.expert_chooser},
+        {1, 3, app.created_tasks_page},
     };
     for (const auto& c : cases) {
         auto& page = static_cast<ProbePage&>(*c.page);
@@ -611,7 +611,7 @@ TEST_F(ShellTest, MainWindowThatCannotBeBuiltShowsWhyAndEnds) {
     std::wstring image = widen(resource_path("settings1.png"));
     std::wstring aside = image + L".aside";
     ASSERT_TRUE(MoveFileW(image.c_str(), aside.c_str()));
-    int result = main(services);
+    int result = run_main_window(services);
     MoveFileW(aside.c_str(), image.c_str());
     EXPECT_EQ(result, 1);
     ASSERT_EQ(boxes.shown.size(), 1u);

@@ -43,18 +43,18 @@ const std::vector<Shown> page_table = {
     {"button", "最新の情報に更新", 660, 500, 130, -1},
 };
 
-class CreatedTasksPage : public ::testing::Test {
+class CreatedTasksPageTest : public ::testing::Test {
 protected:
-    CreatedTasksPage() {
+    CreatedTasksPageTest() {
         CreateDirectoryW(tasks_folder().c_str(), nullptr);
         clear_folder(tasks_folder());
         services_.messages = &boxes;
         services_.scheduler = &scheduler;
         services_.dialogs = &dialogs;
         app_ = std::make_unique<Application>(services_);
-        page_ = &app_->create_page<CreatedTasksFrame>();
+        page_ = &app_->create_page<CreatedTasksPage>();
     }
-    ~CreatedTasksPage() override {
+    ~CreatedTasksPageTest() override {
         page_ = nullptr;
         app_.reset();
         DeleteFileW(control_path().c_str());
@@ -62,7 +62,7 @@ protected:
     }
 
     void show() {
-        Application::show_frame(*page_);
+        page_->host().show_page(*page_);
         pump_messages();
     }
     ListView& list() { return *page_->list(); }
@@ -123,7 +123,7 @@ protected:
     fakes::FakeMessageBoxes boxes;
     fakes::FakeFileDialogs dialogs;
     ComScheduler scheduler;
-    CreatedTasksFrame* page_ = nullptr;
+    CreatedTasksPage* page_ = nullptr;
 
 private:
     Services services_;
@@ -151,7 +151,7 @@ void expect_nothing_covered(const Page& page) {
     }
 }
 
-TEST_F(CreatedTasksPage, ShowsItsWidgetsInPlaceWithTheColumnsAndNothingCovered) {
+TEST_F(CreatedTasksPageTest, ShowsItsWidgetsInPlaceWithTheColumnsAndNothingCovered) {
     show();
     EXPECT_EQ(shown_widgets(*page_), page_table);
     HWND header = ListView_GetHeader(list().hwnd());
@@ -175,7 +175,7 @@ TEST_F(CreatedTasksPage, ShowsItsWidgetsInPlaceWithTheColumnsAndNothingCovered) 
     EXPECT_EQ(boxes.shown, std::vector<Box>{});
 }
 
-TEST_F(CreatedTasksPage, ChildAt144Dpi) {
+TEST_F(CreatedTasksPageTest, ChildAt144Dpi) {
     if (testing::child_setting(L"QM_DPI_CHILD").empty()) GTEST_SKIP() << "run by NothingIsCoveredAt144Dpi";
     plant("毎朝のバックアップ", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3, day_at(300, 9, 0))});
     show();
@@ -186,13 +186,13 @@ TEST_F(CreatedTasksPage, ChildAt144Dpi) {
     EXPECT_TRUE(button("無効にする").enabled());
 }
 
-TEST_F(CreatedTasksPage, NothingIsCoveredAt144Dpi) {
+TEST_F(CreatedTasksPageTest, NothingIsCoveredAt144Dpi) {
     if (!testing::child_setting(L"QM_DPI_CHILD").empty()) GTEST_SKIP();
     testing::LogPixels at(144);
-    EXPECT_EQ(testing::run_child_case(L"CreatedTasksPage.ChildAt144Dpi", L"QM_DPI_CHILD", L"1"), 0);
+    EXPECT_EQ(testing::run_child_case(L"CreatedTasksPageTest.ChildAt144Dpi", L"QM_DPI_CHILD", L"1"), 0);
 }
 
-TEST_F(CreatedTasksPage, ListsOnlyTheProgramsTasksWithEachColumnsText) {
+TEST_F(CreatedTasksPageTest, ListsOnlyTheProgramsTasksWithEachColumnsText) {
     const LocalDateTime tomorrow = day_at(1, 10, 0), yesterday = day_at(-1, 9, 0);
     plant("1回だけ", Seed{.triggers = time_trigger(tomorrow),
                           .command = "C:\\Windows\\System32\\cmd.exe",
@@ -233,7 +233,7 @@ TEST_F(CreatedTasksPage, ListsOnlyTheProgramsTasksWithEachColumnsText) {
         EXPECT_EQ(result(name).substr(0, never.size()), never) << name << ": has not run yet";
 }
 
-TEST_F(CreatedTasksPage, AHeaderClickSortsAndASecondTurnsTheOrderRound) {
+TEST_F(CreatedTasksPageTest, AHeaderClickSortsAndASecondTurnsTheOrderRound) {
     plant("b", Seed{.triggers = time_trigger(day_at(3, 10, 0))});
     plant("a", Seed{.triggers = time_trigger(day_at(20, 10, 0))});
     plant("c", Seed{.triggers = logon_trigger("PT1M")});
@@ -257,7 +257,7 @@ TEST_F(CreatedTasksPage, AHeaderClickSortsAndASecondTurnsTheOrderRound) {
     EXPECT_EQ(order(), (std::vector<std::string>{"d", "b", "a", "c"}));
 }
 
-TEST_F(CreatedTasksPage, RunNowStartsTheStoredCommandLineAndShowsItsExitCode) {
+TEST_F(CreatedTasksPageTest, RunNowStartsTheStoredCommandLineAndShowsItsExitCode) {
     RecordingProgram recorder(7);
     const std::string arguments = "\"C:\\a b\\メモ.txt\" /x  \"y z\"";
     plant("試しに実行",
@@ -279,7 +279,7 @@ TEST_F(CreatedTasksPage, RunNowStartsTheStoredCommandLineAndShowsItsExitCode) {
     EXPECT_EQ(boxes.shown, std::vector<Box>{});
 }
 
-TEST_F(CreatedTasksPage, SwitchingOffAndOnAndDeletingChangeOnlyTheSelectedTask) {
+TEST_F(CreatedTasksPageTest, SwitchingOffAndOnAndDeletingChangeOnlyTheSelectedTask) {
     plant("止める", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3)});
     plant("そのまま", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3)});
     plant("Theirs", Seed{.author = "Someone", .triggers = daily_trigger(day_at(-1, 9, 0), 3)});
@@ -315,7 +315,7 @@ TEST_F(CreatedTasksPage, SwitchingOffAndOnAndDeletingChangeOnlyTheSelectedTask) 
     EXPECT_EQ(stored_xml(L"Theirs"), theirs);
 }
 
-TEST_F(CreatedTasksPage, EveryFailureIsShownWithTheServicesTextAndChangesNothing) {
+TEST_F(CreatedTasksPageTest, EveryFailureIsShownWithTheServicesTextAndChangesNothing) {
     plant("失敗", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3)});
     const std::string before = stored_xml(L"失敗");
     show();
@@ -356,7 +356,7 @@ TEST_F(CreatedTasksPage, EveryFailureIsShownWithTheServicesTextAndChangesNothing
     EXPECT_EQ(list().row_count(), 0);
 }
 
-TEST_F(CreatedTasksPage, SavesTheStoredDocumentAsUtf16WithAByteOrderMark) {
+TEST_F(CreatedTasksPageTest, SavesTheStoredDocumentAsUtf16WithAByteOrderMark) {
     plant("書き出し", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3), .arguments = "\"C:\\a & b.txt\""});
     show();
     select("書き出し");
@@ -377,7 +377,7 @@ TEST_F(CreatedTasksPage, SavesTheStoredDocumentAsUtf16WithAByteOrderMark) {
               std::string::npos);
 }
 
-TEST_F(CreatedTasksPage, EnterAndADoubleClickShowTheWholeSummaryAndChangeNothing) {
+TEST_F(CreatedTasksPageTest, EnterAndADoubleClickShowTheWholeSummaryAndChangeNothing) {
     plant("内容", Seed{.triggers = logon_trigger("PT15M"),
                        .command = "C:\\Windows\\System32\\cmd.exe",
                        .arguments = "/c start \"\" \"C:\\メモ.txt\""});

@@ -1,5 +1,5 @@
 // The date picker on real windows: a main window of the test's own with a
-// date label and a button, the picker opened by set_date beside it.
+// date label and a button, the picker opened by open_date_picker beside it.
 #include <windows.h>
 
 #include <algorithm>
@@ -115,7 +115,7 @@ protected:
     }
 
     qm::DatePicker& open(int year, int month) {
-        picker_ = &qm::set_date(main_->hwnd(), *label_, date(year, month), kOffsetX, kOffsetY);
+        picker_ = &qm::open_date_picker(main_->hwnd(), *label_, date(year, month), kOffsetX, kOffsetY);
         settle();
         return *picker_;
     }
@@ -176,7 +176,7 @@ TEST_F(DatePickerTest, JanuaryOf2021TakesSixRows) {
     auto& picker = open(2021, 1);
     EXPECT_EQ(picker.month_lbl->text(), "01");
     EXPECT_EQ(picker.year_lbl->text(), "2021");
-    ASSERT_EQ(picker.m_cal().size(), 6u);
+    ASSERT_EQ(picker.weeks().size(), 6u);
     EXPECT_EQ(button_rows(picker).size(), 6u);
     struct Case {
         int day, row, column;
@@ -255,7 +255,7 @@ TEST_F(DatePickerTest, ColoursOfTheDaysAndTheirHeadings) {
 TEST_F(DatePickerTest, RowsFiveAndSixComeAndGoWithTheMonth) {
     auto& picker = open(2015, 2);  // 28 days from a Sunday
     HWND days = GetParent(picker.day_button(1)->hwnd());
-    ASSERT_EQ(picker.m_cal().size(), 4u);
+    ASSERT_EQ(picker.weeks().size(), 4u);
     EXPECT_EQ(button_rows(picker).size(), 4u);
     EXPECT_EQ(child_window_count(days), 7 + 28);
     EXPECT_EQ(picker.day_button(29), nullptr);
@@ -487,7 +487,7 @@ TEST_F(DatePickerTest, ClosingTheMainWindowTakesThePickerWithIt) {
     auto* other = new qm::TopLevel(qm::TopLevel::Args{.title = "other main", .width = 200, .height = 100});
     other->show_window();
     qm::Label& label = other->add<qm::Label>(qm::Label::Args{.text = "x"});
-    auto& picker = qm::set_date(other->hwnd(), label, date(2021, 3), 0, 0);
+    auto& picker = qm::open_date_picker(other->hwnd(), label, date(2021, 3), 0, 0);
     settle();
     HWND hwnd = picker.hwnd();
     ASSERT_TRUE(IsWindow(hwnd));

@@ -40,9 +40,9 @@ void PrintTo(const EasyTaskValues& v, std::ostream* out) {
     auto text = [](const std::optional<std::string>& value) {
         return value ? "\"" + *value + "\"" : std::string("absent");
     };
-    *out << "{kind " << v.task_type << ", \"" << v.taskname << "\", file " << text(v.filename) << ", exe "
+    *out << "{kind " << v.kind << ", \"" << v.taskname << "\", file " << text(v.filename) << ", exe "
          << text(v.exe) << ", url " << text(v.url) << ", privileges " << v.administrator_privileges << ", trigger "
-         << v.TASK_TRIGGER_TYPE << ", interval " << text(v.interval) << ", \"" << v.start_date << "\" \""
+         << v.trigger_type << ", interval " << text(v.interval) << ", \"" << v.start_date << "\" \""
          << v.start_hour << "\":\"" << v.start_minute << "\", delay " << text(v.delay_num) << "}";
 }
 
@@ -160,11 +160,11 @@ protected:
         services_.scheduler = &scheduler;
         services_.associations = &associations;
         services_.dialogs = &dialogs;
-        write_config(folder.file(defaults_file_name), kDefaults);
+        write_defaults(folder.file(defaults_file_name), kDefaults);
         app_ = std::make_unique<Application>(services_);
-        app_->create_task_easy_frame = std::make_unique<CreateTaskEasyFrame>(*app_, resolver());
-        chooser_ = static_cast<CreateTaskEasyFrame*>(app_->create_task_easy_frame.get());
-        Application::show_frame(*chooser_);
+        app_->easy_chooser = std::make_unique<EasyChooser>(*app_, resolver());
+        chooser_ = static_cast<EasyChooser*>(app_->easy_chooser.get());
+        chooser_->host().show_page(*chooser_);
         pump_messages();
     }
     ~EasyMode() override {
@@ -179,7 +179,7 @@ protected:
     }
 
     Application& app() { return *app_; }
-    CreateTaskEasyFrame& chooser() { return *chooser_; }
+    EasyChooser& chooser() { return *chooser_; }
     RadioButton& radio(int kind) {
         return dynamic_cast<RadioButton&>(*chooser_->children().at(kFirstRadio + static_cast<size_t>(kind) - 1));
     }
@@ -188,17 +188,17 @@ protected:
     }
     // Chooses the kind and clicks the trigger button, as the user does; the
     // form in front afterwards, if the click made one.
-    EasyFrame* open(int kind, Trigger trigger) {
+    EasyForm* open(int kind, Trigger trigger) {
         radio(kind).select();
         trigger_button(trigger).click();
         pump_messages();
-        return dynamic_cast<EasyFrame*>(app_->front_page());
+        return dynamic_cast<EasyForm*>(app_->front_page());
     }
     // A form that records its set button's values, shown as the chooser does.
     template <class Form>
     Recording<Form>& recording(int kind) {
         auto& form = app_->create_page<Recording<Form>>(kind, resolver());
-        Application::show_frame(form);
+        form.host().show_page(form);
         pump_messages();
         return form;
     }
@@ -215,7 +215,7 @@ protected:
 
 private:
     std::unique_ptr<Application> app_;
-    CreateTaskEasyFrame* chooser_ = nullptr;
+    EasyChooser* chooser_ = nullptr;
 };
 
 // A form's frames and the widgets in each.
@@ -313,7 +313,7 @@ TEST_F(EasyMode, SwitchingToExpertModeAndBackResetsTheChooser) {
     radio(4).select();
     ASSERT_FALSE(trigger_button(logon).enabled());
     dynamic_cast<Button&>(*chooser().children().at(kModeButton)).click();
-    EXPECT_EQ(app().front_page(), app().create_task_expert_frame.get());
+    EXPECT_EQ(app().front_page(), app().expert_chooser.get());
     // Back through the menu "タスク(T)", first item.
     HMENU tasks = GetSubMenu(GetMenu(app().hwnd()), 1);
     SendMessageW(app().hwnd(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(tasks, 0), 0), 0);
@@ -346,13 +346,13 @@ TEST_F(EasyMode, EveryFormAndKindShowsItsTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        EasyFrame* form = open(c.kind, c.trigger);
+        EasyForm* form = open(c.kind, c.trigger);
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->radiobutton_value(), c.kind);
+        EXPECT_EQ(form->kind(), c.kind);
         switch (c.trigger) {
-        case daily: EXPECT_NE(dynamic_cast<DailyEasyFrame*>(form), nullptr); break;
-        case one_time: EXPECT_NE(dynamic_cast<OneTimeEasyFrame*>(form), nullptr); break;
-        case logon: EXPECT_NE(dynamic_cast<LogonEasyFrame*>(form), nullptr); break;
+        case daily: EXPECT_NE(dynamic_cast<DailyEasyForm*>(form), nullptr); break;
+        case one_time: EXPECT_NE(dynamic_cast<OneTimeEasyForm*>(form), nullptr); break;
+        case logon: EXPECT_NE(dynamic_cast<LogonEasyForm*>(form), nullptr); break;
         }
         // Three frames stacked in the grid, 10 pixels in from either side;
         // the top one as high as the title with its picture where that is
@@ -389,7 +389,7 @@ TEST_F(EasyMode, EveryFormAndKindShowsItsTables) {
 // The keyboard focus moves in the order the widgets were made, whatever
 // their rows moved.
 TEST_F(EasyMode, TabMovesThroughTheFieldsInTheOrderOfTheTables) {
-    EasyFrame* form = open(3, logon);
+    EasyForm* form = open(3, logon);
     ASSERT_NE(form, nullptr);
     Container& fields = frame(*form, 1);
     std::vector<HWND> tab_order;
@@ -419,7 +419,7 @@ TEST_F(EasyMode, FormStartsOneMinuteAfterTheClockReading) {
         SCOPED_TRACE(c.date);
         clock.time = c.now;
         clock.reads = 0;
-        EasyFrame* form = open(2, one_time);
+        EasyForm* form = open(2, one_time);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(clock.reads, 1);
         EXPECT_EQ(field(*form, 4).text(), c.date);
@@ -438,21 +438,21 @@ TEST_F(EasyMode, FormStartsOneMinuteAfterTheClockReading) {
 // value the form does not have is absent, never an empty text.
 TEST_F(EasyMode, SetButtonHandsTheFormsValuesAtTheClick) {
     const DefaultsRecord record{"名前", "C:\\file.txt", "C:\\app.exe", "https://example.com/", "", "", false};
-    write_config(folder.file(defaults_file_name), record);
+    write_defaults(folder.file(defaults_file_name), record);
     const std::string date = "2031/04/05";
 
     {
         SCOPED_TRACE("daily, kind 2: file and URL absent although the defaults hold them; 15 days");
-        auto& form = recording<DailyEasyFrame>(2);
+        auto& form = recording<DailyEasyForm>(2);
         dynamic_cast<ComboBox&>(field(form, 3)).set_current(14);
         set_button(form).click();
-        EXPECT_EQ(form.handed, (std::vector<EasyTaskValues>{{.task_type = 2,
+        EXPECT_EQ(form.handed, (std::vector<EasyTaskValues>{{.kind = 2,
                                                              .taskname = "名前",
                                                              .filename = std::nullopt,
                                                              .exe = "C:\\app.exe",
                                                              .url = std::nullopt,
                                                              .administrator_privileges = false,
-                                                             .TASK_TRIGGER_TYPE = 2,
+                                                             .trigger_type = 2,
                                                              .interval = "P15D",
                                                              .start_date = date,
                                                              .start_hour = "9",
@@ -461,7 +461,7 @@ TEST_F(EasyMode, SetButtonHandsTheFormsValuesAtTheClick) {
     }
     {
         SCOPED_TRACE("logon, kind 3: the bare delay number, typed texts as they stand");
-        auto& form = recording<LogonEasyFrame>(3);
+        auto& form = recording<LogonEasyForm>(3);
         dynamic_cast<ComboBox&>(named(form, "ユーザーのログオンから :")).set_current(4);
         named(form, "タスクの名前 :").set_text("  空白も ");
         named(form, "URL :").set_text("ここ https://example.org/ へ");
@@ -470,13 +470,13 @@ TEST_F(EasyMode, SetButtonHandsTheFormsValuesAtTheClick) {
         field(form, 8).set_text("");
         set_button(form).click();
         set_button(form).click();
-        const EasyTaskValues expected{.task_type = 3,
+        const EasyTaskValues expected{.kind = 3,
                                       .taskname = "  空白も ",
                                       .filename = std::nullopt,
                                       .exe = std::nullopt,
                                       .url = "ここ https://example.org/ へ",
                                       .administrator_privileges = false,
-                                      .TASK_TRIGGER_TYPE = 9,
+                                      .trigger_type = 9,
                                       .interval = std::nullopt,
                                       .start_date = "not a date",
                                       .start_hour = " 07",
@@ -486,20 +486,20 @@ TEST_F(EasyMode, SetButtonHandsTheFormsValuesAtTheClick) {
     }
     {
         SCOPED_TRACE("one-time, kinds 1, 4 and 5: the privileges from the defaults, no target but for kind 1");
-        write_config(folder.file(defaults_file_name),
+        write_defaults(folder.file(defaults_file_name),
                      DefaultsRecord{"n", "C:\\f.txt", "C:\\a.exe", "https://example.com/", "", "", true});
         for (int kind : {1, 4, 5}) {
-            auto& form = recording<OneTimeEasyFrame>(kind);
+            auto& form = recording<OneTimeEasyForm>(kind);
             set_button(form).click();
             ASSERT_EQ(form.handed.size(), 1u);
             EXPECT_EQ(form.handed[0],
-                      (EasyTaskValues{.task_type = kind,
+                      (EasyTaskValues{.kind = kind,
                                       .taskname = "n",
                                       .filename = kind == 1 ? std::optional<std::string>("C:\\f.txt") : std::nullopt,
                                       .exe = std::nullopt,
                                       .url = std::nullopt,
                                       .administrator_privileges = true,
-                                      .TASK_TRIGGER_TYPE = 1,
+                                      .trigger_type = 1,
                                       .interval = std::nullopt,
                                       .start_date = date,
                                       .start_hour = "9",
@@ -512,7 +512,7 @@ TEST_F(EasyMode, SetButtonHandsTheFormsValuesAtTheClick) {
 // The spin boxes step by one and wrap round; the combo boxes list 1 to 60.
 TEST_F(EasyMode, SpinBoxesWrapAndComboBoxesListOneToSixty) {
     clock.time = moment(2031, 4, 5, 23, 58, 0);
-    EasyFrame* form = open(1, logon);
+    EasyForm* form = open(1, logon);
     ASSERT_NE(form, nullptr);
     auto& hour = dynamic_cast<SpinBox&>(field(*form, 6));
     auto& minute = dynamic_cast<SpinBox&>(field(*form, 8));
@@ -542,7 +542,7 @@ TEST_F(EasyMode, SpinBoxesWrapAndComboBoxesListOneToSixty) {
 // browser button starts the browser and leaves the URL alone.
 TEST_F(EasyMode, TargetButtonsFillTheirEntriesOrStartTheBrowser) {
     dialogs.choices = {"C:/data/picked.txt", std::nullopt, "D:/apps/tool.exe"};
-    EasyFrame* file_form = open(1, daily);
+    EasyForm* file_form = open(1, daily);
     ASSERT_NE(file_form, nullptr);
     dynamic_cast<Button&>(field(*file_form, 14)).click();
     EXPECT_EQ(named(*file_form, "ファイル :").text(), "C:\\data\\picked.txt");
@@ -551,7 +551,7 @@ TEST_F(EasyMode, TargetButtonsFillTheirEntriesOrStartTheBrowser) {
     cancel_button(*file_form).click();
     pump_messages();
 
-    EasyFrame* app_form = open(2, one_time);
+    EasyForm* app_form = open(2, one_time);
     ASSERT_NE(app_form, nullptr);
     dynamic_cast<Button&>(field(*app_form, 12)).click();
     EXPECT_EQ(named(*app_form, "アプリ :").text(), "D:\\apps\\tool.exe");
@@ -560,7 +560,7 @@ TEST_F(EasyMode, TargetButtonsFillTheirEntriesOrStartTheBrowser) {
     cancel_button(*app_form).click();
     pump_messages();
 
-    EasyFrame* url_form = open(3, logon);
+    EasyForm* url_form = open(3, logon);
     ASSERT_NE(url_form, nullptr);
     dynamic_cast<Button&>(field(*url_form, 15)).click();
     EXPECT_EQ(launcher.started.size(), 1u);
@@ -569,7 +569,7 @@ TEST_F(EasyMode, TargetButtonsFillTheirEntriesOrStartTheBrowser) {
 }
 
 TEST_F(EasyMode, CancelShowsTheChooserAsItWasLeft) {
-    EasyFrame* form = open(3, daily);
+    EasyForm* form = open(3, daily);
     ASSERT_NE(form, nullptr);
     const size_t pages = app().page_stack().size();
     cancel_button(*form).click();
@@ -594,7 +594,7 @@ TEST_F(EasyMode, CancelShowsTheChooserAsItWasLeft) {
 // button of the chooser it covers.
 TEST_F(EasyMode, NewFormTakesTheKeyboardFocus) {
     trigger_button(daily).focus();
-    EasyFrame* form = open(1, daily);
+    EasyForm* form = open(1, daily);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(GetFocus(), named(*form, "タスクの名前 :").hwnd());
     PostMessageW(GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
@@ -613,14 +613,14 @@ TEST_F(EasyMode, NewFormTakesTheKeyboardFocus) {
 }
 
 TEST_F(EasyMode, FormLeftThroughTheMenuStaysAndANewClickMakesASecondForm) {
-    EasyFrame* first = open(2, daily);
+    EasyForm* first = open(2, daily);
     ASSERT_NE(first, nullptr);
     named(*first, "タスクの名前 :").set_text("kept");
     HMENU tasks = GetSubMenu(GetMenu(app().hwnd()), 1);
     SendMessageW(app().hwnd(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(tasks, 0), 0), 0);
     ASSERT_EQ(app().front_page(), &chooser());
     EXPECT_TRUE(IsChild(chooser().hwnd(), GetFocus())) << "the keys go to the chooser, not to the covered form";
-    EasyFrame* second = open(2, daily);
+    EasyForm* second = open(2, daily);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     const auto& stack = app().page_stack();
@@ -636,7 +636,7 @@ DatePicker* open_picker() {
 
 TEST_F(EasyMode, DatePickerOpensAtTheStartMonthAlsoAfterAPick) {
     clock.time = moment(2031, 1, 31, 23, 59, 30);  // starts 2031/02/01
-    EasyFrame* form = open(1, daily);
+    EasyForm* form = open(1, daily);
     ASSERT_NE(form, nullptr);
     Widget& date_label = field(*form, 6);
     auto& date_button = dynamic_cast<Button&>(field(*form, 7));
@@ -648,7 +648,7 @@ TEST_F(EasyMode, DatePickerOpensAtTheStartMonthAlsoAfterAPick) {
     EXPECT_EQ(picker->shown(), (YearMonth{2031, 2}));
     picker->next_month();
     picker->next_month();
-    picker->get_date(15);
+    picker->pick_day(15);
     pump_messages();
     EXPECT_EQ(date_label.text(), "2031/04/15");
 
@@ -666,7 +666,7 @@ TEST_F(EasyMode, DatePickerOpensAtTheFormsOffsets) {
     const std::tuple<Trigger, size_t, int> cases[] = {{daily, 7, 380}, {one_time, 5, 290}, {logon, 5, 290}};
     for (const auto& [trigger, button, x] : cases) {
         SCOPED_TRACE(x);
-        EasyFrame* form = open(2, trigger);
+        EasyForm* form = open(2, trigger);
         ASSERT_NE(form, nullptr);
         dynamic_cast<Button&>(field(*form, button)).click();
         DatePicker* picker = open_picker();
@@ -701,7 +701,7 @@ TEST_F(EasyMode, FormWithoutADefaultsRecordShowsOnlyItsEmptyFrames) {
         fs::remove(path_of(folder.file(defaults_file_name)));
         if (c.content) testing::put_bytes(folder.file(defaults_file_name), *c.content);
         boxes.shown.clear();
-        EasyFrame* form = open(1, daily);
+        EasyForm* form = open(1, daily);
         ASSERT_NE(form, nullptr);
         ASSERT_EQ(form->children().size(), 3u);
         for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(frame(*form, i).children().empty()) << i;
@@ -751,7 +751,7 @@ TEST_F(EasyMode, TwoQueuedClicksMakeOneRequest) {
         scheduler.calls.clear();
         scheduler.tasks.clear();
         modal.shown.clear();
-        EasyFrame* form = open(kind, one_time);
+        EasyForm* form = open(kind, one_time);
         ASSERT_NE(form, nullptr);
         if (kind == 2) named(*form, "アプリ :").set_text("C:\\Windows\\notepad.exe");
         modal.answers = {true, true, true};
@@ -780,7 +780,7 @@ TEST_F(EasyMode, UnpairedSurrogatesAreRefusedNamingTheField) {
     for (const auto& f : fields) {
         SCOPED_TRACE(f.name);
         for (const wchar_t* text : {L"https://x/\xD800", L"\xDC00"}) {
-            EasyFrame* form = open(f.kind, one_time);
+            EasyForm* form = open(f.kind, one_time);
             ASSERT_NE(form, nullptr);
             SetWindowTextW(named(*form, f.label).hwnd(), text);
             boxes.shown.clear();
@@ -849,42 +849,42 @@ TEST_F(EasyModeRoads, EachKindAndTriggerFromTheChooserToTheStoredTask) {
     using Elements = std::vector<std::pair<std::string, std::optional<std::string>>>;
     struct KindPart {
         int kind;
-        std::function<void(EasyFrame&)> fill;
+        std::function<void(EasyForm&)> fill;
         std::string summary_line;
         Elements stored;
         int logon_type;
     };
     const KindPart kinds[] = {
         {1,
-         [&](EasyFrame& f) { named(f, "ファイル :").set_text(memo); },
+         [&](EasyForm& f) { named(f, "ファイル :").set_text(memo); },
          "ファイル: " + memo,
          {{"Actions/Exec/Command", shell},
           {"Actions/Exec/Arguments", "\"" + memo + "\""},
           {"Principals/Principal/RunLevel", std::nullopt}},
          0},
         {2,
-         [](EasyFrame& f) { named(f, "アプリ :").set_text("\"C:\\Windows\\notepad.exe\""); },
+         [](EasyForm& f) { named(f, "アプリ :").set_text("\"C:\\Windows\\notepad.exe\""); },
          "アプリ: \"C:\\Windows\\notepad.exe\"",
          {{"Actions/Exec/Command", "C:\\Windows\\notepad.exe"},
           {"Actions/Exec/Arguments", ""},
           {"Principals/Principal/RunLevel", std::nullopt}},
          0},
         {3,
-         [](EasyFrame& f) { named(f, "URL :").set_text("https://example.org/a"); },
+         [](EasyForm& f) { named(f, "URL :").set_text("https://example.org/a"); },
          "URL: https://example.org/a",
          {{"Actions/Exec/Command", browser},
           {"Actions/Exec/Arguments", "\"https://example.org/a\""},
           {"Principals/Principal/RunLevel", std::nullopt}},
          0},
         {4,
-         [](EasyFrame&) {},
+         [](EasyForm&) {},
          "シャットダウン",
          {{"Actions/Exec/Command", shutdown},
           {"Actions/Exec/Arguments", "-s -f"},
           {"Principals/Principal/RunLevel", "HighestAvailable"}},
          3},
         {5,
-         [](EasyFrame&) {},
+         [](EasyForm&) {},
          "再起動",
          {{"Actions/Exec/Command", shutdown},
           {"Actions/Exec/Arguments", "-r -f"},
@@ -893,23 +893,23 @@ TEST_F(EasyModeRoads, EachKindAndTriggerFromTheChooserToTheStoredTask) {
     };
     struct TriggerPart {
         Trigger trigger;
-        std::function<void(EasyFrame&)> fill;
+        std::function<void(EasyForm&)> fill;
         std::string summary_line;
         Elements stored;
     };
     const TriggerPart triggers[] = {
         {daily,
-         [](EasyFrame& f) { dynamic_cast<ComboBox&>(field(f, 3)).set_current(14); },
+         [](EasyForm& f) { dynamic_cast<ComboBox&>(field(f, 3)).set_current(14); },
          "15日毎",
          {{"Triggers/CalendarTrigger/ScheduleByDay/DaysInterval", "15"},
           {"Triggers/CalendarTrigger/StartBoundary", "2031-04-05T09:07:00"}}},
-        {one_time, [](EasyFrame&) {}, "1回限り", {{"Triggers/TimeTrigger/StartBoundary", "2031-04-05T09:07:00"}}},
+        {one_time, [](EasyForm&) {}, "1回限り", {{"Triggers/TimeTrigger/StartBoundary", "2031-04-05T09:07:00"}}},
         {logon,
-         [](EasyFrame& f) { dynamic_cast<ComboBox&>(named(f, "ユーザーのログオンから :")).set_current(4); },
+         [](EasyForm& f) { dynamic_cast<ComboBox&>(named(f, "ユーザーのログオンから :")).set_current(4); },
          "ユーザーのログオン時: 5分後",
          {{"Triggers/LogonTrigger/Delay", "PT5M"}, {"Triggers/LogonTrigger/StartBoundary", "2031-04-05T09:07:00"}}},
     };
-    write_config(folder.file(defaults_file_name), DefaultsRecord{"", "", "", "", "", "", false});
+    write_defaults(folder.file(defaults_file_name), DefaultsRecord{"", "", "", "", "", "", false});
     for (const KindPart& k : kinds) {
         for (const TriggerPart& t : triggers) {
             if (t.trigger == logon && k.kind > 3) continue;  // not offered
@@ -917,7 +917,7 @@ TEST_F(EasyModeRoads, EachKindAndTriggerFromTheChooserToTheStoredTask) {
             SCOPED_TRACE(name);
             standin_files::clear_folder(standin_files::tasks_folder());
             boxes.shown.clear();
-            EasyFrame* form = open(k.kind, t.trigger);
+            EasyForm* form = open(k.kind, t.trigger);
             ASSERT_NE(form, nullptr);
             named(*form, "タスクの名前 :").set_text(name);
             k.fill(*form);

@@ -75,8 +75,8 @@ protected:
         clock.time = moment(2031, 4, 5, 9, 6, 10);
         app_ = std::make_unique<Application>(services_);
         chooser_ =
-            &app_->create_page<CreateTaskExpertFrame>([this](const std::string& name) { return folder.file(name); });
-        Application::show_frame(*chooser_);
+            &app_->create_page<ExpertChooser>([this](const std::string& name) { return folder.file(name); });
+        chooser_->host().show_page(*chooser_);
         pump_messages();
     }
     ~ExpertPages() override {
@@ -84,11 +84,11 @@ protected:
         app_.reset();
     }
 
-    std::string config_file() const { return folder.file("config_trial_version.json"); }
-    void write_defaults(const DefaultsRecord& record) { write_config(config_file(), record); }
+    std::string defaults_file() const { return folder.file("config_trial_version.json"); }
+    void write_defaults(const DefaultsRecord& record) { qm::write_defaults(defaults_file(), record); }
 
     Application& app() { return *app_; }
-    CreateTaskExpertFrame& chooser() { return *chooser_; }
+    ExpertChooser& chooser() { return *chooser_; }
 
     Button& chooser_button(const std::string& text) {
         for (const auto& child : chooser_->children())
@@ -98,13 +98,13 @@ protected:
     }
 
     // Clicks the trigger button of the chooser; the form in front, if one came.
-    ExpertFrame* open(Trigger trigger) {
+    ExpertForm* open(Trigger trigger) {
         const char* text = trigger == Trigger::daily      ? "日毎"
                            : trigger == Trigger::one_time ? "1回限り"
                                                           : "ユーザーのログオン時";
         chooser_button(text).click();
         pump_messages();
-        return dynamic_cast<ExpertFrame*>(app_->front_page());
+        return dynamic_cast<ExpertForm*>(app_->front_page());
     }
 
     testing::ScratchFolder folder{"エキスパート テスト"};
@@ -118,7 +118,7 @@ private:
     WinFileSystem files_;
     fakes::FakeAssociations associations_;
     std::unique_ptr<Application> app_;
-    CreateTaskExpertFrame* chooser_ = nullptr;
+    ExpertChooser* chooser_ = nullptr;
 };
 
 Widget& child(const Container& frame, size_t index) { return *frame.children().at(index); }
@@ -179,23 +179,23 @@ TEST_F(ExpertPages, ChooserShowsItsTableAndLooksTheSameOnEveryShow) {
     }
 
     app().show_page(app().permanent_page(PermanentPage::settings));
-    Application::show_frame(chooser());
+    chooser().host().show_page(chooser());
     EXPECT_EQ(shown_widgets(chooser()), table);
     EXPECT_EQ(boxes.shown, std::vector<Box>{});
 }
 
 TEST_F(ExpertPages, EachTriggerButtonMakesANewFormOfItsKind) {
     write_defaults(DefaultsRecord{});
-    ExpertFrame* daily = open(Trigger::daily);
-    ASSERT_NE(dynamic_cast<DailyFrame*>(daily), nullptr);
-    Application::show_frame(chooser());
-    ExpertFrame* second_daily = open(Trigger::daily);
-    ASSERT_NE(dynamic_cast<DailyFrame*>(second_daily), nullptr);
+    ExpertForm* daily = open(Trigger::daily);
+    ASSERT_NE(dynamic_cast<DailyExpertForm*>(daily), nullptr);
+    chooser().host().show_page(chooser());
+    ExpertForm* second_daily = open(Trigger::daily);
+    ASSERT_NE(dynamic_cast<DailyExpertForm*>(second_daily), nullptr);
     EXPECT_NE(second_daily, daily) << "no form is reused";
-    Application::show_frame(chooser());
-    EXPECT_NE(dynamic_cast<OneTimeFrame*>(open(Trigger::one_time)), nullptr);
-    Application::show_frame(chooser());
-    EXPECT_NE(dynamic_cast<LogonFrame*>(open(Trigger::logon)), nullptr);
+    chooser().host().show_page(chooser());
+    EXPECT_NE(dynamic_cast<OneTimeExpertForm*>(open(Trigger::one_time)), nullptr);
+    chooser().host().show_page(chooser());
+    EXPECT_NE(dynamic_cast<LogonExpertForm*>(open(Trigger::logon)), nullptr);
     // All four stay alive in the page stack until cancelled.
     const auto& stack = app().page_stack();
     EXPECT_NE(std::find(stack.begin(), stack.end(), daily), stack.end());
@@ -211,10 +211,10 @@ TEST_F(ExpertPages, ModeSwitchShowsTheEasyChooserBackAtItsFirstKind) {
             if (auto* radio = dynamic_cast<RadioButton*>(w.get())) radios.push_back(radio);
         return radios;
     };
-    Application::show_frame(easy);
+    easy.host().show_page(easy);
     ASSERT_EQ(kinds().size(), 5u);
     kinds()[2]->select();
-    Application::show_frame(chooser());
+    chooser().host().show_page(chooser());
 
     click(chooser_button("かんたんモードに切り替える"));
     EXPECT_EQ(app().front_page(), &easy);
@@ -358,10 +358,10 @@ TEST_F(ExpertPages, EachFormMatchesItsTables) {
     write_defaults(record);
     for (const FormTables& t : form_tables(record)) {
         SCOPED_TRACE(name_of(t.trigger));
-        Application::show_frame(chooser());
-        ExpertFrame* form = open(t.trigger);
+        chooser().host().show_page(chooser());
+        ExpertForm* form = open(t.trigger);
         ASSERT_NE(form, nullptr);
-        const RECT title = rect_in_parent(*form->top_frame->children().at(0));
+        const RECT title = rect_in_parent(*form->title_frame->children().at(0));
         const int top_height = std::max(30, unscale(title.bottom, form->dpi()));
         EXPECT_EQ(shown_widgets(*form), frames_of(t, top_height));
         const SIZE sizes[] = {{780, top_height}, {780, 180}, {780, t.details_height}, {780, t.buttons_height}};
@@ -370,7 +370,7 @@ TEST_F(ExpertPages, EachFormMatchesItsTables) {
             EXPECT_EQ(r.right - r.left, sizes[i].cx) << "frame " << i;
             EXPECT_EQ(r.bottom - r.top, sizes[i].cy) << "frame " << i;
         }
-        EXPECT_EQ(shown_widgets(*form->top_frame), t.top);
+        EXPECT_EQ(shown_widgets(*form->title_frame), t.top);
         EXPECT_EQ(shown_inside(*form->settings_group), t.settings);
         EXPECT_EQ(shown_inside(*form->details_group), t.details);
         EXPECT_EQ(shown_widgets(*form->button_frame), t.buttons);
@@ -400,7 +400,7 @@ TEST_F(ExpertPages, EachFormMatchesItsTables) {
 
 TEST_F(ExpertPages, TabMovesThroughTheFormInTheOrderOfItsTablesPassingOverGreyedControls) {
     write_defaults(DefaultsRecord{});
-    ExpertFrame* form = open(Trigger::daily);
+    ExpertForm* form = open(Trigger::daily);
     ASSERT_NE(form, nullptr);
     const auto tab_order = [&] {
         std::vector<std::string> order;
@@ -444,12 +444,12 @@ TEST_F(ExpertPages, WithoutTheDefaultsAFormKeepsItsFourFramesAndTheCaptions) {
         {"key missing", R"({"taskname": ""})", false},
     };
     for (const Case& c : cases) {
-        if (c.file) put_bytes(config_file(), *c.file);
+        if (c.file) put_bytes(defaults_file(), *c.file);
         for (const FormTables& t : form_tables(DefaultsRecord{})) {
             SCOPED_TRACE(std::string(c.what) + ", " + name_of(t.trigger));
             boxes.shown.clear();
-            Application::show_frame(chooser());
-            ExpertFrame* form = open(t.trigger);
+            chooser().host().show_page(chooser());
+            ExpertForm* form = open(t.trigger);
             ASSERT_NE(form, nullptr);
             ASSERT_EQ(boxes.shown.size(), 1u) << "the defaults file's own box, and no other";
             if (c.missing_box) {
@@ -462,12 +462,12 @@ TEST_F(ExpertPages, WithoutTheDefaultsAFormKeepsItsFourFramesAndTheCaptions) {
             EXPECT_EQ(app().front_page(), form) << "the empty form stays in front";
         }
     }
-    EXPECT_FALSE(fs::exists(testing::path_of(config_file())) && !cases[2].file) << "reading never creates the file";
+    EXPECT_FALSE(fs::exists(testing::path_of(defaults_file())) && !cases[2].file) << "reading never creates the file";
 }
 
 TEST_F(ExpertPages, FileButtonsWriteTheChosenPathIntoTheirOwnEntry) {
     write_defaults(DefaultsRecord{"t", "", "", "", "C:\\old.exe", "old", false});
-    ExpertFrame* form = open(Trigger::logon);
+    ExpertForm* form = open(Trigger::logon);
     ASSERT_NE(form, nullptr);
     Widget& program_button = child(*form->settings_group, 15);
     Widget& args_button = child(*form->settings_group, 18);
@@ -491,8 +491,8 @@ TEST_F(ExpertPages, ExpirationControlsFollowTheCheckButtonAndKeepTheirTexts) {
     write_defaults(DefaultsRecord{});
     for (Trigger trigger : {Trigger::daily, Trigger::logon}) {
         SCOPED_TRACE(name_of(trigger));
-        Application::show_frame(chooser());
-        ExpertFrame* form = open(trigger);
+        chooser().host().show_page(chooser());
+        ExpertForm* form = open(trigger);
         ASSERT_NE(form, nullptr);
         ASSERT_NE(form->checkbutton_expiration, nullptr);
         Widget* controls[] = {form->expiration_date_label, form->expiration_date_button, form->expiration_hour_spinbox,
@@ -523,7 +523,7 @@ TEST_F(ExpertPages, ExpirationControlsFollowTheCheckButtonAndKeepTheirTexts) {
         EXPECT_TRUE(form->checkbutton_expiration->enabled());
         // Off, the texts stay and still go to the request.
         const ExpertTaskValues off = form->values();
-        EXPECT_EQ(off.checkbutton_expiration_value, false);
+        EXPECT_EQ(off.expiration_on, false);
         EXPECT_EQ(off.end_date, "2032/04/05");
         EXPECT_EQ(off.end_hour, "10");
         EXPECT_EQ(off.end_minute, "45");
@@ -560,8 +560,8 @@ TEST_F(ExpertPages, ExpirationDateButtonOpensThePickerAtTheExpirationMonthBeside
     };
     for (const Case c : {Case{Trigger::daily, 349}, Case{Trigger::logon, 309}}) {
         SCOPED_TRACE(name_of(c.trigger));
-        Application::show_frame(chooser());
-        ExpertFrame* form = open(c.trigger);
+        chooser().host().show_page(chooser());
+        ExpertForm* form = open(c.trigger);
         ASSERT_NE(form, nullptr);
         toggle(*form->checkbutton_expiration);
         for (int round = 0; round < 2; ++round) {
@@ -576,7 +576,7 @@ TEST_F(ExpertPages, ExpirationDateButtonOpensThePickerAtTheExpirationMonthBeside
             EXPECT_EQ(placed.left, main.left + 232 + 4);
             EXPECT_EQ(placed.top, main.top + c.offset_y);
             picker->next_month();
-            picker->get_date(round == 0 ? 7 : 30);
+            picker->pick_day(round == 0 ? 7 : 30);
             pump_messages();
             EXPECT_EQ(open_picker(), nullptr);
         }
@@ -589,7 +589,7 @@ TEST_F(ExpertPages, ExpirationDateButtonOpensThePickerAtTheExpirationMonthBeside
 TEST_F(ExpertPages, DisabledLabelsAskToBeRepainted) {
     // A label drawn before it was switched off must not stay black.
     write_defaults(DefaultsRecord{});
-    ExpertFrame* form = open(Trigger::daily);
+    ExpertForm* form = open(Trigger::daily);
     ASSERT_NE(form, nullptr);
     app().show_window();  // only a window on screen collects areas to repaint
     pump_messages();
@@ -607,12 +607,12 @@ TEST_F(ExpertPages, DisabledLabelsAskToBeRepainted) {
 
 TEST_F(ExpertPages, OneTimeFormHasNoExpirationAndTheSwitchDoesNothingThere) {
     write_defaults(DefaultsRecord{});
-    ExpertFrame* form = open(Trigger::one_time);
+    ExpertForm* form = open(Trigger::one_time);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->var_checkbutton_expiration, nullptr);
     EXPECT_EQ(form->checkbutton_expiration, nullptr);
     EXPECT_EQ(form->expiration_date_label, nullptr);
-    EXPECT_NO_FATAL_FAILURE(form->set_expiration_datetime());
+    EXPECT_NO_FATAL_FAILURE(form->apply_expiration_check());
 }
 
 // ---------------------------------------------------------------- moments
@@ -639,8 +639,8 @@ TEST_F(ExpertPages, StartAndExpirationMomentsComeFromOneClockReading) {
             SCOPED_TRACE(std::string(c.what) + ", " + name_of(trigger));
             clock.time = c.built;
             clock.reads = 0;
-            Application::show_frame(chooser());
-            ExpertFrame* form = open(trigger);
+            chooser().host().show_page(chooser());
+            ExpertForm* form = open(trigger);
             ASSERT_NE(form, nullptr);
             EXPECT_EQ(clock.reads, 1);
             const ExpertTaskValues v = form->values();
@@ -667,14 +667,14 @@ TEST_F(ExpertPages, SetButtonHandsOverWhatTheFormShows) {
         v.taskname = "既定";
         v.exe = "C:\\Tools\\sync.exe";
         v.args = "-q";
-        v.TASK_TRIGGER_TYPE = trigger_type;
+        v.trigger_type = trigger_type;
         v.start_date = "2031/04/05";
         v.start_hour = "9";
         v.start_minute = "7";
         return v;
     };
     const auto with_expiration = [](ExpertTaskValues v) {
-        v.checkbutton_expiration_value = false;
+        v.expiration_on = false;
         v.end_date = "2032/04/05";
         v.end_hour = "9";
         v.end_minute = "7";
@@ -689,13 +689,13 @@ TEST_F(ExpertPages, SetButtonHandsOverWhatTheFormShows) {
     struct Case {
         const char* what;
         Trigger trigger;
-        std::function<void(ExpertFrame&)> user;
+        std::function<void(ExpertForm&)> user;
         std::function<ExpertTaskValues()> expected;
     };
     const Case cases[] = {
-        {"daily as built", Trigger::daily, [](ExpertFrame&) {}, daily_default},
+        {"daily as built", Trigger::daily, [](ExpertForm&) {}, daily_default},
         {"daily with every choice made", Trigger::daily,
-         [](ExpertFrame& f) {
+         [](ExpertForm& f) {
              f.name_text->set_text(" 名前 ");
              f.exe_file_name_text->set_text("\"C:\\x.exe\"");
              f.args_text->set_text("");
@@ -714,13 +714,13 @@ TEST_F(ExpertPages, SetButtonHandsOverWhatTheFormShows) {
              v.interval = "P15D";
              v.start_hour = "２３";
              v.duration = "無期限";
-             v.checkbutton_expiration_value = true;
+             v.expiration_on = true;
              v.end_minute = "x";
              v.administrator_privileges = true;
              return v;
          }},
-        {"one-time", Trigger::one_time, [](ExpertFrame&) {}, [&] { return as_built(1); }},
-        {"logon after five minutes", Trigger::logon, [](ExpertFrame& f) { f.start_row.delay->set_current(4); },
+        {"one-time", Trigger::one_time, [](ExpertForm&) {}, [&] { return as_built(1); }},
+        {"logon after five minutes", Trigger::logon, [](ExpertForm& f) { f.start_row.delay->set_current(4); },
          [&] {
              ExpertTaskValues v = with_expiration(as_built(9));
              v.delay_num = "5";
@@ -729,8 +729,8 @@ TEST_F(ExpertPages, SetButtonHandsOverWhatTheFormShows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Application::show_frame(chooser());
-        ExpertFrame* form = open(c.trigger);
+        chooser().host().show_page(chooser());
+        ExpertForm* form = open(c.trigger);
         ASSERT_NE(form, nullptr);
         c.user(*form);
         EXPECT_EQ(form->values(), c.expected());
@@ -741,11 +741,11 @@ TEST_F(ExpertPages, PrivilegesStartFromTheDefaultsAndChangeOnlyThisRequest) {
     for (bool stored : {true, false}) {
         SCOPED_TRACE(stored);
         write_defaults(DefaultsRecord{"t", "", "", "", "C:\\Windows\\notepad.exe", "", stored});
-        const std::string file_before = bytes_of(config_file());
+        const std::string file_before = bytes_of(defaults_file());
         for (Trigger trigger : {Trigger::daily, Trigger::one_time, Trigger::logon}) {
             SCOPED_TRACE(name_of(trigger));
-            Application::show_frame(chooser());
-            ExpertFrame* form = open(trigger);
+            chooser().host().show_page(chooser());
+            ExpertForm* form = open(trigger);
             ASSERT_NE(form, nullptr);
             EXPECT_EQ(form->checkbutton_administrator_privileges->checked(), stored);
             toggle(*form->checkbutton_administrator_privileges);
@@ -756,10 +756,10 @@ TEST_F(ExpertPages, PrivilegesStartFromTheDefaultsAndChangeOnlyThisRequest) {
             click(form->button_frame->children().at(0).operator*());
             ASSERT_EQ(boxes.shown.size(), 1u);
             EXPECT_EQ(boxes.shown[0].text.find("管理者権限: あり") != std::string::npos, !stored);
-            EXPECT_EQ(bytes_of(config_file()), file_before) << "the defaults file is not touched";
+            EXPECT_EQ(bytes_of(defaults_file()), file_before) << "the defaults file is not touched";
         }
         // The next form starts again from the record.
-        Application::show_frame(chooser());
+        chooser().host().show_page(chooser());
         EXPECT_EQ(open(Trigger::daily)->checkbutton_administrator_privileges->checked(), stored);
     }
 }
@@ -769,7 +769,7 @@ TEST_F(ExpertPages, CancelDestroysTheFormAndTheChooserIsSeenAsItWas) {
     const std::vector<Shown> chooser_before = shown_widgets(chooser());
     for (Trigger trigger : {Trigger::daily, Trigger::one_time, Trigger::logon}) {
         SCOPED_TRACE(name_of(trigger));
-        ExpertFrame* form = open(trigger);
+        ExpertForm* form = open(trigger);
         ASSERT_NE(form, nullptr);
         click(*form->button_frame->children().at(1));
         pump_messages();
@@ -787,14 +787,14 @@ TEST_F(ExpertPages, CancelDestroysTheFormAndTheChooserIsSeenAsItWas) {
 TEST_F(ExpertPages, UnpairedSurrogatesAreRefusedNamingTheField) {
     write_defaults(DefaultsRecord{"Name", "", "", "", "C:\\windows\\notepad.exe", "", false});
     const struct {
-        EntryPlus* ExpertFrame::*field;
+        EntryPlus* ExpertForm::*field;
         const char* name;
-    } fields[] = {{&ExpertFrame::name_text, "タスクの名前"},
-                  {&ExpertFrame::exe_file_name_text, "プログラム"},
-                  {&ExpertFrame::args_text, "引数"}};
+    } fields[] = {{&ExpertForm::name_text, "タスクの名前"},
+                  {&ExpertForm::exe_file_name_text, "プログラム"},
+                  {&ExpertForm::args_text, "引数"}};
     for (const auto& f : fields) {
         SCOPED_TRACE(f.name);
-        ExpertFrame* form = open(Trigger::one_time);
+        ExpertForm* form = open(Trigger::one_time);
         ASSERT_NE(form, nullptr);
         SetWindowTextW((form->*f.field)->hwnd(), L"a\xD800");
         boxes.shown.clear();
@@ -822,7 +822,7 @@ TEST_F(ExpertPages, TwoQueuedClicksMakeOneRequest) {
         scheduler.calls.clear();
         scheduler.tasks.clear();
         modal.shown.clear();
-        ExpertFrame* form = open(trigger);
+        ExpertForm* form = open(trigger);
         ASSERT_NE(form, nullptr);
         modal.answers = {true, true, true};
         const HWND set = form->button_frame->children().at(0)->hwnd();
@@ -860,7 +860,7 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
     struct Case {
         const char* what;
         Trigger trigger;
-        std::function<void(ExpertFrame&)> user;
+        std::function<void(ExpertForm&)> user;
         std::string summary;
         std::vector<std::string> calls;  // in this order among the journal's lines
         std::vector<std::string> not_called;
@@ -869,7 +869,7 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
     const Case cases[] = {
         {"daily every 3 days, 365 days, expiration, privileges",
          Trigger::daily,
-         [&](ExpertFrame& f) {
+         [&](ExpertForm& f) {
              f.name_text->set_text("Daily expert");
              f.args_text->set_text(notes);
              f.start_row.interval->set_current(2);
@@ -894,7 +894,7 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
           {"Principals/Principal/RunLevel", "HighestAvailable"}}},
         {"daily without end, no expiration, no privileges",
          Trigger::daily,
-         [](ExpertFrame& f) {
+         [](ExpertForm& f) {
              f.name_text->set_text("Daily plain");
              f.args_text->set_text("");
              f.combobox_duration->set_current(0);
@@ -910,7 +910,7 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
           {"Principals/Principal/RunLevel", std::nullopt}}},
         {"one-time with privileges",
          Trigger::one_time,
-         [](ExpertFrame& f) {
+         [](ExpertForm& f) {
              f.name_text->set_text("Once expert");
              toggle(*f.checkbutton_administrator_privileges);
          },
@@ -925,7 +925,7 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
           {"Principals/Principal/LogonType", "InteractiveToken"}}},
         {"one-time, no privileges",
          Trigger::one_time,
-         [](ExpertFrame& f) { f.name_text->set_text("Once plain"); },
+         [](ExpertForm& f) { f.name_text->set_text("Once plain"); },
          "タスク名: Once plain\n開始日時: 2031/04/05 09:07\n1回限り\nプログラム: " + notepad + "\n引数: /a b",
          {"ITriggerCollection::Create type=1",
           "ITaskFolder::RegisterTaskDefinition name='Once plain' flags=6 user='' password='' logon=0 sddl=empty"},
@@ -933,7 +933,7 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
          {{"Principals/Principal/RunLevel", std::nullopt}}},
         {"logon after 30 minutes with expiration",
          Trigger::logon,
-         [](ExpertFrame& f) {
+         [](ExpertForm& f) {
              f.name_text->set_text("Logon expert");
              f.start_row.delay->set_current(29);
              toggle(*f.checkbutton_expiration);
@@ -949,7 +949,7 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
           {"Triggers/LogonTrigger/Repetition/Duration", std::nullopt}}},
         {"logon, no expiration, privileges",
          Trigger::logon,
-         [](ExpertFrame& f) {
+         [](ExpertForm& f) {
              f.name_text->set_text("Logon admin");
              toggle(*f.checkbutton_administrator_privileges);
          },
@@ -965,9 +965,9 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
         write_defaults(DefaultsRecord{"既定", "", "", "", notepad, "/a b", false});
         standin_files::clear_folder(standin_files::tasks_folder());
         boxes.shown.clear();
-        Application::show_frame(chooser());
+        chooser().host().show_page(chooser());
         const std::vector<Shown> chooser_before = shown_widgets(chooser());
-        ExpertFrame* form = open(c.trigger);
+        ExpertForm* form = open(c.trigger);
         ASSERT_NE(form, nullptr);
         c.user(*form);
         const std::string name = form->name_text->text();

@@ -107,8 +107,8 @@ protected:
         standin_files::clear_folder(standin_files::tasks_folder());
     }
 
-    CreateTaskEasyFrame& easy() { return window.easy(); }
-    CreateTaskExpertFrame& expert() { return window.expert(); }
+    EasyChooser& easy() { return window.easy(); }
+    ExpertChooser& expert() { return window.expert(); }
     RadioButton& radio(int kind) { return dynamic_cast<RadioButton&>(*find_text(easy(), kind_name(kind))); }
     Page& front() { return *window.app->front_page(); }
 
@@ -133,7 +133,7 @@ TEST_F(Keyboard, EasyRequestFromTheChooserToTheStoredTaskByKeysAlone) {
     ASSERT_TRUE(radio(2).checked()) << "アプリを開く";
     ASSERT_TRUE(tab_to(easy().button2->hwnd()));
     press(VK_RETURN);
-    auto* form = dynamic_cast<OneTimeEasyFrame*>(&front());
+    auto* form = dynamic_cast<OneTimeEasyForm*>(&front());
     ASSERT_NE(form, nullptr) << "Enter on 1回限り opens the one-time form";
 
     // The name entry has the focus with its text selected: typing replaces it.
@@ -185,18 +185,18 @@ TEST_F(Keyboard, EasyRequestFromTheChooserToTheStoredTaskByKeysAlone) {
 // on a focused push button presses that button instead.
 TEST_F(Keyboard, EnterSetsTheTaskOfEveryExpertFormAndPressesAFocusedButton) {
     struct Case {
-        void (CreateTaskExpertFrame::*open)();
+        void (ExpertChooser::*open)();
         const char* name;
     };
-    const Case cases[] = {{&CreateTaskExpertFrame::set_daily_frame, "Enter daily"},
-                          {&CreateTaskExpertFrame::set_one_time_frame, "Enter one-time"},
-                          {&CreateTaskExpertFrame::set_logon_frame, "Enter logon"}};
+    const Case cases[] = {{&ExpertChooser::open_daily_form, "Enter daily"},
+                          {&ExpertChooser::open_one_time_form, "Enter one-time"},
+                          {&ExpertChooser::open_logon_form, "Enter logon"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Application::show_frame(expert());
+        expert().host().show_page(expert());
         (expert().*c.open)();
         pump_messages();
-        auto* form = dynamic_cast<ExpertFrame*>(&front());
+        auto* form = dynamic_cast<ExpertForm*>(&front());
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(GetFocus(), form->name_text->hwnd());
         type(c.name);
@@ -210,10 +210,10 @@ TEST_F(Keyboard, EnterSetsTheTaskOfEveryExpertFormAndPressesAFocusedButton) {
     }
     EXPECT_EQ(standin_files::task_files().size(), 3u);
 
-    Application::show_frame(expert());
-    expert().set_one_time_frame();
+    expert().host().show_page(expert());
+    expert().open_one_time_form();
     pump_messages();
-    auto* form = dynamic_cast<ExpertFrame*>(&front());
+    auto* form = dynamic_cast<ExpertForm*>(&front());
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(tab_to(find_text(*form, "キャンセル")->hwnd()));
     fakes.boxes.shown.clear();
@@ -226,7 +226,7 @@ TEST_F(Keyboard, EnterSetsTheTaskOfEveryExpertFormAndPressesAFocusedButton) {
 // Esc on a form presses キャンセル, also from a field; on an open drop-down
 // list it only closes the list.
 TEST_F(Keyboard, EscLeavesAFormButFirstClosesAnOpenList) {
-    easy().set_daily_frame(1);
+    easy().open_daily_form(1);
     pump_messages();
     Page* form = &front();
     ASSERT_NE(form, &easy());
@@ -247,7 +247,7 @@ TEST_F(Keyboard, EscLeavesAFormButFirstClosesAnOpenList) {
 // Esc closes the picker as its close button does: the label keeps its date
 // and the focus is back on the date button.
 TEST_F(Keyboard, EscClosesThePickerAndLeavesTheDate) {
-    easy().set_one_time_frame(4);
+    easy().open_one_time_form(4);
     pump_messages();
     Page& form = front();
     auto& date_button = dynamic_cast<Button&>(*find_text(form, "日付選択"));
@@ -270,7 +270,7 @@ TEST_F(Keyboard, EscClosesThePickerAndLeavesTheDate) {
 
 // Enter on the settings page saves, wherever the focus is on it.
 TEST_F(Keyboard, EnterSavesTheSettings) {
-    Application::show_frame(*app->settings_frame);
+    app->settings_page->host().show_page(*app->settings_page);
     pump_messages();
     Widget& taskname = *field_after(front(), "●　既定のタスク名 :");
     ASSERT_EQ(GetFocus(), taskname.hwnd());
@@ -280,7 +280,7 @@ TEST_F(Keyboard, EnterSavesTheSettings) {
     ASSERT_EQ(fakes.boxes.shown.size(), 2u);
     EXPECT_EQ(fakes.boxes.shown[0].title, "設定内容の確認");
     EXPECT_EQ(fakes.boxes.shown[1].text, "設定しました。");
-    EXPECT_EQ(read_config(folder.file(defaults_file_name))["taskname"], "新しい名前");
+    EXPECT_EQ(read_defaults_json(folder.file(defaults_file_name))["taskname"], "新しい名前");
 }
 
 // ---- real boxes ----
@@ -346,7 +346,7 @@ TEST_F(Keyboard, EnterAnswersTheOverwriteQuestionNoAndOtherQuestionsYes) {
 // After a box the focus is back on the control that had it, not on the
 // window, where nothing would look focused.
 TEST_F(Keyboard, FocusReturnsToTheFieldAfterABox) {
-    easy().set_one_time_frame(2);
+    easy().open_one_time_form(2);
     pump_messages();
     Widget& application = *field_after(front(), "アプリ :");
     ASSERT_TRUE(tab_to(application.hwnd()));

@@ -58,33 +58,33 @@ void each_page(Application& app, const std::function<void(Page&, const std::stri
         pump_messages();
     };
     auto shown = [&app](Page& page) {
-        Application::show_frame(page);
+        page.host().show_page(page);
         pump_messages();
         return app.front_page();
     };
-    check(*shown(*app.create_task_easy_frame), "easy chooser");
-    check(*shown(*app.create_task_expert_frame), "expert chooser");
-    check(*shown(*app.settings_frame), "settings");
-    check(*shown(*app.created_tasks_frame), "created tasks");
-    auto& easy = static_cast<CreateTaskEasyFrame&>(*app.create_task_easy_frame);
+    check(*shown(*app.easy_chooser), "easy chooser");
+    check(*shown(*app.expert_chooser), "expert chooser");
+    check(*shown(*app.settings_page), "settings");
+    check(*shown(*app.created_tasks_page), "created tasks");
+    auto& easy = static_cast<EasyChooser&>(*app.easy_chooser);
     for (int kind = 1; kind <= 5; ++kind) {
         const std::string name = std::string(" (") + kind_name(kind) + ")";
-        Application::show_frame(easy);
-        easy.set_daily_frame(kind);
+        easy.host().show_page(easy);
+        easy.open_daily_form(kind);
         form_in_front("easy daily" + name);
-        easy.set_one_time_frame(kind);
+        easy.open_one_time_form(kind);
         form_in_front("easy one-time" + name);
         if (kind > 3) continue;
-        easy.set_logon_frame(kind);
+        easy.open_logon_form(kind);
         form_in_front("easy logon" + name);
     }
-    auto& expert = static_cast<CreateTaskExpertFrame&>(*app.create_task_expert_frame);
-    Application::show_frame(expert);
-    expert.set_daily_frame();
+    auto& expert = static_cast<ExpertChooser&>(*app.expert_chooser);
+    expert.host().show_page(expert);
+    expert.open_daily_form();
     form_in_front("expert daily");
-    expert.set_one_time_frame();
+    expert.open_one_time_form();
     form_in_front("expert one-time");
-    expert.set_logon_frame();
+    expert.open_logon_form();
     form_in_front("expert logon");
 }
 
@@ -251,7 +251,7 @@ void check_every_page(const std::wstring& configuration) {
         const std::string where = narrow(configuration) + ", " + name;
         // The expiration row as the user uses it: switched on (a disabled
         // window takes no click, wherever it is).
-        if (auto* expert = dynamic_cast<ExpertFrame*>(&page); expert && expert->var_checkbutton_expiration)
+        if (auto* expert = dynamic_cast<ExpertForm*>(&page); expert && expert->var_checkbutton_expiration)
             expert->var_checkbutton_expiration->set(true);
         expect_nothing_covered(page, where);
         expect_moved_just_enough(page, where);
@@ -304,7 +304,7 @@ TEST(Layout, ChildConfiguration) {
 // box's up arrow and of the minute spin box's down arrow steps them.
 TEST(Layout, SpinArrowsStepAtTheCentreOfTheArrow) {
     testing::MainWindowWithPages pages(kDefaults);
-    pages.easy().set_logon_frame(1);
+    pages.easy().open_logon_form(1);
     pump_messages();
     Page& form = *pages.app->front_page();
     std::vector<SpinBox*> spins;
@@ -441,10 +441,10 @@ TEST(AccessibleNames, EveryFieldReadsItsCaption) {
 TEST(AccessibleNames, DateLabelSaysItsDateAsItsValue) {
     testing::MainWindowWithPages pages(kDefaults);
     auto& expert = pages.expert();
-    Application::show_frame(expert);
-    expert.set_one_time_frame();
+    expert.host().show_page(expert);
+    expert.open_one_time_form();
     pump_messages();
-    auto* form = dynamic_cast<ExpertFrame*>(pages.app->front_page());
+    auto* form = dynamic_cast<ExpertForm*>(pages.app->front_page());
     ASSERT_NE(form, nullptr);
     IAccessible* object = nullptr;
     ASSERT_TRUE(

@@ -27,18 +27,18 @@ public:
     explicit MainWindowWithPages(const DefaultsRecord& defaults, const std::function<void(Services&)>& wire = {}) {
         for (const char* name : {"easy.png", "doctor1.png", "settings1.png"})
             std::filesystem::copy_file(path_of(resource_path(name)), path_of(folder.file(name)));
-        write_config(folder.file(defaults_file_name), defaults);
+        write_defaults(folder.file(defaults_file_name), defaults);
         fakes.clock.time = fakes::moment(2031, 4, 5, 9, 6, 10);
         services = fakes.services();
         if (wire) wire(services);
         app = std::make_unique<Application>(services);
         auto resolve = [this](const std::string& name) { return folder.file(name); };
-        app->create_task_easy_frame = std::make_unique<CreateTaskEasyFrame>(*app, resolve);
-        app->create_task_expert_frame = std::make_unique<CreateTaskExpertFrame>(*app, resolve);
-        app->settings_frame = std::make_unique<SettingsFrame>(*app, resolve);
+        app->easy_chooser = std::make_unique<EasyChooser>(*app, resolve);
+        app->expert_chooser = std::make_unique<ExpertChooser>(*app, resolve);
+        app->settings_page = std::make_unique<SettingsPage>(*app, resolve);
         app->show_window();
         SetForegroundWindow(app->hwnd());
-        Application::show_frame(*app->create_task_easy_frame);
+        app->easy_chooser->host().show_page(*app->easy_chooser);
         pump_messages();
     }
     ~MainWindowWithPages() {
@@ -48,8 +48,8 @@ public:
     MainWindowWithPages(const MainWindowWithPages&) = delete;
     MainWindowWithPages& operator=(const MainWindowWithPages&) = delete;
 
-    CreateTaskEasyFrame& easy() { return static_cast<CreateTaskEasyFrame&>(*app->create_task_easy_frame); }
-    CreateTaskExpertFrame& expert() { return static_cast<CreateTaskExpertFrame&>(*app->create_task_expert_frame); }
+    EasyChooser& easy() { return static_cast<EasyChooser&>(*app->easy_chooser); }
+    ExpertChooser& expert() { return static_cast<ExpertChooser&>(*app->expert_chooser); }
 
     ScratchFolder folder{"main window"};
     fakes::FakeServices fakes;

@@ -552,10 +552,10 @@ TEST_F(StandinScheduler, RefusedEmptyApplicationIsShownInTheErrorBox) {
     clock.time = qm::fakes::moment(2021, 3, 1, 12, 0);
     int cancels = 0;
     qm::EasyTaskRequest request({boxes, scheduler, files, associations, clock, [&] { ++cancels; }});
-    request.set_task(qm::EasyTaskValues{.task_type = qm::task_open_application,
+    request.set_task(qm::EasyTaskValues{.kind = qm::task_open_application,
                                         .taskname = "Empty",
                                         .exe = "",
-                                        .TASK_TRIGGER_TYPE = qm::trigger_one_time,
+                                        .trigger_type = qm::trigger_one_time,
                                         .start_date = "2031/04/05",
                                         .start_hour = "9",
                                         .start_minute = "7"});
@@ -591,23 +591,23 @@ TEST_F(StandinScheduler, EveryDayIntervalOfTheFormsRegistersInBothModes) {
                                                       .exe = "C:\\Tools\\backup.exe",
                                                       .args = "-q",
                                                       .administrator_privileges = true,
-                                                      .TASK_TRIGGER_TYPE = qm::trigger_daily,
+                                                      .trigger_type = qm::trigger_daily,
                                                       .interval = interval,
                                                       .start_date = "2031/04/05",
                                                       .start_hour = "9",
                                                       .start_minute = "7",
-                                                      .checkbutton_expiration_value = true,
+                                                      .expiration_on = true,
                                                       .end_date = "2032/04/05",
                                                       .end_hour = "9",
                                                       .end_minute = "7",
                                                       .duration = "3650日間"});
             } else {
                 qm::EasyTaskRequest request(deps);
-                request.set_task(qm::EasyTaskValues{.task_type = qm::task_open_application,
+                request.set_task(qm::EasyTaskValues{.kind = qm::task_open_application,
                                                     .taskname = "Every",
                                                     .exe = "C:\\Tools\\backup.exe",
                                                     .administrator_privileges = false,
-                                                    .TASK_TRIGGER_TYPE = qm::trigger_daily,
+                                                    .trigger_type = qm::trigger_daily,
                                                     .interval = interval,
                                                     .start_date = "2031/04/05",
                                                     .start_hour = "9",
@@ -810,12 +810,12 @@ protected:
         qm::RequestDependencies deps{boxes, scheduler, files, associations, clock, [] {}};
         qm::EasyTaskRequest request(deps);
         request.set_task(
-            qm::EasyTaskValues{.task_type = kind,
+            qm::EasyTaskValues{.kind = kind,
                                .taskname = "Open",
                                .filename = kind == qm::task_open_file ? std::optional<std::string>(text) : std::nullopt,
                                .url = kind == qm::task_open_web_site ? std::optional<std::string>(text) : std::nullopt,
                                .administrator_privileges = true,
-                               .TASK_TRIGGER_TYPE = qm::trigger_one_time,
+                               .trigger_type = qm::trigger_one_time,
                                .start_date = "2031/04/05",
                                .start_hour = "9",
                                .start_minute = "7"});
@@ -984,10 +984,10 @@ TEST_F(StandinScheduler, RootPathOfAnExistingTaskGetsTheOverwriteQuestion) {
     qm::fakes::FakeClock clock;
     clock.time = qm::fakes::moment(2021, 3, 1, 12, 0);
     qm::EasyTaskRequest request({boxes, scheduler, files, associations, clock, [] {}});
-    request.set_task(qm::EasyTaskValues{.task_type = qm::task_open_application,
+    request.set_task(qm::EasyTaskValues{.kind = qm::task_open_application,
                                         .taskname = "\\rootname",
                                         .exe = "C:\\Windows\\regedit.exe",
-                                        .TASK_TRIGGER_TYPE = qm::trigger_one_time,
+                                        .trigger_type = qm::trigger_one_time,
                                         .start_date = "2031/04/05",
                                         .start_hour = "9",
                                         .start_minute = "7"});

@@ -81,29 +81,29 @@ constexpr int file_button = 5, app_button = 8, browser_button = 11, program_butt
 
 // The page in a main window with scripted boxes and dialogs, the real file
 // system, and its resources in a scratch folder.
-class SettingsPage : public ::testing::Test {
+class SettingsPageTest : public ::testing::Test {
 protected:
-    SettingsPage() {
+    SettingsPageTest() {
         services_.messages = &boxes;
         services_.files = &files_;
         services_.launcher = &launcher;
         services_.dialogs = &dialogs;
         fs::copy_file(build_dir() / "resources" / "settings1.png", testing::path_of(folder.file("settings1.png")));
         app_ = std::make_unique<Application>(services_);
-        page_ = &app_->create_page<SettingsFrame>([this](const std::string& name) { return folder.file(name); });
+        page_ = &app_->create_page<SettingsPage>([this](const std::string& name) { return folder.file(name); });
         // The main window stays hidden: showing it costs seconds under Wine and
         // changes nothing the tests look at.
     }
-    ~SettingsPage() override {
+    ~SettingsPageTest() override {
         EXPECT_TRUE(launcher.opened.empty()) << "the page opens no address";
         page_ = nullptr;
         app_.reset();
     }
 
-    std::string config_file() const { return folder.file("config_trial_version.json"); }
+    std::string defaults_file() const { return folder.file("config_trial_version.json"); }
 
     void show() {
-        Application::show_frame(*page_);
+        page_->host().show_page(*page_);
         pump_messages();
     }
 
@@ -140,7 +140,7 @@ Box confirmation(const std::string& summary) {
 }
 const Box saved{BoxKind::information, "", "設定しました。"};
 
-TEST_F(SettingsPage, ShowsEveryWidgetOfTheRecordInPlaceAndInOrder) {
+TEST_F(SettingsPageTest, ShowsEveryWidgetOfTheRecordInPlaceAndInOrder) {
     const DefaultsRecord record{"毎朝のタスク",
                                 "C:\\Users\\Public\\メモ.txt",
                                 "C:\\Windows\\notepad.exe",
@@ -148,7 +148,7 @@ TEST_F(SettingsPage, ShowsEveryWidgetOfTheRecordInPlaceAndInOrder) {
                                 "C:\\Windows\\System32\\cmd.exe",
                                 "/c \"echo 1\"",
                                 true};
-    write_config(config_file(), record);
+    write_defaults(defaults_file(), record);
     show();
     EXPECT_EQ(shown_widgets(*page_), full_page(record));
     EXPECT_EQ(boxes.shown, std::vector<Box>{});
@@ -195,9 +195,9 @@ Box untypable(const std::string& field) {
 // What the file cannot hold as typed is not saved: a surrogate without its
 // partner in any field, or a text longer than the reader takes. The warning
 // names the field; nothing is asked and the file is as it was.
-TEST_F(SettingsPage, TextsTheFileCannotHoldAreRefusedNamingTheField) {
-    write_config(config_file(), DefaultsRecord{});
-    const std::string before = bytes_of(config_file());
+TEST_F(SettingsPageTest, TextsTheFileCannotHoldAreRefusedNamingTheField) {
+    write_defaults(defaults_file(), DefaultsRecord{});
+    const std::string before = bytes_of(defaults_file());
     const struct {
         Field field;
         const char* name;
@@ -218,7 +218,7 @@ TEST_F(SettingsPage, TextsTheFileCannotHoldAreRefusedNamingTheField) {
             boxes.answers = {true, true, true};
             click(save_button);
             EXPECT_EQ(boxes.shown, std::vector<Box>{untypable(f.name)});
-            EXPECT_EQ(bytes_of(config_file()), before);
+            EXPECT_EQ(bytes_of(defaults_file()), before);
         }
     }
     show();
@@ -228,7 +228,7 @@ TEST_F(SettingsPage, TextsTheFileCannotHoldAreRefusedNamingTheField) {
     click(save_button);
     EXPECT_EQ(boxes.shown,
               (std::vector<Box>{{BoxKind::warning, "警告", "「既定のタスク名」が長すぎます（32767 文字まで）。"}}));
-    EXPECT_EQ(bytes_of(config_file()), before);
+    EXPECT_EQ(bytes_of(defaults_file()), before);
     // A pair is a character like any other.
     show();
     SetWindowTextW(child(taskname).hwnd(), L"\xD83D\xDE00");
@@ -239,8 +239,8 @@ TEST_F(SettingsPage, TextsTheFileCannotHoldAreRefusedNamingTheField) {
     EXPECT_EQ(boxes.shown.back(), saved);
 }
 
-TEST_F(SettingsPage, EveryFieldEmptySavesTheAllEmptyFile) {
-    write_config(config_file(), DefaultsRecord{"x", "", "", "", "", "", true});
+TEST_F(SettingsPageTest, EveryFieldEmptySavesTheAllEmptyFile) {
+    write_defaults(defaults_file(), DefaultsRecord{"x", "", "", "", "", "", true});
     show();
     for (Field f : {taskname, filename, easy_exe, url, expert_exe, args}) type(f, "");
     toggle(privileges_check);
@@ -252,11 +252,11 @@ TEST_F(SettingsPage, EveryFieldEmptySavesTheAllEmptyFile) {
         boxes.shown,
         (std::vector<Box>{
             confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: False"), saved}));
-    EXPECT_EQ(bytes_of(config_file()), all_empty_file);
+    EXPECT_EQ(bytes_of(defaults_file()), all_empty_file);
 }
 
-TEST_F(SettingsPage, QuotesLeaveThePathsButStayInTheFields) {
-    write_config(config_file(), DefaultsRecord{});
+TEST_F(SettingsPageTest, QuotesLeaveThePathsButStayInTheFields) {
+    write_defaults(defaults_file(), DefaultsRecord{});
     const std::string memo = make_file("メモ.txt");
     const std::string app = make_file("app.exe");
     const std::string tool = make_file("tool.exe");
@@ -281,19 +281,19 @@ TEST_F(SettingsPage, QuotesLeaveThePathsButStayInTheFields) {
                                                           app + "\nURL: \"https://example.com/\"\nプログラム: " + tool +
                                                           "\n引数: \"C:\\a b\\c.txt\"\n管理者権限: False"),
                                              saved}));
-    const DefaultsRecord stored = defaults_from_json(read_config(config_file()), config_file());
+    const DefaultsRecord stored = defaults_from_json(read_defaults_json(defaults_file()), defaults_file());
     EXPECT_EQ(stored,
               (DefaultsRecord{" \"毎日\" ", memo, app, "\"https://example.com/\"", tool, "\"C:\\a b\\c.txt\"", false}));
-    EXPECT_EQ(bytes_of(config_file()), written_form(stored));
+    EXPECT_EQ(bytes_of(defaults_file()), written_form(stored));
     // The fields still show what was typed.
     EXPECT_EQ(field(filename), typed_file);
     EXPECT_EQ(field(easy_exe), typed_app);
     EXPECT_EQ(field(expert_exe), typed_tool);
 }
 
-TEST_F(SettingsPage, FoldersAndMissingPathsAreCaughtInOrder) {
-    write_config(config_file(), DefaultsRecord{});
-    const std::string before = bytes_of(config_file());
+TEST_F(SettingsPageTest, FoldersAndMissingPathsAreCaughtInOrder) {
+    write_defaults(defaults_file(), DefaultsRecord{});
+    const std::string before = bytes_of(defaults_file());
     const Box file_warning{BoxKind::warning, "警告", "指定のファイルが見つかりません。"};
     const Box app_question{BoxKind::question, "アプリの確認",
                            "かんたんモードで指定のアプリが見つかりません。\nそのまま設定しますか？"};
@@ -347,43 +347,43 @@ TEST_F(SettingsPage, FoldersAndMissingPathsAreCaughtInOrder) {
         click(save_button);
         EXPECT_EQ(boxes.shown, c.boxes);
         EXPECT_TRUE(boxes.answers.empty());
-        EXPECT_EQ(bytes_of(config_file()), before);
+        EXPECT_EQ(bytes_of(defaults_file()), before);
         EXPECT_EQ(field(filename), c.filename) << "a failed check leaves the fields alone";
     }
 }
 
-TEST_F(SettingsPage, UrlWithWordsAroundIsSaved) {
-    write_config(config_file(), DefaultsRecord{});
+TEST_F(SettingsPageTest, UrlWithWordsAroundIsSaved) {
+    write_defaults(defaults_file(), DefaultsRecord{});
     show();
     type(url, "ここ https://example.com/a?b=1 を開く");
     boxes.answers = {true};
     click(save_button);
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1], saved);
-    EXPECT_EQ(defaults_from_json(read_config(config_file()), config_file()).url,
+    EXPECT_EQ(defaults_from_json(read_defaults_json(defaults_file()), defaults_file()).url,
               "ここ https://example.com/a?b=1 を開く");
 }
 
-TEST_F(SettingsPage, MissingFileShowsTheFirstTwoRowsUntilItIsBack) {
+TEST_F(SettingsPageTest, MissingFileShowsTheFirstTwoRowsUntilItIsBack) {
     show();
     EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", "設定ファイルが見つかりません。"}}));
     EXPECT_EQ(shown_widgets(*page_), first_two_rows);
-    EXPECT_FALSE(fs::exists(testing::path_of(config_file()))) << "reading never creates the file";
+    EXPECT_FALSE(fs::exists(testing::path_of(defaults_file()))) << "reading never creates the file";
 
     const DefaultsRecord record{"t", "", "", "", "", "", false};
-    write_config(config_file(), record);
+    write_defaults(defaults_file(), record);
     boxes.shown.clear();
     show();
     EXPECT_EQ(boxes.shown, std::vector<Box>{});
     EXPECT_EQ(shown_widgets(*page_), full_page(record));
 
-    fs::remove(testing::path_of(config_file()));
+    fs::remove(testing::path_of(defaults_file()));
     show();
     EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", "設定ファイルが見つかりません。"}}));
     EXPECT_EQ(shown_widgets(*page_), first_two_rows);
 }
 
-TEST_F(SettingsPage, UnreadableFileNamesTheFileAndTheFault) {
+TEST_F(SettingsPageTest, UnreadableFileNamesTheFileAndTheFault) {
     const std::pair<std::string, std::string> cases[] = {
         {std::string("\xEF\xBB\xBF") + all_empty_file, "バイト順マーク"},
         {"{\"taskname\": \"\"}", "\"filename\""},
@@ -399,26 +399,26 @@ TEST_F(SettingsPage, UnreadableFileNamesTheFileAndTheFault) {
     };
     for (const auto& [content, reason] : cases) {
         SCOPED_TRACE(reason);
-        put_bytes(config_file(), content);
+        put_bytes(defaults_file(), content);
         boxes.shown.clear();
         show();
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].kind, BoxKind::error);
         EXPECT_EQ(boxes.shown[0].title, "エラー");
-        EXPECT_NE(boxes.shown[0].text.find(config_file()), std::string::npos) << boxes.shown[0].text;
+        EXPECT_NE(boxes.shown[0].text.find(defaults_file()), std::string::npos) << boxes.shown[0].text;
         EXPECT_NE(boxes.shown[0].text.find(reason), std::string::npos) << boxes.shown[0].text;
         // No fields and no save button: nothing can be saved over the file.
         EXPECT_EQ(shown_widgets(*page_), first_two_rows);
-        EXPECT_TRUE(bytes_of(config_file()) == content) << "the file must stay as it was";
+        EXPECT_TRUE(bytes_of(defaults_file()) == content) << "the file must stay as it was";
     }
 }
 
-TEST_F(SettingsPage, FileHeldOpenForWritingByAnotherProgramStillReads) {
+TEST_F(SettingsPageTest, FileHeldOpenForWritingByAnotherProgramStillReads) {
     const DefaultsRecord record{"held", "", "", "", "", "", true};
-    write_config(config_file(), record);
+    write_defaults(defaults_file(), record);
     // As an editor that keeps the file open while it is being edited.
     HANDLE held =
-        CreateFileW(widen(config_file()).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        CreateFileW(widen(defaults_file()).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     show();
@@ -427,14 +427,14 @@ TEST_F(SettingsPage, FileHeldOpenForWritingByAnotherProgramStillReads) {
     EXPECT_EQ(shown_widgets(*page_), full_page(record));
 }
 
-TEST_F(SettingsPage, FailedSaveShowsTheFailureAndKeepsThePreviousFile) {
+TEST_F(SettingsPageTest, FailedSaveShowsTheFailureAndKeepsThePreviousFile) {
     const DefaultsRecord record{"old", "", "", "", "", "", true};
-    write_config(config_file(), record);
-    const std::string before = bytes_of(config_file());
+    write_defaults(defaults_file(), record);
+    const std::string before = bytes_of(defaults_file());
     show();
     type(taskname, "new");
     // Another program holds the file open and lets nobody replace it.
-    HANDLE held = CreateFileW(widen(config_file()).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE held = CreateFileW(widen(defaults_file()).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     boxes.answers = {true};
@@ -445,14 +445,14 @@ TEST_F(SettingsPage, FailedSaveShowsTheFailureAndKeepsThePreviousFile) {
     EXPECT_EQ(boxes.shown[0].title, "設定内容の確認");
     EXPECT_EQ(boxes.shown[1].kind, BoxKind::error);
     EXPECT_EQ(boxes.shown[1].title, "エラー");
-    EXPECT_NE(boxes.shown[1].text.find(config_file()), std::string::npos) << boxes.shown[1].text;
-    EXPECT_EQ(bytes_of(config_file()), before);
+    EXPECT_NE(boxes.shown[1].text.find(defaults_file()), std::string::npos) << boxes.shown[1].text;
+    EXPECT_EQ(bytes_of(defaults_file()), before);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"config_trial_version.json", "settings1.png"}));
 }
 
-TEST_F(SettingsPage, EveryShowingRebuildsFromTheFile) {
+TEST_F(SettingsPageTest, EveryShowingRebuildsFromTheFile) {
     const DefaultsRecord record{"stored", "", "C:\\stored.exe", "", "", "", false};
-    write_config(config_file(), record);
+    write_defaults(defaults_file(), record);
     show();
     type(taskname, "typed, not saved");
     type(easy_exe, "C:\\typed.exe");
@@ -462,14 +462,14 @@ TEST_F(SettingsPage, EveryShowingRebuildsFromTheFile) {
     EXPECT_FALSE(dynamic_cast<CheckButton&>(child(privileges_check)).checked());
 
     // A change made by hand shows at the next showing.
-    write_config(config_file(), DefaultsRecord{"by hand", "", "", "", "", "", true});
+    write_defaults(defaults_file(), DefaultsRecord{"by hand", "", "", "", "", "", true});
     show();
     EXPECT_EQ(field(taskname), "by hand");
     EXPECT_TRUE(dynamic_cast<CheckButton&>(child(privileges_check)).checked());
 }
 
-TEST_F(SettingsPage, ButtonsOnTheRightFillTheirFieldsAndStartTheBrowser) {
-    write_config(config_file(), DefaultsRecord{"", "", "", "https://keep.example/", "", "", false});
+TEST_F(SettingsPageTest, ButtonsOnTheRightFillTheirFieldsAndStartTheBrowser) {
+    write_defaults(defaults_file(), DefaultsRecord{"", "", "", "https://keep.example/", "", "", false});
     show();
     dialogs.choices = {"C:/data/memo.txt", "C:/apps/app.exe", "C:/tools/tool.exe", "C:/data/args.txt", std::nullopt};
     click(file_button);

@@ -70,7 +70,7 @@ int wmain(int argc, wchar_t** argv) {
     const char* names[] = {"daily", "one-time", "logon"};
     for (const auto& mode : modes) {
         qm::Page& chooser = app.permanent_page(mode.chooser);
-        qm::Application::show_frame(chooser);
+        chooser.host().show_page(chooser);
         qm::pump_messages();
         for (int trigger = 0; trigger < 3; ++trigger) {
             std::vector<double> times, builds;
@@ -134,7 +134,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int run = 0; run < runs; ++run) {
         LARGE_INTEGER start, made;
         QueryPerformanceCounter(&start);
-        auto& form = app.create_page<qm::DailyEasyFrame>(1);
+        auto& form = app.create_page<qm::DailyEasyForm>(1);
         QueryPerformanceCounter(&made);
         constructions.push_back(milliseconds(start, made, frequency));
         app.destroy_page(form);

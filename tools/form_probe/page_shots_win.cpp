@@ -169,7 +169,7 @@ int wmain(int argc, wchar_t** argv) {
     const wchar_t* names[] = {L"daily", L"one-time", L"logon"};
     for (const auto& mode : modes) {
         qm::Page& chooser = app.permanent_page(mode.chooser);
-        qm::Application::show_frame(chooser);
+        chooser.host().show_page(chooser);
         if (mode.chooser == qm::PermanentPage::easy_chooser) {
             if (auto* radio = find<qm::RadioButton>(chooser, "アプリを開く")) radio->select();
         } else {
@@ -205,7 +205,10 @@ int wmain(int argc, wchar_t** argv) {
             settle();
         }
     }
-    qm::Application::show_frame(app.permanent_page(qm::PermanentPage::settings));
+    {
+        qm::Page& shown = app.permanent_page(qm::PermanentPage::settings);
+        shown.host().show_page(shown);
+    }
     shot(app.hwnd(), L"settings");
     return failures ? 1 : 0;
 }

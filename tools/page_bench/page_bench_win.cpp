@@ -99,7 +99,7 @@ int main() {
         "|---|---:|---:|---:|---:|\n");
     for (const Kind& kind : kinds) {
         qm::Page& host_page = app.permanent_page(kind.page);
-        qm::Application::show_frame(host_page);
+        host_page.host().show_page(host_page);
         drain();
         std::vector<double> toolkit, plain, toolkit_build, plain_build;
         qm::bench::PlainWindow replica;
@@ -118,7 +118,7 @@ int main() {
                 }
                 button->click();
             } else {
-                qm::Application::show_frame(host_page);
+                host_page.host().show_page(host_page);
             }
             const double toolkit_build_ms = now_ms() - start;
             paint_now(app.hwnd());
