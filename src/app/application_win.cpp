@@ -146,7 +146,7 @@ void Application::adopt_page(std::unique_ptr<Page> page) { forms_.push_back(std:
 void Application::raise(Page& page) {
     auto it = std::find(stack_.begin(), stack_.end(), &page);
     if (it == stack_.end()) {
-        grid(page, GridCell{.row = 0, .column = 0, .sticky = "nsew"});
+        grid(page, GridCell{.row = 0, .column = 0, .sticky = sticky::nsew});
     } else {
         stack_.erase(it);
     }

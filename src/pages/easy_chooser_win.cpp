@@ -51,7 +51,7 @@ void EasyChooser::create_widgets() {
                              .image = doctor_img,
                              .on_click = [&h] { h.show_page(h.permanent_page(PermanentPage::expert_chooser)); }})
         .place(350, 10);
-    add<Label>(Label::Args{.text = "①設定するタスクを選択してください。", .fg = "red"}).place(10, 50);
+    add<Label>(Label::Args{.text = "①設定するタスクを選択してください。", .fg = colors::red}).place(10, 50);
 
     RadioButton* below = nullptr;
     for (int i = 0; i < 5; ++i) {
@@ -67,7 +67,7 @@ void EasyChooser::create_widgets() {
         below = &radio;
     }
 
-    add<Label>(Label::Args{.text = "②タスクの種類を選択してください。", .fg = "red"}).place(10, 150);
+    add<Label>(Label::Args{.text = "②タスクの種類を選択してください。", .fg = colors::red}).place(10, 150);
     button1 = &add<Button>(Button::Args{.text = "日毎", .on_click = [this, kind] { open_daily_form(kind->get()); }});
     button1->place(20, kTriggerY);
     button2 =

@@ -26,7 +26,7 @@ void ExpertChooser::create_widgets() {
                      .on_click = [this] { host().show_page(host().permanent_page(PermanentPage::easy_chooser)); }})
         .place(350, 10);
 
-    add<Label>(Label::Args{.text = "タスクの種類を選択してください。", .fg = "red"}).place(10, 50);
+    add<Label>(Label::Args{.text = "タスクの種類を選択してください。", .fg = colors::red}).place(10, 50);
 
     // The trigger buttons stand 110 pixels apart and are always enabled.
     add<Button>(Button::Args{.text = "日毎", .on_click = [this] { open_daily_form(); }}).place(20, 90);

@@ -145,7 +145,7 @@ StartRow add_start_row(Container& fields, const StartRowLayout& layout, const Lo
 
 void add_set_and_cancel(Container& buttons, int y, std::function<void()> on_set, std::function<void()> on_cancel) {
     Button& set_button =
-        buttons.add<Button>(Button::Args{.text = "タスクを設定する", .fg = "red", .on_click = std::move(on_set)});
+        buttons.add<Button>(Button::Args{.text = "タスクを設定する", .fg = colors::red, .on_click = std::move(on_set)});
     set_button.place(50, y);
     Button& cancel_button = buttons.add<Button>(Button::Args{.text = "キャンセル", .on_click = std::move(on_cancel)});
     cancel_button.place(200, y);

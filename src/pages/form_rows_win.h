@@ -81,7 +81,7 @@ template <class F, class... Args>
 F& add_form_frame(Container& page, const FormFrameCell& cell, Args&&... args) {
     F& frame = page.add<F>(std::forward<Args>(args)...);
     frame.set_requested_size(cell.width, cell.height);
-    page.grid(frame, GridCell{.row = cell.row, .column = 0, .sticky = "ew", .padx = 10, .pady = cell.pady});
+    page.grid(frame, GridCell{.row = cell.row, .column = 0, .sticky = sticky::ew, .padx = 10, .pady = cell.pady});
     return frame;
 }
 

@@ -26,7 +26,7 @@ Label::Args label_text(std::string text) {
 Button::Args snow_button(std::string text, std::function<void()> on_click) {
     Button::Args args;
     args.text = std::move(text);
-    args.bg = "snow";
+    args.bg = colors::snow;
     args.on_click = std::move(on_click);
     return args;
 }
@@ -127,7 +127,7 @@ void SettingsPage::create_widgets() {
             set_config(defaults_file, taskname.text(), filename.text(), easy_exe.text(), url.text(), expert_exe.text(),
                        args.text(), var_administrator_privileges->get());
         });
-    save.fg = "red";
+    save.fg = colors::red;
     Button& save_button = add<Button>(std::move(save));
     save_button.place(50, 480);
     // Enter saves, wherever the focus is on the page.

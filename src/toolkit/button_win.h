@@ -19,7 +19,7 @@ public:
         std::shared_ptr<Image> image;
         FontSpec font{};
         Color fg;
-        Color bg = "snow";
+        Color bg = colors::snow;
         std::function<void()> on_click;  // a click, or Enter or the space bar
         int underline = -1;  // access letter, as in menu labels
     };

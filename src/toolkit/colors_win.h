@@ -1,19 +1,28 @@
 #pragma once
-// Colours by the X11 names the pages use ("snow", "floral white", "red", ...).
+// The colours the pages use, by name. A colour that is not defined here does
+// not compile.
 #include <windows.h>
 
 #include <optional>
 
 namespace qm {
 
-// A colour given by name, or the system default when the name is empty.
+// A colour, or the system default when unset.
 struct Color {
     std::optional<COLORREF> value;
-    Color() = default;
-    // An X11 name, case and blanks ignored; an unknown name throws qm::Error.
-    Color(const char* name);  // NOLINT: pages write colours as names
-    COLORREF or_else(COLORREF fallback) const { return value.value_or(fallback); }
-    explicit operator bool() const { return value.has_value(); }
+    constexpr Color() = default;
+    constexpr explicit Color(COLORREF rgb) : value(rgb) {}
+    constexpr COLORREF or_else(COLORREF fallback) const { return value.value_or(fallback); }
+    constexpr explicit operator bool() const { return value.has_value(); }
 };
+
+// The named colours, with the values of their X11 names.
+namespace colors {
+inline constexpr Color snow{RGB(255, 250, 250)};          // every push button
+inline constexpr Color floral_white{RGB(255, 250, 240)};  // the date picker's day buttons
+inline constexpr Color red{RGB(255, 0, 0)};               // main action buttons, instructions, Sundays
+inline constexpr Color blue{RGB(0, 0, 255)};              // Saturdays
+inline constexpr Color black{RGB(0, 0, 0)};               // the other days
+}  // namespace colors
 
 }  // namespace qm

@@ -1,7 +1,6 @@
 #include "toolkit/container_win.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 
 #include "base/handles_win.h"
@@ -16,7 +15,6 @@ namespace {
 constexpr wchar_t kContainerClass[] = L"QmContainer";
 constexpr wchar_t kTopLevelClass[] = L"QmTopLevel";
 
-bool has(const char* sticky, char c) { return sticky && std::strchr(sticky, c); }
 
 struct Batches {
     int depth = 0;
@@ -454,16 +452,13 @@ void Container::layout() {
         auto c = static_cast<size_t>(e.cell.column), r = static_cast<size_t>(e.cell.row);
         int padx = px(e.cell.padx), pady = px(e.cell.pady);
         int cell_w = widths[c] - 2 * padx, cell_h = heights[r] - 2 * pady;
-        int w = has(e.cell.sticky, 'e') && has(e.cell.sticky, 'w') ? cell_w : std::min(cell_w, px(want.cx));
-        int h = has(e.cell.sticky, 'n') && has(e.cell.sticky, 's') ? cell_h : std::min(cell_h, px(want.cy));
-        int left = lefts[c] + padx +
-                   (has(e.cell.sticky, 'w')   ? 0
-                    : has(e.cell.sticky, 'e') ? cell_w - w
-                                              : (cell_w - w) / 2);
-        int top = tops[r] + pady +
-                  (has(e.cell.sticky, 'n')   ? 0
-                   : has(e.cell.sticky, 's') ? cell_h - h
-                                             : (cell_h - h) / 2);
+        const Sticky sticky = e.cell.sticky;
+        const bool n = sticks_to(sticky, Sticky::n), s = sticks_to(sticky, Sticky::s);
+        const bool east = sticks_to(sticky, Sticky::e), west = sticks_to(sticky, Sticky::w);
+        int w = east && west ? cell_w : std::min(cell_w, px(want.cx));
+        int h = n && s ? cell_h : std::min(cell_h, px(want.cy));
+        int left = lefts[c] + padx + (west ? 0 : east ? cell_w - w : (cell_w - w) / 2);
+        int top = tops[r] + pady + (n ? 0 : s ? cell_h - h : (cell_h - h) / 2);
         e.widget->move_window(left, top, std::max(w, 0), std::max(h, 0));
     }
 }

@@ -14,11 +14,26 @@ namespace qm {
 
 class Button;
 
+// The sides of its cell that a gridded child sticks to: a child that
+// sticks to two opposite sides stretches between them, one that sticks to
+// one side stands at it, one that sticks to neither stands in the middle.
+enum class Sticky : unsigned { none = 0, n = 1, s = 2, e = 4, w = 8 };
+constexpr Sticky operator|(Sticky a, Sticky b) {
+    return static_cast<Sticky>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool sticks_to(Sticky sticky, Sticky side) {
+    return (static_cast<unsigned>(sticky) & static_cast<unsigned>(side)) != 0;
+}
+namespace sticky {
+inline constexpr Sticky ew = Sticky::e | Sticky::w;
+inline constexpr Sticky nsew = Sticky::n | Sticky::s | Sticky::e | Sticky::w;
+}  // namespace sticky
+
 // Grid placement of a child in its container's grid.
 struct GridCell {
     int row = 0;
     int column = 0;
-    const char* sticky = "";  // any of "nsew"
+    Sticky sticky = Sticky::none;
     int padx = 0;
     int pady = 0;
 };

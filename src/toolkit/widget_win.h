@@ -6,7 +6,7 @@
 // A page is written like its widget table:
 //     auto& title = add<Label>(Label::Args{.text = " 環境設定", .image = img, .font = kTitleFont});
 //     title.place(10, 10);
-//     add<Button>(Button::Args{.text = "設定する", .fg = "red", .on_click = [this] { save(); }})
+//     add<Button>(Button::Args{.text = "設定する", .fg = colors::red, .on_click = [this] { save(); }})
 //         .place(10, 400, 100, 30);
 #include <windows.h>
 

@@ -20,7 +20,8 @@ constexpr int kSpacerWidth = 40;
 constexpr FontSpec kNavigationFont{9, true};
 constexpr FontSpec kShownFont{10, true};
 constexpr const char* kDayNames[7] = {"日", "月", "火", "水", "木", "金", "土"};
-constexpr const char* kDayColors[7] = {"red", "black", "black", "black", "black", "black", "blue"};
+constexpr Color kDayColors[7] = {colors::red,   colors::black, colors::black, colors::black,
+                                 colors::black, colors::black, colors::blue};
 
 // Header columns.
 enum : int { col_left_mon, col_month, col_right_mon, col_space, col_left_yr, col_year, col_right_yr };
@@ -120,7 +121,7 @@ void DatePicker::init_buttons() {
         auto& button = header_->add<CharButton>(
             CharButton::Args{.button = {.text = column == col_left_mon || column == col_left_yr ? "<<" : ">>",
                                         .font = kNavigationFont,
-                                        .bg = "snow",
+                                        .bg = colors::snow,
                                         .on_click = [this, step] { (this->*step)(); }},
                              .width_chars = kNavigationChars});
         header_->grid(button, {.row = 0, .column = column});
@@ -195,7 +196,7 @@ void DatePicker::make_calendar() {
 
 void DatePicker::make_button(int day, int row, int column) {
     auto& button =
-        day_frame_->add<CharButton>(CharButton::Args{.button = {.text = std::to_string(day), .bg = "floral white"},
+        day_frame_->add<CharButton>(CharButton::Args{.button = {.text = std::to_string(day), .bg = colors::floral_white},
                                                      .width_chars = kDayChars,
                                                      .on_press = [this, day] { pick_day(day); }});
     const GridCell cell{.row = row, .column = column};

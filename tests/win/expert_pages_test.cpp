@@ -382,7 +382,7 @@ TEST_F(ExpertPages, EachFormMatchesItsTables) {
             EXPECT_LE(group->content_origin().y, caption + 6) << group->text();
         }
 
-        // Push buttons on "snow"; only the set button writes in red.
+        // Push buttons on snow; only the set button writes in red.
         std::vector<Widget*> buttons;
         for (const Container* frame :
              {static_cast<const Container*>(form->settings_group), static_cast<const Container*>(form->details_group),

@@ -103,14 +103,17 @@ COLORREF pixel_of(const Widget& widget, int x, int y) {
 
 TEST_F(ToolkitTest, PushButtonsShowTheirBackgroundColour) {
     struct Case {
-        const char* bg;
-        COLORREF expected;
-    } cases[] = {{"snow", RGB(255, 250, 250)}, {"floral white", RGB(255, 250, 240)}, {"red", RGB(255, 0, 0)}};
+        const char* name;
+        Color bg;
+        COLORREF expected;  // the X11 colour of the name
+    } cases[] = {{"snow", colors::snow, RGB(255, 250, 250)},
+                 {"floral white", colors::floral_white, RGB(255, 250, 240)},
+                 {"red", colors::red, RGB(255, 0, 0)}};
     for (const auto& c : cases) {
-        auto& button = window.add<Button>(Button::Args{.text = "OK", .fg = "red", .bg = c.bg});
+        auto& button = window.add<Button>(Button::Args{.text = "OK", .fg = colors::red, .bg = c.bg});
         button.place(10, 10, 120, 30);
-        EXPECT_EQ(pixel_of(button, 6, 6), c.expected) << c.bg;
-        EXPECT_EQ(pixel_of(button, 113, 23), c.expected) << c.bg;
+        EXPECT_EQ(pixel_of(button, 6, 6), c.expected) << c.name;
+        EXPECT_EQ(pixel_of(button, 113, 23), c.expected) << c.name;
     }
 }
 
@@ -354,7 +357,7 @@ TEST_F(ToolkitTest, GroupFramePlacesItsChildrenBelowTheCaption) {
 TEST_F(ToolkitTest, GroupFrameOfARequestedSizeTakesThatSizeCaptionIncluded) {
     auto& sized = window.add<GroupFrame>(GroupFrame::Args{.text = "詳細設定"});
     sized.set_requested_size(300, 120);
-    window.grid(sized, GridCell{.row = 0, .column = 0, .sticky = "w", .padx = 10, .pady = 5});
+    window.grid(sized, GridCell{.row = 0, .column = 0, .sticky = Sticky::w, .padx = 10, .pady = 5});
     sized.add<Label>(Label::Args{.text = "x"}).place(0, 0);
     RECT r = rect_in_parent(sized);
     EXPECT_EQ(r.right - r.left, 300);
@@ -375,8 +378,8 @@ TEST_F(ToolkitTest, GridStacksFramesInAColumnAndGivesExtraSpaceByWeight) {
     bottom.set_requested_size(200, 50);
     window.column_configure(0, 1);
     window.row_configure(1, 1);
-    window.grid(top, GridCell{.row = 0, .column = 0, .sticky = "ew", .padx = 5, .pady = 5});
-    window.grid(bottom, GridCell{.row = 1, .column = 0, .sticky = "nsew", .padx = 5, .pady = 5});
+    window.grid(top, GridCell{.row = 0, .column = 0, .sticky = sticky::ew, .padx = 5, .pady = 5});
+    window.grid(bottom, GridCell{.row = 1, .column = 0, .sticky = sticky::nsew, .padx = 5, .pady = 5});
     RECT a = rect_in_parent(top), b = rect_in_parent(bottom);
     EXPECT_EQ(a.left, 5);
     EXPECT_EQ(a.top, 5);
@@ -627,7 +630,7 @@ TEST_F(ToolkitTest, GridInABatchIsLaidOutOnceMeasuringEachChildOnceAndMovingOnly
         LayoutBatch batch;
         for (int i = 0; i < 30; ++i) {
             auto& label = frame.add<CountingLabel>(Label::Args{.text = "ラベル " + std::to_string(i)});
-            frame.grid(label, GridCell{.row = i % 10, .column = i / 10, .sticky = "w"});
+            frame.grid(label, GridCell{.row = i % 10, .column = i / 10, .sticky = Sticky::w});
             labels.push_back(&label);
         }
         frame.column_configure(2, 1);
