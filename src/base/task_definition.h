@@ -23,11 +23,61 @@ enum class TaskObject {
     idle_settings,      // the IIdleSettings of the settings
 };
 
+// The properties a definition writes, each named as the COM property of
+// its object.
+enum class TaskProperty {
+    DaysInterval,  // trigger
+    Delay,
+    StartBoundary,
+    EndBoundary,
+    Interval,  // repetition
+    Duration,
+    ID,  // action
+    Path,
+    Arguments,
+    Description,  // registration info
+    Author,
+    RunLevel,  // principal
+    LogonType,
+    DisallowStartIfOnBatteries,  // settings
+    Enabled,
+    StopIfGoingOnBatteries,
+    MultipleInstances,
+    ExecutionTimeLimit,
+    StopOnIdleEnd,  // idle settings
+};
+
+// The COM name of a property, for messages.
+constexpr const char* property_name(TaskProperty property) {
+    constexpr const char* names[] = {
+        "DaysInterval",
+        "Delay",
+        "StartBoundary",
+        "EndBoundary",
+        "Interval",
+        "Duration",
+        "ID",
+        "Path",
+        "Arguments",
+        "Description",
+        "Author",
+        "RunLevel",
+        "LogonType",
+        "DisallowStartIfOnBatteries",
+        "Enabled",
+        "StopIfGoingOnBatteries",
+        "MultipleInstances",
+        "ExecutionTimeLimit",
+        "StopOnIdleEnd",
+    };
+    return names[static_cast<int>(property)];
+}
+
 using PropertyValue = std::variant<std::string, long, bool>;
 
 struct PropertyWrite {
     TaskObject object;
-    std::string property;  // the COM property name, e.g. "DaysInterval", "StartBoundary"
+    TaskProperty property;
     PropertyValue value;
     friend bool operator==(const PropertyWrite&, const PropertyWrite&) = default;
 };

@@ -42,7 +42,9 @@ ComPtr<ITaskFolder> folder(ITaskService& service, std::wstring_view path) {
     return result;
 }
 
-[[noreturn]] void bad_write(const PropertyWrite& write) { throw Error("Unsupported task property: " + write.property); }
+[[noreturn]] void bad_write(const PropertyWrite& write) {
+    throw Error(std::string("Unsupported task property: ") + property_name(write.property));
+}
 
 const std::string& text_of(const PropertyWrite& write) {
     if (auto* text = std::get_if<std::string>(&write.value)) return *text;
@@ -110,13 +112,13 @@ private:
     }
 
     void write_trigger(const PropertyWrite& w) {
-        if (w.property == "DaysInterval" && daily_trigger_) {
+        if (w.property == TaskProperty::DaysInterval && daily_trigger_) {
             check(daily_trigger_->put_DaysInterval(static_cast<short>(number_of(w))));
-        } else if (w.property == "Delay" && logon_trigger_) {
+        } else if (w.property == TaskProperty::Delay && logon_trigger_) {
             put_text(*logon_trigger_.Get(), &ILogonTrigger::put_Delay, w);
-        } else if (w.property == "StartBoundary") {
+        } else if (w.property == TaskProperty::StartBoundary) {
             put_text(trigger(), &ITrigger::put_StartBoundary, w);
-        } else if (w.property == "EndBoundary") {
+        } else if (w.property == TaskProperty::EndBoundary) {
             put_text(trigger(), &ITrigger::put_EndBoundary, w);
         } else {
             bad_write(w);
@@ -125,9 +127,9 @@ private:
 
     void write_repetition(const PropertyWrite& w) {
         if (!repetition_) check(trigger().get_Repetition(&repetition_));
-        if (w.property == "Interval")
+        if (w.property == TaskProperty::Interval)
             put_text(*repetition_.Get(), &IRepetitionPattern::put_Interval, w);
-        else if (w.property == "Duration")
+        else if (w.property == TaskProperty::Duration)
             put_text(*repetition_.Get(), &IRepetitionPattern::put_Duration, w);
         else
             bad_write(w);
@@ -141,11 +143,11 @@ private:
             check(actions->Create(TASK_ACTION_EXEC, &action));
             check(action.As(&action_));
         }
-        if (w.property == "ID")
+        if (w.property == TaskProperty::ID)
             put_text(*action_.Get(), &IExecAction::put_Id, w);
-        else if (w.property == "Path")
+        else if (w.property == TaskProperty::Path)
             put_text(*action_.Get(), &IExecAction::put_Path, w);
-        else if (w.property == "Arguments")
+        else if (w.property == TaskProperty::Arguments)
             put_text(*action_.Get(), &IExecAction::put_Arguments, w);
         else
             bad_write(w);
@@ -153,9 +155,9 @@ private:
 
     void write_registration_info(const PropertyWrite& w) {
         if (!info_) check(definition_->get_RegistrationInfo(&info_));
-        if (w.property == "Description")
+        if (w.property == TaskProperty::Description)
             put_text(*info_.Get(), &IRegistrationInfo::put_Description, w);
-        else if (w.property == "Author")
+        else if (w.property == TaskProperty::Author)
             put_text(*info_.Get(), &IRegistrationInfo::put_Author, w);
         else
             bad_write(w);
@@ -163,9 +165,9 @@ private:
 
     void write_principal(const PropertyWrite& w) {
         if (!principal_) check(definition_->get_Principal(&principal_));
-        if (w.property == "RunLevel")
+        if (w.property == TaskProperty::RunLevel)
             check(principal_->put_RunLevel(static_cast<TASK_RUNLEVEL_TYPE>(number_of(w))));
-        else if (w.property == "LogonType")
+        else if (w.property == TaskProperty::LogonType)
             check(principal_->put_LogonType(static_cast<TASK_LOGON_TYPE>(number_of(w))));
         else
             bad_write(w);
@@ -178,15 +180,15 @@ private:
 
     void write_settings(const PropertyWrite& w) {
         ITaskSettings& s = settings();
-        if (w.property == "DisallowStartIfOnBatteries")
+        if (w.property == TaskProperty::DisallowStartIfOnBatteries)
             check(s.put_DisallowStartIfOnBatteries(flag_of(w)));
-        else if (w.property == "Enabled")
+        else if (w.property == TaskProperty::Enabled)
             check(s.put_Enabled(flag_of(w)));
-        else if (w.property == "StopIfGoingOnBatteries")
+        else if (w.property == TaskProperty::StopIfGoingOnBatteries)
             check(s.put_StopIfGoingOnBatteries(flag_of(w)));
-        else if (w.property == "MultipleInstances")
+        else if (w.property == TaskProperty::MultipleInstances)
             check(s.put_MultipleInstances(static_cast<TASK_INSTANCES_POLICY>(number_of(w))));
-        else if (w.property == "ExecutionTimeLimit")
+        else if (w.property == TaskProperty::ExecutionTimeLimit)
             put_text(s, &ITaskSettings::put_ExecutionTimeLimit, w);
         else
             bad_write(w);
@@ -194,7 +196,7 @@ private:
 
     void write_idle_settings(const PropertyWrite& w) {
         if (!idle_) check(settings().get_IdleSettings(&idle_));
-        if (w.property == "StopOnIdleEnd")
+        if (w.property == TaskProperty::StopOnIdleEnd)
             check(idle_->put_StopOnIdleEnd(flag_of(w)));
         else
             bad_write(w);

@@ -119,8 +119,8 @@ TaskDefinition build_easy_definition(const std::string& exe, const std::optional
     definition.trigger_type = trigger_type;
     std::vector<PropertyWrite>& writes = definition.writes;
     append_schedule(writes, trigger_type, interval, delay);
-    writes.push_back({TaskObject::trigger, "StartBoundary", datetime_text(start_datetime)});
-    writes.push_back({TaskObject::repetition, "Duration", std::string("P3650D")});
+    writes.push_back({TaskObject::trigger, TaskProperty::StartBoundary, datetime_text(start_datetime)});
+    writes.push_back({TaskObject::repetition, TaskProperty::Duration, std::string("P3650D")});
     append_action(writes, exe, arguments.value_or(""));
     append_registration_info(writes);
     append_principal(writes, administrator_privileges);

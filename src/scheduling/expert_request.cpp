@@ -32,11 +32,11 @@ TaskDefinition build_expert_definition(const std::string& exe, const std::string
     definition.trigger_type = trigger_type;
     std::vector<PropertyWrite>& writes = definition.writes;
     append_schedule(writes, trigger_type, interval, delay);
-    writes.push_back({TaskObject::trigger, "StartBoundary", datetime_text(start_datetime)});
-    if (end_datetime) writes.push_back({TaskObject::trigger, "EndBoundary", datetime_text(*end_datetime)});
+    writes.push_back({TaskObject::trigger, TaskProperty::StartBoundary, datetime_text(start_datetime)});
+    if (end_datetime) writes.push_back({TaskObject::trigger, TaskProperty::EndBoundary, datetime_text(*end_datetime)});
     append_action(writes, exe, arguments);
     append_registration_info(writes);
-    if (duration) writes.push_back({TaskObject::repetition, "Duration", *duration});
+    if (duration) writes.push_back({TaskObject::repetition, TaskProperty::Duration, *duration});
     append_principal(writes, administrator_privileges);
     append_settings(writes);
     return definition;

@@ -79,45 +79,45 @@ void append_schedule(std::vector<PropertyWrite>& writes, int trigger_type, const
                      const std::optional<std::string>& delay) {
     if (trigger_type == trigger_daily && interval) {
         if (const std::optional<int> days = find_day_interval(*interval)) {
-            writes.push_back({TaskObject::trigger, "DaysInterval", static_cast<long>(*days)});
+            writes.push_back({TaskObject::trigger, TaskProperty::DaysInterval, static_cast<long>(*days)});
             // The service takes a repetition interval of one minute to 31
             // days only. A longer day interval stays the trigger's own
             // DaysInterval, which alone already starts the task every n days.
             if (*days >= 1 && *days <= longest_repetition_interval_days) {
-                writes.push_back({TaskObject::repetition, "Interval", *interval});
+                writes.push_back({TaskObject::repetition, TaskProperty::Interval, *interval});
             }
         }
     } else if (trigger_type == trigger_logon && delay) {
-        writes.push_back({TaskObject::trigger, "Delay", *delay});
+        writes.push_back({TaskObject::trigger, TaskProperty::Delay, *delay});
     }
 }
 
 void append_action(std::vector<PropertyWrite>& writes, const std::string& exe, const std::string& arguments) {
-    writes.push_back({TaskObject::action, "ID", std::string()});
-    writes.push_back({TaskObject::action, "Path", exe});
-    writes.push_back({TaskObject::action, "Arguments", arguments});
+    writes.push_back({TaskObject::action, TaskProperty::ID, std::string()});
+    writes.push_back({TaskObject::action, TaskProperty::Path, exe});
+    writes.push_back({TaskObject::action, TaskProperty::Arguments, arguments});
 }
 
 void append_registration_info(std::vector<PropertyWrite>& writes) {
-    writes.push_back({TaskObject::registration_info, "Description", std::string()});
-    writes.push_back({TaskObject::registration_info, "Author", std::string(kTaskAuthor)});
+    writes.push_back({TaskObject::registration_info, TaskProperty::Description, std::string()});
+    writes.push_back({TaskObject::registration_info, TaskProperty::Author, std::string(kTaskAuthor)});
 }
 
 void append_principal(std::vector<PropertyWrite>& writes, bool administrator_privileges) {
     if (!administrator_privileges) return;
-    writes.push_back({TaskObject::principal, "RunLevel", 1L});  // TASK_RUNLEVEL_HIGHEST
-    writes.push_back({TaskObject::principal, "LogonType", static_cast<long>(logon_type_interactive_token)});
+    writes.push_back({TaskObject::principal, TaskProperty::RunLevel, 1L});  // TASK_RUNLEVEL_HIGHEST
+    writes.push_back({TaskObject::principal, TaskProperty::LogonType, static_cast<long>(logon_type_interactive_token)});
 }
 
 void append_settings(std::vector<PropertyWrite>& writes) {
-    writes.push_back({TaskObject::settings, "DisallowStartIfOnBatteries", false});
-    writes.push_back({TaskObject::settings, "Enabled", true});
-    writes.push_back({TaskObject::idle_settings, "StopOnIdleEnd", false});
-    writes.push_back({TaskObject::settings, "StopIfGoingOnBatteries", false});
-    writes.push_back({TaskObject::settings, "MultipleInstances", 2L});  // TASK_INSTANCES_IGNORE_NEW
+    writes.push_back({TaskObject::settings, TaskProperty::DisallowStartIfOnBatteries, false});
+    writes.push_back({TaskObject::settings, TaskProperty::Enabled, true});
+    writes.push_back({TaskObject::idle_settings, TaskProperty::StopOnIdleEnd, false});
+    writes.push_back({TaskObject::settings, TaskProperty::StopIfGoingOnBatteries, false});
+    writes.push_back({TaskObject::settings, TaskProperty::MultipleInstances, 2L});  // TASK_INSTANCES_IGNORE_NEW
     // No execution time limit: the service's default of 72 hours would stop
     // an opened application, and what the user had not saved, three days later.
-    writes.push_back({TaskObject::settings, "ExecutionTimeLimit", std::string("PT0S")});
+    writes.push_back({TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")});
 }
 
 int registration_logon_type(bool administrator_privileges) {

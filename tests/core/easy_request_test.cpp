@@ -540,10 +540,10 @@ TEST(EasyRequest, ProgramAndArgumentsByKind) {
         ASSERT_EQ(world.scheduler.registrations.size(), 1u);
         const TaskRegistration& r = world.scheduler.registrations[0];
         EXPECT_EQ(r.name, "Backup");
-        EXPECT_EQ(written(r.definition, TaskObject::action, "Path"), PropertyValue(c.path));
-        EXPECT_EQ(written(r.definition, TaskObject::action, "Arguments"), PropertyValue(c.arguments));
+        EXPECT_EQ(written(r.definition, TaskObject::action, TaskProperty::Path), PropertyValue(c.path));
+        EXPECT_EQ(written(r.definition, TaskObject::action, TaskProperty::Arguments), PropertyValue(c.arguments));
         EXPECT_EQ(r.logon_type, c.privileges ? 3 : 0);
-        EXPECT_EQ(written(r.definition, TaskObject::principal, "RunLevel"),
+        EXPECT_EQ(written(r.definition, TaskObject::principal, TaskProperty::RunLevel),
                   c.privileges ? std::optional<PropertyValue>(1L) : std::nullopt);
     }
 }
@@ -611,8 +611,8 @@ TEST(EasyRequest, TriggerLinesAndStartTexts) {
         ASSERT_EQ(world.scheduler.registrations.size(), 1u);
         const TaskDefinition& d = world.scheduler.registrations[0].definition;
         EXPECT_EQ(d.trigger_type, in.trigger_type);
-        EXPECT_EQ(written(d, TaskObject::trigger, "StartBoundary"), PropertyValue(c.start_boundary));
-        EXPECT_EQ(written(d, TaskObject::trigger, "Delay"), c.delay);
+        EXPECT_EQ(written(d, TaskObject::trigger, TaskProperty::StartBoundary), PropertyValue(c.start_boundary));
+        EXPECT_EQ(written(d, TaskObject::trigger, TaskProperty::Delay), c.delay);
     }
 }
 
@@ -680,21 +680,21 @@ TEST(EasyDefinition, DailyTriggerWritesInRegistrationOrder) {
     const TaskDefinition d = build_easy_definition("C:\\Tools\\backup.exe", std::nullopt, trigger_daily, false,
                                                    moment(2021, 3, 5, 9, 7), std::string("P7D"), std::nullopt);
     const std::vector<PropertyWrite> expected = {
-        {TaskObject::trigger, "DaysInterval", 7L},
-        {TaskObject::repetition, "Interval", std::string("P7D")},
-        {TaskObject::trigger, "StartBoundary", std::string("2021-03-05T09:07:00")},
-        {TaskObject::repetition, "Duration", std::string("P3650D")},
-        {TaskObject::action, "ID", std::string("")},
-        {TaskObject::action, "Path", std::string("C:\\Tools\\backup.exe")},
-        {TaskObject::action, "Arguments", std::string("")},
-        {TaskObject::registration_info, "Description", std::string("")},
-        {TaskObject::registration_info, "Author", std::string("Quillmere")},
-        {TaskObject::settings, "DisallowStartIfOnBatteries", false},
-        {TaskObject::settings, "Enabled", true},
-        {TaskObject::idle_settings, "StopOnIdleEnd", false},
-        {TaskObject::settings, "StopIfGoingOnBatteries", false},
-        {TaskObject::settings, "MultipleInstances", 2L},
-        {TaskObject::settings, "ExecutionTimeLimit", std::string("PT0S")},
+        {TaskObject::trigger, TaskProperty::DaysInterval, 7L},
+        {TaskObject::repetition, TaskProperty::Interval, std::string("P7D")},
+        {TaskObject::trigger, TaskProperty::StartBoundary, std::string("2021-03-05T09:07:00")},
+        {TaskObject::repetition, TaskProperty::Duration, std::string("P3650D")},
+        {TaskObject::action, TaskProperty::ID, std::string("")},
+        {TaskObject::action, TaskProperty::Path, std::string("C:\\Tools\\backup.exe")},
+        {TaskObject::action, TaskProperty::Arguments, std::string("")},
+        {TaskObject::registration_info, TaskProperty::Description, std::string("")},
+        {TaskObject::registration_info, TaskProperty::Author, std::string("Quillmere")},
+        {TaskObject::settings, TaskProperty::DisallowStartIfOnBatteries, false},
+        {TaskObject::settings, TaskProperty::Enabled, true},
+        {TaskObject::idle_settings, TaskProperty::StopOnIdleEnd, false},
+        {TaskObject::settings, TaskProperty::StopIfGoingOnBatteries, false},
+        {TaskObject::settings, TaskProperty::MultipleInstances, 2L},
+        {TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")},
     };
     EXPECT_EQ(d.trigger_type, 2);
     EXPECT_EQ(d.writes, expected);
@@ -704,21 +704,21 @@ TEST(EasyDefinition, OneTimeWithPrivileges) {
     const TaskDefinition d = build_easy_definition(shutdown_exe, std::string("-s -f"), trigger_one_time, true,
                                                    moment(2021, 12, 31, 23, 59), std::nullopt, std::nullopt);
     const std::vector<PropertyWrite> expected = {
-        {TaskObject::trigger, "StartBoundary", std::string("2021-12-31T23:59:00")},
-        {TaskObject::repetition, "Duration", std::string("P3650D")},
-        {TaskObject::action, "ID", std::string("")},
-        {TaskObject::action, "Path", shutdown_exe},
-        {TaskObject::action, "Arguments", std::string("-s -f")},
-        {TaskObject::registration_info, "Description", std::string("")},
-        {TaskObject::registration_info, "Author", std::string("Quillmere")},
-        {TaskObject::principal, "RunLevel", 1L},
-        {TaskObject::principal, "LogonType", 3L},
-        {TaskObject::settings, "DisallowStartIfOnBatteries", false},
-        {TaskObject::settings, "Enabled", true},
-        {TaskObject::idle_settings, "StopOnIdleEnd", false},
-        {TaskObject::settings, "StopIfGoingOnBatteries", false},
-        {TaskObject::settings, "MultipleInstances", 2L},
-        {TaskObject::settings, "ExecutionTimeLimit", std::string("PT0S")},
+        {TaskObject::trigger, TaskProperty::StartBoundary, std::string("2021-12-31T23:59:00")},
+        {TaskObject::repetition, TaskProperty::Duration, std::string("P3650D")},
+        {TaskObject::action, TaskProperty::ID, std::string("")},
+        {TaskObject::action, TaskProperty::Path, shutdown_exe},
+        {TaskObject::action, TaskProperty::Arguments, std::string("-s -f")},
+        {TaskObject::registration_info, TaskProperty::Description, std::string("")},
+        {TaskObject::registration_info, TaskProperty::Author, std::string("Quillmere")},
+        {TaskObject::principal, TaskProperty::RunLevel, 1L},
+        {TaskObject::principal, TaskProperty::LogonType, 3L},
+        {TaskObject::settings, TaskProperty::DisallowStartIfOnBatteries, false},
+        {TaskObject::settings, TaskProperty::Enabled, true},
+        {TaskObject::idle_settings, TaskProperty::StopOnIdleEnd, false},
+        {TaskObject::settings, TaskProperty::StopIfGoingOnBatteries, false},
+        {TaskObject::settings, TaskProperty::MultipleInstances, 2L},
+        {TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")},
     };
     EXPECT_EQ(d.trigger_type, 1);
     EXPECT_EQ(d.writes, expected);
@@ -736,28 +736,30 @@ TEST(EasyDefinition, ScheduleWritesByTriggerType) {
          trigger_logon,
          std::nullopt,
          std::string("PT15M"),
-         {{TaskObject::trigger, "Delay", std::string("PT15M")}}},
+         {{TaskObject::trigger, TaskProperty::Delay, std::string("PT15M")}}},
         {"daily every day",
          trigger_daily,
          std::string("P1D"),
          std::nullopt,
-         {{TaskObject::trigger, "DaysInterval", 1L}, {TaskObject::repetition, "Interval", std::string("P1D")}}},
+         {{TaskObject::trigger, TaskProperty::DaysInterval, 1L},
+          {TaskObject::repetition, TaskProperty::Interval, std::string("P1D")}}},
         // A repetition interval ends at P31D; beyond it the day interval alone.
         {"daily every 31 days",
          trigger_daily,
          std::string("P31D"),
          std::nullopt,
-         {{TaskObject::trigger, "DaysInterval", 31L}, {TaskObject::repetition, "Interval", std::string("P31D")}}},
+         {{TaskObject::trigger, TaskProperty::DaysInterval, 31L},
+          {TaskObject::repetition, TaskProperty::Interval, std::string("P31D")}}},
         {"daily every 32 days",
          trigger_daily,
          std::string("P32D"),
          std::nullopt,
-         {{TaskObject::trigger, "DaysInterval", 32L}}},
+         {{TaskObject::trigger, TaskProperty::DaysInterval, 32L}}},
         {"daily every 60 days",
          trigger_daily,
          std::string("P60D"),
          std::nullopt,
-         {{TaskObject::trigger, "DaysInterval", 60L}}},
+         {{TaskObject::trigger, TaskProperty::DaysInterval, 60L}}},
         {"daily, interval without the pattern", trigger_daily, std::string("P123D"), std::nullopt, {}},
         {"one time ignores an interval", trigger_one_time, std::string("P3D"), std::string("PT5M"), {}},
     };
@@ -768,8 +770,8 @@ TEST(EasyDefinition, ScheduleWritesByTriggerType) {
         ASSERT_GE(d.writes.size(), c.schedule.size() + 1);
         const std::vector<PropertyWrite> head(d.writes.begin(), d.writes.begin() + c.schedule.size());
         EXPECT_EQ(head, c.schedule);
-        EXPECT_EQ(d.writes[c.schedule.size()].property, "StartBoundary");
-        EXPECT_EQ(written(d, TaskObject::repetition, "Duration"), PropertyValue(std::string("P3650D")));
+        EXPECT_EQ(d.writes[c.schedule.size()].property, TaskProperty::StartBoundary);
+        EXPECT_EQ(written(d, TaskObject::repetition, TaskProperty::Duration), PropertyValue(std::string("P3650D")));
     }
 }
 

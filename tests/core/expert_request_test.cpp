@@ -262,7 +262,7 @@ TEST(ExpertRequest, ArgumentsRule) {
         const TaskRegistration r = register_expert(
             world, in,
             "タスク名: Sync\n開始日時: 2021/03/05 09:07\n1回限り\nプログラム: C:\\Tools\\sync.exe\n引数: " + c.args);
-        EXPECT_EQ(written(r.definition, TaskObject::action, "Arguments"), PropertyValue(c.arguments));
+        EXPECT_EQ(written(r.definition, TaskObject::action, TaskProperty::Arguments), PropertyValue(c.arguments));
         // The file test sees the text exactly as typed, the program after it.
         std::vector<std::string> queries;
         if (!c.args.empty()) queries.push_back(c.args);
@@ -292,11 +292,12 @@ TEST(ExpertRequest, DurationLabels) {
             world, in,
             "タスク名: Sync\n開始日時: 2021/03/05 09:07\n2日毎\n繰り返しの継続期間: " + c.label.value_or("") +
                 "\nプログラム: C:\\Tools\\sync.exe\n引数: -q");
-        EXPECT_EQ(written(r.definition, TaskObject::repetition, "Duration"),
+        EXPECT_EQ(written(r.definition, TaskObject::repetition, TaskProperty::Duration),
                   c.duration ? std::optional<PropertyValue>(*c.duration) : std::nullopt);
         // The daily trigger keeps its repetition interval either way.
-        EXPECT_EQ(written(r.definition, TaskObject::repetition, "Interval"), PropertyValue(std::string("P2D")));
-        EXPECT_EQ(written(r.definition, TaskObject::trigger, "DaysInterval"), PropertyValue(2L));
+        EXPECT_EQ(written(r.definition, TaskObject::repetition, TaskProperty::Interval),
+                  PropertyValue(std::string("P2D")));
+        EXPECT_EQ(written(r.definition, TaskObject::trigger, TaskProperty::DaysInterval), PropertyValue(2L));
     }
 }
 
@@ -393,12 +394,12 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
         const TaskRegistration r = register_expert(world, in, c.summary, c.program_question);
         EXPECT_EQ(r.name, "Sync");
         EXPECT_EQ(r.definition.trigger_type, in.trigger_type);
-        EXPECT_EQ(written(r.definition, TaskObject::action, "Path"), PropertyValue(c.path));
+        EXPECT_EQ(written(r.definition, TaskObject::action, TaskProperty::Path), PropertyValue(c.path));
         EXPECT_EQ(r.logon_type, c.logon_type);
-        EXPECT_EQ(written(r.definition, TaskObject::principal, "LogonType"),
+        EXPECT_EQ(written(r.definition, TaskObject::principal, TaskProperty::LogonType),
                   c.logon_type == 3 ? std::optional<PropertyValue>(3L) : std::nullopt);
-        EXPECT_EQ(written(r.definition, TaskObject::trigger, "EndBoundary"), c.end_boundary);
-        EXPECT_EQ(written(r.definition, TaskObject::trigger, "Delay"), c.delay);
+        EXPECT_EQ(written(r.definition, TaskObject::trigger, TaskProperty::EndBoundary), c.end_boundary);
+        EXPECT_EQ(written(r.definition, TaskObject::trigger, TaskProperty::Delay), c.delay);
     }
 }
 
@@ -444,24 +445,24 @@ TEST(ExpertDefinition, DailyWithEverythingInRegistrationOrder) {
         build_expert_definition("C:\\Tools\\sync.exe", "-q", trigger_daily, true, moment(2021, 3, 5, 9, 7),
                                 moment(2021, 12, 31, 9, 7), std::string("P2D"), std::nullopt, std::string("P30D"));
     const std::vector<PropertyWrite> expected = {
-        {TaskObject::trigger, "DaysInterval", 2L},
-        {TaskObject::repetition, "Interval", std::string("P2D")},
-        {TaskObject::trigger, "StartBoundary", std::string("2021-03-05T09:07:00")},
-        {TaskObject::trigger, "EndBoundary", std::string("2021-12-31T09:07:00")},
-        {TaskObject::action, "ID", std::string("")},
-        {TaskObject::action, "Path", std::string("C:\\Tools\\sync.exe")},
-        {TaskObject::action, "Arguments", std::string("-q")},
-        {TaskObject::registration_info, "Description", std::string("")},
-        {TaskObject::registration_info, "Author", std::string("Quillmere")},
-        {TaskObject::repetition, "Duration", std::string("P30D")},
-        {TaskObject::principal, "RunLevel", 1L},
-        {TaskObject::principal, "LogonType", 3L},
-        {TaskObject::settings, "DisallowStartIfOnBatteries", false},
-        {TaskObject::settings, "Enabled", true},
-        {TaskObject::idle_settings, "StopOnIdleEnd", false},
-        {TaskObject::settings, "StopIfGoingOnBatteries", false},
-        {TaskObject::settings, "MultipleInstances", 2L},
-        {TaskObject::settings, "ExecutionTimeLimit", std::string("PT0S")},
+        {TaskObject::trigger, TaskProperty::DaysInterval, 2L},
+        {TaskObject::repetition, TaskProperty::Interval, std::string("P2D")},
+        {TaskObject::trigger, TaskProperty::StartBoundary, std::string("2021-03-05T09:07:00")},
+        {TaskObject::trigger, TaskProperty::EndBoundary, std::string("2021-12-31T09:07:00")},
+        {TaskObject::action, TaskProperty::ID, std::string("")},
+        {TaskObject::action, TaskProperty::Path, std::string("C:\\Tools\\sync.exe")},
+        {TaskObject::action, TaskProperty::Arguments, std::string("-q")},
+        {TaskObject::registration_info, TaskProperty::Description, std::string("")},
+        {TaskObject::registration_info, TaskProperty::Author, std::string("Quillmere")},
+        {TaskObject::repetition, TaskProperty::Duration, std::string("P30D")},
+        {TaskObject::principal, TaskProperty::RunLevel, 1L},
+        {TaskObject::principal, TaskProperty::LogonType, 3L},
+        {TaskObject::settings, TaskProperty::DisallowStartIfOnBatteries, false},
+        {TaskObject::settings, TaskProperty::Enabled, true},
+        {TaskObject::idle_settings, TaskProperty::StopOnIdleEnd, false},
+        {TaskObject::settings, TaskProperty::StopIfGoingOnBatteries, false},
+        {TaskObject::settings, TaskProperty::MultipleInstances, 2L},
+        {TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")},
     };
     EXPECT_EQ(d.trigger_type, 2);
     EXPECT_EQ(d.writes, expected);
@@ -472,19 +473,19 @@ TEST(ExpertDefinition, LogonWithoutExpirationOrDuration) {
         build_expert_definition("C:\\Tools\\sync.exe", "", trigger_logon, false, moment(2021, 3, 5, 9, 7), std::nullopt,
                                 std::nullopt, std::string("PT30M"), std::nullopt);
     const std::vector<PropertyWrite> expected = {
-        {TaskObject::trigger, "Delay", std::string("PT30M")},
-        {TaskObject::trigger, "StartBoundary", std::string("2021-03-05T09:07:00")},
-        {TaskObject::action, "ID", std::string("")},
-        {TaskObject::action, "Path", std::string("C:\\Tools\\sync.exe")},
-        {TaskObject::action, "Arguments", std::string("")},
-        {TaskObject::registration_info, "Description", std::string("")},
-        {TaskObject::registration_info, "Author", std::string("Quillmere")},
-        {TaskObject::settings, "DisallowStartIfOnBatteries", false},
-        {TaskObject::settings, "Enabled", true},
-        {TaskObject::idle_settings, "StopOnIdleEnd", false},
-        {TaskObject::settings, "StopIfGoingOnBatteries", false},
-        {TaskObject::settings, "MultipleInstances", 2L},
-        {TaskObject::settings, "ExecutionTimeLimit", std::string("PT0S")},
+        {TaskObject::trigger, TaskProperty::Delay, std::string("PT30M")},
+        {TaskObject::trigger, TaskProperty::StartBoundary, std::string("2021-03-05T09:07:00")},
+        {TaskObject::action, TaskProperty::ID, std::string("")},
+        {TaskObject::action, TaskProperty::Path, std::string("C:\\Tools\\sync.exe")},
+        {TaskObject::action, TaskProperty::Arguments, std::string("")},
+        {TaskObject::registration_info, TaskProperty::Description, std::string("")},
+        {TaskObject::registration_info, TaskProperty::Author, std::string("Quillmere")},
+        {TaskObject::settings, TaskProperty::DisallowStartIfOnBatteries, false},
+        {TaskObject::settings, TaskProperty::Enabled, true},
+        {TaskObject::idle_settings, TaskProperty::StopOnIdleEnd, false},
+        {TaskObject::settings, TaskProperty::StopIfGoingOnBatteries, false},
+        {TaskObject::settings, TaskProperty::MultipleInstances, 2L},
+        {TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")},
     };
     EXPECT_EQ(d.trigger_type, 9);
     EXPECT_EQ(d.writes, expected);
@@ -504,22 +505,22 @@ TEST(ExpertDefinition, LongDayIntervalsKeepOnlyTheDayInterval) {
                                                          moment(2021, 3, 5, 9, 7), moment(2021, 12, 31, 9, 7),
                                                          std::string(c.interval), std::nullopt, std::string("P365D"));
         std::vector<PropertyWrite> expected = {
-            {TaskObject::trigger, "DaysInterval", c.days},
-            {TaskObject::repetition, "Interval", std::string(c.interval)},
-            {TaskObject::trigger, "StartBoundary", std::string("2021-03-05T09:07:00")},
-            {TaskObject::trigger, "EndBoundary", std::string("2021-12-31T09:07:00")},
-            {TaskObject::action, "ID", std::string("")},
-            {TaskObject::action, "Path", std::string("C:\\Tools\\sync.exe")},
-            {TaskObject::action, "Arguments", std::string("-q")},
-            {TaskObject::registration_info, "Description", std::string("")},
-            {TaskObject::registration_info, "Author", std::string("Quillmere")},
-            {TaskObject::repetition, "Duration", std::string("P365D")},
-            {TaskObject::settings, "DisallowStartIfOnBatteries", false},
-            {TaskObject::settings, "Enabled", true},
-            {TaskObject::idle_settings, "StopOnIdleEnd", false},
-            {TaskObject::settings, "StopIfGoingOnBatteries", false},
-            {TaskObject::settings, "MultipleInstances", 2L},
-            {TaskObject::settings, "ExecutionTimeLimit", std::string("PT0S")},
+            {TaskObject::trigger, TaskProperty::DaysInterval, c.days},
+            {TaskObject::repetition, TaskProperty::Interval, std::string(c.interval)},
+            {TaskObject::trigger, TaskProperty::StartBoundary, std::string("2021-03-05T09:07:00")},
+            {TaskObject::trigger, TaskProperty::EndBoundary, std::string("2021-12-31T09:07:00")},
+            {TaskObject::action, TaskProperty::ID, std::string("")},
+            {TaskObject::action, TaskProperty::Path, std::string("C:\\Tools\\sync.exe")},
+            {TaskObject::action, TaskProperty::Arguments, std::string("-q")},
+            {TaskObject::registration_info, TaskProperty::Description, std::string("")},
+            {TaskObject::registration_info, TaskProperty::Author, std::string("Quillmere")},
+            {TaskObject::repetition, TaskProperty::Duration, std::string("P365D")},
+            {TaskObject::settings, TaskProperty::DisallowStartIfOnBatteries, false},
+            {TaskObject::settings, TaskProperty::Enabled, true},
+            {TaskObject::idle_settings, TaskProperty::StopOnIdleEnd, false},
+            {TaskObject::settings, TaskProperty::StopIfGoingOnBatteries, false},
+            {TaskObject::settings, TaskProperty::MultipleInstances, 2L},
+            {TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")},
         };
         if (!c.repetition_interval) expected.erase(expected.begin() + 1);
         EXPECT_EQ(d.writes, expected);

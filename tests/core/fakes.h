@@ -299,7 +299,7 @@ inline LocalDateTime moment(int year, int month, int day, int hour, int minute, 
 
 // The value of the last write of `property` to `object`, if any.
 inline std::optional<PropertyValue> written(const TaskDefinition& definition, TaskObject object,
-                                            const std::string& property) {
+                                            TaskProperty property) {
     std::optional<PropertyValue> value;
     for (const PropertyWrite& write : definition.writes) {
         if (write.object == object && write.property == property) value = write.value;
@@ -314,7 +314,7 @@ namespace qm {
 inline void PrintTo(const PropertyWrite& write, std::ostream* out) {
     static const char* const objects[] = {"trigger",   "repetition", "action",       "registration_info",
                                           "principal", "settings",   "idle_settings"};
-    *out << objects[static_cast<int>(write.object)] << "." << write.property << " = ";
+    *out << objects[static_cast<int>(write.object)] << "." << property_name(write.property) << " = ";
     if (const auto* text = std::get_if<std::string>(&write.value)) {
         *out << '"' << *text << '"';
     } else if (const auto* number = std::get_if<long>(&write.value)) {

@@ -34,6 +34,7 @@ using Microsoft::WRL::ComPtr;
 using Lines = std::vector<std::string>;
 using namespace standin_files;
 
+using qm::TaskProperty;
 LONG live_standin_objects() {
     HMODULE module = GetModuleHandleW(L"quillmere_standin_scheduler.dll");
     if (!module) return -1;
@@ -355,7 +356,7 @@ TEST_F(StandinScheduler, RegistrationUnderAnExistingNameReplacesItKeepingTheNewC
     qm::TaskRegistration again = first.registration;
     again.name = "ONCE";
     for (qm::PropertyWrite& w : again.definition.writes)
-        if (w.object == qm::TaskObject::action && w.property == "Path")
+        if (w.object == qm::TaskObject::action && w.property == TaskProperty::Path)
             w.value = std::string("C:\\Windows\\regedit.exe");
 
     scheduler.register_task(first.registration);
@@ -372,7 +373,7 @@ TEST_F(StandinScheduler, RegistrationUnderAnExistingNameReplacesItKeepingTheNewC
 constexpr HRESULT sched_e_invalid_value = static_cast<HRESULT>(0x80041318);
 
 // The registration with one property written anew (or added at the end).
-qm::TaskRegistration with(qm::TaskRegistration r, qm::TaskObject object, const std::string& property,
+qm::TaskRegistration with(qm::TaskRegistration r, qm::TaskObject object, qm::TaskProperty property,
                           qm::PropertyValue value) {
     for (qm::PropertyWrite& w : r.definition.writes) {
         if (w.object == object && w.property == property) {
@@ -402,14 +403,14 @@ TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
     const qm::TaskRegistration logon =
         easy("Values", "C:\\Windows\\notepad.exe", std::nullopt, 9, false, std::nullopt, "PT5M");
     const qm::TaskRegistration late_start =
-        with(daily, TaskObject::trigger, "StartBoundary", std::string("2031-04-05"));
+        with(daily, TaskObject::trigger, TaskProperty::StartBoundary, std::string("2031-04-05"));
     using Value = qm::PropertyValue;
     const auto t = [](const char* text) { return Value(std::string(text)); };
     struct Case {
         const char* label;
         const qm::TaskRegistration& base;
         TaskObject object;
-        const char* property;
+        TaskProperty property;
         Value value;
         const char* element;        // refused: the element named; accepted: nullptr
         std::string named;          // the refused value as the description names it
@@ -421,62 +422,62 @@ TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
     const std::string path_260 = "C:\\" + std::string(251, 'p') + "\\x.exe";
     const std::string path_261 = "C:\\" + std::string(252, 'p') + "\\x.exe";
     const Case cases[] = {
-        {"interval P31D", daily, rep, "Interval", t("P31D"), nullptr, "", {}},
-        {"interval P32D", daily, rep, "Interval", t("P32D"), "Interval", "P32D", t("P31D")},
-        {"interval PT1M", daily, rep, "Interval", t("PT1M"), nullptr, "", {}},
-        {"interval PT59S", daily, rep, "Interval", t("PT59S"), "Interval", "PT59S", t("PT60S")},
-        {"interval of a month", daily, rep, "Interval", t("P1M"), nullptr, "", {}},
-        {"interval of 744 hours (31 days)", daily, rep, "Interval", t("PT744H"), nullptr, "", {}},
-        {"interval of 745 hours", daily, rep, "Interval", t("PT745H"), "Interval", "PT745H", t("PT744H")},
-        {"interval negative", daily, rep, "Interval", t("-P1D"), "Interval", "-P1D", t("PT1H")},
-        {"interval without a number", daily, rep, "Interval", t("PD"), "Interval", "PD", {}},
-        {"duration PT1M", daily, rep, "Duration", t("PT1M"), nullptr, "", {}},
-        {"duration PT59S", daily, rep, "Duration", t("PT59S"), "Duration", "PT59S", t("PT60S")},
-        {"duration P3650D", daily, rep, "Duration", t("P3650D"), nullptr, "", {}},
-        {"duration with a T and no time", daily, rep, "Duration", t("P1DT"), "Duration", "P1DT", t("P12D")},
-        {"duration with a fraction of a day", daily, rep, "Duration", t("P1.5D"), "Duration", "P1.5D", t("PT90M")},
-        {"duration with its parts out of order", daily, rep, "Duration", t("PT1M1H"), "Duration", "PT1M1H",
+        {"interval P31D", daily, rep, TaskProperty::Interval, t("P31D"), nullptr, "", {}},
+        {"interval P32D", daily, rep, TaskProperty::Interval, t("P32D"), "Interval", "P32D", t("P31D")},
+        {"interval PT1M", daily, rep, TaskProperty::Interval, t("PT1M"), nullptr, "", {}},
+        {"interval PT59S", daily, rep, TaskProperty::Interval, t("PT59S"), "Interval", "PT59S", t("PT60S")},
+        {"interval of a month", daily, rep, TaskProperty::Interval, t("P1M"), nullptr, "", {}},
+        {"interval of 744 hours (31 days)", daily, rep, TaskProperty::Interval, t("PT744H"), nullptr, "", {}},
+        {"interval of 745 hours", daily, rep, TaskProperty::Interval, t("PT745H"), "Interval", "PT745H", t("PT744H")},
+        {"interval negative", daily, rep, TaskProperty::Interval, t("-P1D"), "Interval", "-P1D", t("PT1H")},
+        {"interval without a number", daily, rep, TaskProperty::Interval, t("PD"), "Interval", "PD", {}},
+        {"duration PT1M", daily, rep, TaskProperty::Duration, t("PT1M"), nullptr, "", {}},
+        {"duration PT59S", daily, rep, TaskProperty::Duration, t("PT59S"), "Duration", "PT59S", t("PT60S")},
+        {"duration P3650D", daily, rep, TaskProperty::Duration, t("P3650D"), nullptr, "", {}},
+        {"duration with a T and no time", daily, rep, TaskProperty::Duration, t("P1DT"), "Duration", "P1DT", t("P12D")},
+        {"duration with a fraction of a day", daily, rep, TaskProperty::Duration, t("P1.5D"), "Duration", "P1.5D", t("PT90M")},
+        {"duration with its parts out of order", daily, rep, TaskProperty::Duration, t("PT1M1H"), "Duration", "PT1M1H",
          t("PT1H1M")},
-        {"days interval 365", daily, trig, "DaysInterval", Value(365L), nullptr, "", {}},
-        {"days interval 366", daily, trig, "DaysInterval", Value(366L), "DaysInterval", "366", Value(365L)},
-        {"days interval 0", daily, trig, "DaysInterval", Value(0L), "DaysInterval", "0", Value(1L)},
-        {"start with a zone", daily, trig, "StartBoundary", t("2031-04-05T09:07:00+09:00"), nullptr, "", {}},
+        {"days interval 365", daily, trig, TaskProperty::DaysInterval, Value(365L), nullptr, "", {}},
+        {"days interval 366", daily, trig, TaskProperty::DaysInterval, Value(366L), "DaysInterval", "366", Value(365L)},
+        {"days interval 0", daily, trig, TaskProperty::DaysInterval, Value(0L), "DaysInterval", "0", Value(1L)},
+        {"start with a zone", daily, trig, TaskProperty::StartBoundary, t("2031-04-05T09:07:00+09:00"), nullptr, "", {}},
         {"start on 29 February of a leap year",
          daily,
          trig,
-         "StartBoundary",
+         TaskProperty::StartBoundary,
          t("2032-02-29T09:07:00"),
          nullptr,
          "",
          {}},
-        {"start on 29 February of another year", daily, trig, "StartBoundary", t("2031-02-29T09:07:00"),
+        {"start on 29 February of another year", daily, trig, TaskProperty::StartBoundary, t("2031-02-29T09:07:00"),
          "StartBoundary", "2031-02-29T09:07:00", t("2031-02-28T09:07:00")},
-        {"start with a blank for the T", daily, trig, "StartBoundary", t("2031-04-05 09:07:00"), "StartBoundary",
+        {"start with a blank for the T", daily, trig, TaskProperty::StartBoundary, t("2031-04-05 09:07:00"), "StartBoundary",
          "2031-04-05 09:07:00", t("2031-04-05T09:07:00")},
         {"start without seconds",
          daily,
          trig,
-         "StartBoundary",
+         TaskProperty::StartBoundary,
          t("2031-04-05T09:07"),
          "StartBoundary",
          "2031-04-05T09:07",
          {}},
-        {"start at 24:01", daily, trig, "StartBoundary", t("2031-04-05T24:01:00"), "StartBoundary",
+        {"start at 24:01", daily, trig, TaskProperty::StartBoundary, t("2031-04-05T24:01:00"), "StartBoundary",
          "2031-04-05T24:01:00", t("2031-04-05T23:01:00")},
-        {"end in month 13", daily, trig, "EndBoundary", t("2032-13-05T09:07:00"), "EndBoundary", "2032-13-05T09:07:00",
+        {"end in month 13", daily, trig, TaskProperty::EndBoundary, t("2032-13-05T09:07:00"), "EndBoundary", "2032-13-05T09:07:00",
          t("2032-12-05T09:07:00")},
-        {"no execution time limit (PT0S)", daily, set, "ExecutionTimeLimit", t("PT0S"), nullptr, "", {}},
-        {"execution time limit without P", daily, set, "ExecutionTimeLimit", t("T72H"), "ExecutionTimeLimit", "T72H",
+        {"no execution time limit (PT0S)", daily, set, TaskProperty::ExecutionTimeLimit, t("PT0S"), nullptr, "", {}},
+        {"execution time limit without P", daily, set, TaskProperty::ExecutionTimeLimit, t("T72H"), "ExecutionTimeLimit", "T72H",
          t("PT3H")},
-        {"logon delay PT5M, repetition duration without an interval", logon, trig, "Delay", t("PT5M"), nullptr, "", {}},
-        {"logon delay without its unit", logon, trig, "Delay", t("PT5"), "Delay", "PT5", t("P1D")},
-        {"logon delay as a bare number", logon, trig, "Delay", t("5"), "Delay", "5", {}},
-        {"program path of 260 characters", daily, act, "Path", Value(path_260), nullptr, "", {}},
-        {"program path of 261 characters", daily, act, "Path", Value(path_261), "Command", path_261, {}},
-        {"empty program path", daily, act, "Path", t(""), "Command", "", {}},
-        {"arguments of 40000 characters", daily, act, "Arguments", Value(std::string(40000, 'a')), nullptr, "", {}},
+        {"logon delay PT5M, repetition duration without an interval", logon, trig, TaskProperty::Delay, t("PT5M"), nullptr, "", {}},
+        {"logon delay without its unit", logon, trig, TaskProperty::Delay, t("PT5"), "Delay", "PT5", t("P1D")},
+        {"logon delay as a bare number", logon, trig, TaskProperty::Delay, t("5"), "Delay", "5", {}},
+        {"program path of 260 characters", daily, act, TaskProperty::Path, Value(path_260), nullptr, "", {}},
+        {"program path of 261 characters", daily, act, TaskProperty::Path, Value(path_261), "Command", path_261, {}},
+        {"empty program path", daily, act, TaskProperty::Path, t(""), "Command", "", {}},
+        {"arguments of 40000 characters", daily, act, TaskProperty::Arguments, Value(std::string(40000, 'a')), nullptr, "", {}},
         // Two refused values: the first in the document is named.
-        {"interval and start both refused", late_start, rep, "Interval", t("P32D"), "Interval", "P32D", {}},
+        {"interval and start both refused", late_start, rep, TaskProperty::Interval, t("P32D"), "Interval", "P32D", {}},
     };
     const std::string message = qm::hresult_message(sched_e_invalid_value);
     for (const Case& c : cases) {
@@ -529,7 +530,7 @@ TEST_F(StandinScheduler, RegistrationWithoutAProgramPathIsRefusedAsMissing) {
     qm::TaskRegistration r =
         easy("Values", "C:\\Windows\\notepad.exe", std::nullopt, 1, false, std::nullopt, std::nullopt);
     std::erase_if(r.definition.writes, [](const qm::PropertyWrite& w) {
-        return w.object == qm::TaskObject::action && w.property == "Path";
+        return w.object == qm::TaskObject::action && w.property == TaskProperty::Path;
     });
     const std::string failure = failure_of_registration(scheduler, r);
     const std::string message = qm::hresult_message(static_cast<HRESULT>(0x80041319));
