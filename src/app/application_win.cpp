@@ -40,8 +40,7 @@ Application::Application(Services& services, std::unique_ptr<Menu> bar)
       menu_bar(std::move(bar)) {
     on_close = [this] { menu_file_exit(); };
     // A failure that no handler caught still reaches the user.
-    set_failure_reporter(
-        [&services](const std::string& text) { services.messages->show(MessageKind::error, "エラー", text); });
+    set_failure_reporter([&services](const std::string& text) { services.messages->show_error(text); });
     row_configure(0, 1);
     column_configure(0, 1);
     create_pages();
@@ -219,7 +218,7 @@ void Application::start_task_scheduler(Services& services) {
     try {
         services.launcher->start(NonLocalizable::kTaskSchedulerCommand);
     } catch (const Error& error) {
-        services.messages->show(MessageKind::error, "エラー", error.what());
+        services.messages->show_error(error.what());
     }
 }
 
@@ -227,7 +226,7 @@ void Application::start_computer_defaults(Services& services) {
     try {
         services.launcher->start(system_program_command(NonLocalizable::kComputerDefaultsProgram));
     } catch (const Error& error) {
-        services.messages->show(MessageKind::error, "エラー", error.what());
+        services.messages->show_error(error.what());
     }
 }
 

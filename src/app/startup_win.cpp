@@ -26,7 +26,7 @@ int run_main_window(Services& services) {
         set_program_icon(*app);
     } catch (const std::exception& error) {
         app.reset();
-        services.messages->show(MessageKind::error, "エラー", error.what());
+        services.messages->show_error(error.what());
         return 1;
     }
     app->show_window();

@@ -10,6 +10,12 @@ namespace qm {
 
 enum class MessageKind { error, warning, information };
 
+// The titles of the error and the warning boxes, and the information that
+// ends every save and every registration.
+inline constexpr const char* error_title = "エラー";
+inline constexpr const char* warning_title = "警告";
+inline constexpr const char* done_text = "設定しました。";
+
 // Modal standard boxes. `show` with an empty title on an information box
 // gives the toolkit's default title (the program's title).
 class MessageBoxes {
@@ -21,6 +27,11 @@ public:
     // The same question about something that cannot be undone: the button
     // that Enter presses at first is no.
     virtual bool ask_default_no(const std::string& title, const std::string& text) = 0;
+
+    void show_error(const std::string& text) { show(MessageKind::error, error_title, text); }
+    void show_warning(const std::string& text) { show(MessageKind::warning, warning_title, text); }
+    // "設定しました。" under the default title.
+    void show_done() { show(MessageKind::information, "", done_text); }
 };
 
 // The local wall clock, read to the fraction of a second.

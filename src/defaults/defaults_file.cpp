@@ -228,9 +228,9 @@ std::optional<DefaultsRecord> read_defaults_or_report(const std::string& default
     try {
         return defaults_from_json(read_defaults_json(defaults_file), defaults_file);
     } catch (const DefaultsMissing&) {
-        boxes.show(MessageKind::error, "エラー", "設定ファイルが見つかりません。");
+        boxes.show_error("設定ファイルが見つかりません。");
     } catch (const DefaultsError& failure) {
-        boxes.show(MessageKind::error, "エラー", failure.what());
+        boxes.show_error(failure.what());
     }
     return std::nullopt;
 }

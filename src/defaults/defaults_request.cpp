@@ -62,14 +62,14 @@ void DefaultsRequest::set_config(const std::string& defaults_file, const std::st
                                  bool administrator_privileges) {
     DefaultsRecord values{taskname, filename, easy_exe, url, expert_exe, args, administrator_privileges};
     if (const auto refusal = unreadable_values(values)) {
-        boxes_.show(MessageKind::warning, "警告", *refusal);
+        boxes_.show_warning(*refusal);
         return;
     }
 
     if (!values.filename.empty()) {
         values.filename = without_double_quotes(values.filename);
         if (!files_.is_file(values.filename)) {
-            boxes_.show(MessageKind::warning, "警告", "指定のファイルが見つかりません。");
+            boxes_.show_warning("指定のファイルが見つかりません。");
             return;
         }
     }
@@ -80,7 +80,7 @@ void DefaultsRequest::set_config(const std::string& defaults_file, const std::st
             return;
     }
     if (!values.url.empty() && !contains_url(values.url)) {
-        boxes_.show(MessageKind::warning, "警告", "URLを正しく入力してください。");
+        boxes_.show_warning("URLを正しく入力してください。");
         return;
     }
     if (!values.expert_exe.empty()) {
@@ -95,10 +95,10 @@ void DefaultsRequest::set_config(const std::string& defaults_file, const std::st
     try {
         write_defaults(defaults_file, values, writer_);
     } catch (const Error& failure) {
-        boxes_.show(MessageKind::error, "エラー", failure.what());
+        boxes_.show_error(failure.what());
         return;
     }
-    boxes_.show(MessageKind::information, "", "設定しました。");
+    boxes_.show_done();
 }
 
 }  // namespace qm

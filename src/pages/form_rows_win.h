@@ -62,7 +62,7 @@ void open_form(Page& chooser, Args&&... args) {
     try {
         form = &chooser.host().template create_page<Form>(std::forward<Args>(args)...);
     } catch (const Error& failure) {
-        chooser.services().messages->show(MessageKind::error, "エラー", failure.what());
+        chooser.services().messages->show_error(failure.what());
         return;
     }
     chooser.host().show_page(*form);

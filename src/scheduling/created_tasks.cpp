@@ -288,7 +288,7 @@ bool CreatedTasksRequest::fails(const std::function<void()>& action) {
         action();
         return false;
     } catch (const Error& error) {
-        boxes_.show(MessageKind::error, "エラー", error.what());
+        boxes_.show_error(error.what());
         return true;
     }
 }

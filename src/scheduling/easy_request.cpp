@@ -13,8 +13,6 @@ namespace {
 
 constexpr const char* shell_exe = "C:\\Windows\\explorer.exe";
 constexpr const char* shutdown_exe = "C:\\Windows\\System32\\shutdown.exe";
-constexpr const char* warning_title = "警告";
-constexpr const char* error_title = "エラー";
 constexpr const char* no_browser_text = "既定のブラウザが見つかりません。\n既定のブラウザを設定してください。";
 
 // The program to start, its arguments, and whether it needs the highest
@@ -54,19 +52,19 @@ std::optional<Program> choose_program(RequestDependencies& deps, int kind,
     case task_open_file: {
         const std::string typed = filename.value_or("");
         if (typed.empty()) {
-            deps.boxes.show(MessageKind::warning, warning_title, "ファイルを入力してください。");
+            deps.boxes.show_warning("ファイルを入力してください。");
             return std::nullopt;
         }
         const std::string unquoted = strip_double_quotes(typed);
         if (!deps.files.is_file(unquoted)) {
-            deps.boxes.show(MessageKind::warning, warning_title, "指定のファイルが見つかりません。");
+            deps.boxes.show_warning("指定のファイルが見つかりません。");
             return std::nullopt;
         }
         std::string associated;
         try {
             associated = deps.associations.find_executable(file_extension(unquoted));
         } catch (const Error& failure) {
-            deps.boxes.show(MessageKind::error, error_title, failure.what());
+            deps.boxes.show_error(failure.what());
             return std::nullopt;
         }
         if (associated.empty()) return Program{shell_exe, quoted(unquoted)};
@@ -76,13 +74,13 @@ std::optional<Program> choose_program(RequestDependencies& deps, int kind,
     case task_open_web_site: {
         const std::string typed = url.value_or("");
         if (typed.empty()) {
-            deps.boxes.show(MessageKind::warning, warning_title, "URLを入力してください。");
+            deps.boxes.show_warning("URLを入力してください。");
             return std::nullopt;
         }
         // A double quote would end the quoted URL of the command line.
         const std::optional<std::string> scheme = url_scheme(typed);
         if (!scheme || typed.find('"') != std::string::npos) {
-            deps.boxes.show(MessageKind::warning, warning_title, "URLを正しく入力してください。");
+            deps.boxes.show_warning("URLを正しく入力してください。");
             return std::nullopt;
         }
         // The task starts the user's browser itself, found now as the
@@ -93,11 +91,11 @@ std::optional<Program> choose_program(RequestDependencies& deps, int kind,
         try {
             browser = deps.associations.default_browser_command(*scheme);
         } catch (const Error& failure) {
-            deps.boxes.show(MessageKind::error, error_title, failure.what());
+            deps.boxes.show_error(failure.what());
             return std::nullopt;
         }
         if (!browser) {
-            deps.boxes.show(MessageKind::warning, warning_title, no_browser_text);
+            deps.boxes.show_warning(no_browser_text);
             return std::nullopt;
         }
         return Program{browser->program, browser_arguments(browser->arguments, typed)};
@@ -159,7 +157,7 @@ void EasyTaskRequest::set_task(const EasyTaskValues& values) {
 
     const std::optional<LocalDateTime> start = parse_date_and_time(v.start_date, v.start_hour, v.start_minute);
     if (!start) {
-        deps_.boxes.show(MessageKind::error, error_title, "時間を正しく設定してください。");
+        deps_.boxes.show_error("時間を正しく設定してください。");
         return;
     }
 

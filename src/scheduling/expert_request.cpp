@@ -10,8 +10,6 @@ namespace qm {
 
 namespace {
 
-constexpr const char* warning_title = "警告";
-constexpr const char* error_title = "エラー";
 
 }  // namespace
 
@@ -56,7 +54,7 @@ bool ExpertTaskRequest::create_task(const std::string& taskname, const std::stri
                                     const std::optional<std::string>& duration) {
     if (!request_detail::start_lies_ahead(deps_, start_datetime)) return false;
     if (end_datetime && !(*end_datetime > start_datetime)) {
-        deps_.boxes.show(MessageKind::warning, warning_title, "有効期限は開始日時より先の日時を入力してください。");
+        deps_.boxes.show_warning("有効期限は開始日時より先の日時を入力してください。");
         return false;
     }
     TaskRegistration registration;
@@ -86,12 +84,12 @@ void ExpertTaskRequest::set_task(const ExpertTaskValues& values) {
     using namespace request_detail;
     if (!accept_task_name(deps_, taskname)) return;
     if (exe.empty()) {
-        deps_.boxes.show(MessageKind::warning, warning_title, "プログラムを入力してください。");
+        deps_.boxes.show_warning("プログラムを入力してください。");
         return;
     }
     const std::optional<LocalDateTime> start = parse_date_and_time(start_date, start_hour, start_minute);
     if (!start) {
-        deps_.boxes.show(MessageKind::error, error_title, "開始時間を正しく設定してください。");
+        deps_.boxes.show_error("開始時間を正しく設定してください。");
         return;
     }
     const std::string arguments = expert_arguments(deps_.files, args);
@@ -113,7 +111,7 @@ void ExpertTaskRequest::set_task(const ExpertTaskValues& values) {
     if (values.expiration_on.value_or(false)) {
         if (end_date && end_hour && end_minute) end = parse_date_and_time(*end_date, *end_hour, *end_minute);
         if (!end) {
-            deps_.boxes.show(MessageKind::error, error_title, "有効期限を正しく設定してください。");
+            deps_.boxes.show_error("有効期限を正しく設定してください。");
             return;
         }
         lines.push_back("有効期限: " + moment_text(*end_date, *end_hour, *end_minute));

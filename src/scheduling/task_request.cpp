@@ -8,8 +8,6 @@ namespace qm {
 
 namespace {
 
-constexpr const char* warning_title = "警告";
-constexpr const char* error_title = "エラー";
 // The upper bound of a trigger's repetition interval (P31D).
 constexpr int longest_repetition_interval_days = 31;
 
@@ -23,7 +21,7 @@ namespace request_detail {
 
 bool accept_task_name(RequestDependencies& deps, const std::string& taskname) {
     if (taskname.empty()) {
-        deps.boxes.show(MessageKind::warning, warning_title, "タスクの名前を入力してください。");
+        deps.boxes.show_warning("タスクの名前を入力してください。");
         return false;
     }
     bool exists = false;
@@ -31,7 +29,7 @@ bool accept_task_name(RequestDependencies& deps, const std::string& taskname) {
         exists = check_existence_of_task(deps.scheduler, taskname);
     } catch (const Error& failure) {
         // Without an answer the registration could replace a task unasked.
-        deps.boxes.show(MessageKind::error, error_title, failure.what());
+        deps.boxes.show_error(failure.what());
         return false;
     }
     // Replacing a task destroys it: Enter must not do that.
@@ -43,7 +41,7 @@ bool accept_task_name(RequestDependencies& deps, const std::string& taskname) {
 
 bool start_lies_ahead(RequestDependencies& deps, const LocalDateTime& start_datetime) {
     if (start_datetime < deps.clock.now()) {
-        deps.boxes.show(MessageKind::warning, warning_title, "開始日時は未来の日時を入力してください。");
+        deps.boxes.show_warning("開始日時は未来の日時を入力してください。");
         return false;
     }
     return true;
@@ -63,12 +61,12 @@ void register_and_report(RequestDependencies& deps, const std::function<bool()>&
     try {
         registered = create();
     } catch (const Error& failure) {
-        deps.boxes.show(MessageKind::error, error_title, failure.what());
+        deps.boxes.show_error(failure.what());
         return;
     }
     // False: create_task refused the request and has shown why.
     if (!registered) return;
-    deps.boxes.show(MessageKind::information, "", "設定しました。");
+    deps.boxes.show_done();
     // cancel destroys the form, and with it the request that holds `deps`:
     // call a copy, and touch nothing of the request afterwards.
     const std::function<void()> cancel = deps.cancel;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/services.h"
 #include "base/text_win.h"
 #include "toolkit/top_level_win.h"
 #include "toolkit/widget_win.h"
@@ -53,7 +54,7 @@ void report_failure(const std::string& text) {
         failure_reporter()(text);
         return;
     }
-    MessageBoxW(dialog_owner(), widen(text).c_str(), L"エラー", MB_OK | MB_ICONERROR);
+    MessageBoxW(dialog_owner(), widen(text).c_str(), widen(error_title).c_str(), MB_OK | MB_ICONERROR);
 }
 
 int run_event_loop() {

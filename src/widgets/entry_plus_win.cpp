@@ -101,8 +101,7 @@ FieldSetter setter_of(Entry& field) {
 bool accept_field_texts(MessageBoxes& boxes, std::initializer_list<NamedField> fields) {
     for (const NamedField& f : fields) {
         if (!f.field || !f.field->text_holds_unpaired_surrogate()) continue;
-        boxes.show(MessageKind::warning, "警告",
-                   std::string("「") + f.name + "」に使用できない文字が含まれています。\n入力し直してください。");
+        boxes.show_warning(std::string("「") + f.name + "」に使用できない文字が含まれています。\n入力し直してください。");
         return false;
     }
     return true;

@@ -45,7 +45,7 @@ void start_default_browser(ProcessLauncher& launcher, MessageBoxes& boxes) {
         const auto browser = get_default_browser();
         launcher.start(command_line_without_arguments(browser ? *browser : fallback_browser));
     } catch (const Error& e) {
-        boxes.show(MessageKind::error, "エラー", e.what());
+        boxes.show_error(e.what());
     }
 }
 
