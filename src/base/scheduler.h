@@ -8,10 +8,9 @@
 
 #include "base/datetime.h"
 
-namespace qm {
+#include "base/task_definition.h"
 
-// The value that base/task_definition.h describes.
-struct TaskRegistration;
+namespace qm {
 
 // A trigger of a registered task as the service gives it back.
 struct ListedTrigger {

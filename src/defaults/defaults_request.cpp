@@ -62,43 +62,44 @@ void DefaultsRequest::set_config(const std::string& defaults_file, const std::st
                                  bool administrator_privileges) {
     DefaultsRecord values{taskname, filename, easy_exe, url, expert_exe, args, administrator_privileges};
     if (const auto refusal = unreadable_values(values)) {
-        boxes_.show_warning(*refusal);
+        services_.messages->show_warning(*refusal);
         return;
     }
 
     if (!values.filename.empty()) {
         values.filename = without_double_quotes(values.filename);
-        if (!files_.is_file(values.filename)) {
-            boxes_.show_warning("指定のファイルが見つかりません。");
+        if (!services_.files->is_file(values.filename)) {
+            services_.messages->show_warning("指定のファイルが見つかりません。");
             return;
         }
     }
     if (!values.easy_exe.empty()) {
         values.easy_exe = without_double_quotes(values.easy_exe);
-        if (!files_.is_file(values.easy_exe) &&
-            !boxes_.ask("アプリの確認", "かんたんモードで指定のアプリが見つかりません。\nそのまま設定しますか？"))
+        if (!services_.files->is_file(values.easy_exe) &&
+            !services_.messages->ask("アプリの確認",
+                                     "かんたんモードで指定のアプリが見つかりません。\nそのまま設定しますか？"))
             return;
     }
     if (!values.url.empty() && !contains_url(values.url)) {
-        boxes_.show_warning("URLを正しく入力してください。");
+        services_.messages->show_warning("URLを正しく入力してください。");
         return;
     }
     if (!values.expert_exe.empty()) {
         values.expert_exe = without_double_quotes(values.expert_exe);
-        if (!files_.is_file(values.expert_exe) &&
-            !boxes_.ask("プログラムの確認",
-                        "エキスパートモードで指定のプログラムが見つかりません。\nそのまま設定しますか？"))
+        if (!services_.files->is_file(values.expert_exe) &&
+            !services_.messages->ask("プログラムの確認",
+                                     "エキスパートモードで指定のプログラムが見つかりません。\nそのまま設定しますか？"))
             return;
     }
-    if (!boxes_.ask("設定内容の確認", defaults_summary(values) + "\nで設定しますか？")) return;
+    if (!services_.messages->ask("設定内容の確認", defaults_summary(values) + "\nで設定しますか？")) return;
 
     try {
         write_defaults(defaults_file, values, writer_);
     } catch (const Error& failure) {
-        boxes_.show_error(failure.what());
+        services_.messages->show_error(failure.what());
         return;
     }
-    boxes_.show_done();
+    services_.messages->show_done();
 }
 
 }  // namespace qm

@@ -19,8 +19,8 @@ std::string defaults_summary(const DefaultsRecord& values);
 class DefaultsRequest {
 public:
     // `writer` is the save's seam for tests; the default writes everything.
-    DefaultsRequest(MessageBoxes& boxes, FileSystem& files, ContentWriter writer = {})
-        : boxes_(boxes), files_(files), writer_(std::move(writer)) {}
+    DefaultsRequest(const Services& services, ContentWriter writer = {})
+        : services_(services), writer_(std::move(writer)) {}
 
     // The values as they stand in the page's fields, nothing trimmed, and
     // the defaults file's path resolved when the page was shown. Ends at the
@@ -31,8 +31,7 @@ public:
                     const std::string& args, bool administrator_privileges);
 
 private:
-    MessageBoxes& boxes_;
-    FileSystem& files_;
+    Services services_;
     ContentWriter writer_;
 };
 

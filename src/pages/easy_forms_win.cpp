@@ -38,7 +38,7 @@ void EasyForm::set_task(const EasyTaskValues& values) {
     // cancelled, is ignored.
     if (handler_running() || cancelled()) return;
     const HandlerScope running(*this);
-    if (!request_) request_ = std::make_unique<EasyTaskRequest>(request_dependencies());
+    if (!request_) request_ = std::make_unique<EasyTaskRequest>(services(), [this] { cancel(); });
     request_->set_task(values);
 }
 

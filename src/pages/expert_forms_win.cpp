@@ -70,7 +70,7 @@ const ExpertFormLayout kLogonLayout{
 ExpertForm::ExpertForm(PageHost& host, ResourceResolver resolve)
     : TriggerForm(host, std::move(resolve)),
       doctor_img(Image::load_file(resource("doctor1.png"))),
-      request_(request_dependencies()) {}
+      request_(services(), [this] { cancel(); }) {}
 
 void ExpertForm::forget_widgets() {
     name_text = exe_file_name_text = args_text = nullptr;

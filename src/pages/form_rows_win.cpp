@@ -63,11 +63,6 @@ std::optional<DefaultsRecord> TriggerForm::read_defaults() {
 
 LocalDateTime TriggerForm::now() { return services().clock->now(); }
 
-RequestDependencies TriggerForm::request_dependencies() {
-    Services& s = services();
-    return RequestDependencies{*s.messages, *s.scheduler, *s.files, *s.associations, *s.clock, [this] { cancel(); }};
-}
-
 // ---------------------------------------------------------------- rows
 
 Label& add_form_title(Container& top, const std::string& text, std::shared_ptr<Image> image) {

@@ -44,9 +44,6 @@ protected:
     std::optional<DefaultsRecord> read_defaults();
     // The clock's reading now, once per build.
     LocalDateTime now();
-    // What the form's request reaches outside itself; its cancel destroys
-    // this form.
-    RequestDependencies request_dependencies();
 
 private:
     ResourceResolver resolve_;

@@ -138,8 +138,8 @@ void SettingsPage::set_config(const std::string& defaults_file, const std::strin
                                const std::string& easy_exe, const std::string& url, const std::string& expert_exe,
                                const std::string& args, bool administrator_privileges) {
     Services& s = services();
-    DefaultsRequest(*s.messages, *s.files)
-        .set_config(defaults_file, taskname, filename, easy_exe, url, expert_exe, args, administrator_privileges);
+    DefaultsRequest(s).set_config(defaults_file, taskname, filename, easy_exe, url, expert_exe, args,
+                                  administrator_privileges);
 }
 
 }  // namespace qm

@@ -45,26 +45,26 @@ std::string summary_action_line(int kind, const std::optional<std::string>& file
 
 // Step 3: the program and its arguments by task kind, after the tests of
 // the kind's own input; nullopt when a test failed and its box was shown.
-std::optional<Program> choose_program(RequestDependencies& deps, int kind,
+std::optional<Program> choose_program(const Services& services, int kind,
                                       const std::optional<std::string>& filename, const std::optional<std::string>& exe,
                                       const std::optional<std::string>& url) {
     switch (kind) {
     case task_open_file: {
         const std::string typed = filename.value_or("");
         if (typed.empty()) {
-            deps.boxes.show_warning("ファイルを入力してください。");
+            services.messages->show_warning("ファイルを入力してください。");
             return std::nullopt;
         }
         const std::string unquoted = strip_double_quotes(typed);
-        if (!deps.files.is_file(unquoted)) {
-            deps.boxes.show_warning("指定のファイルが見つかりません。");
+        if (!services.files->is_file(unquoted)) {
+            services.messages->show_warning("指定のファイルが見つかりません。");
             return std::nullopt;
         }
         std::string associated;
         try {
-            associated = deps.associations.find_executable(file_extension(unquoted));
+            associated = services.associations->find_executable(file_extension(unquoted));
         } catch (const Error& failure) {
-            deps.boxes.show_error(failure.what());
+            services.messages->show_error(failure.what());
             return std::nullopt;
         }
         if (associated.empty()) return Program{shell_exe, quoted(unquoted)};
@@ -74,13 +74,13 @@ std::optional<Program> choose_program(RequestDependencies& deps, int kind,
     case task_open_web_site: {
         const std::string typed = url.value_or("");
         if (typed.empty()) {
-            deps.boxes.show_warning("URLを入力してください。");
+            services.messages->show_warning("URLを入力してください。");
             return std::nullopt;
         }
         // A double quote would end the quoted URL of the command line.
         const std::optional<std::string> scheme = url_scheme(typed);
         if (!scheme || typed.find('"') != std::string::npos) {
-            deps.boxes.show_warning("URLを正しく入力してください。");
+            services.messages->show_warning("URLを正しく入力してください。");
             return std::nullopt;
         }
         // The task starts the user's browser itself, found now as the
@@ -89,13 +89,13 @@ std::optional<Program> choose_program(RequestDependencies& deps, int kind,
         // the text at run time, and the task's result is the browser's.
         std::optional<RegisteredCommand> browser;
         try {
-            browser = deps.associations.default_browser_command(*scheme);
+            browser = services.associations->default_browser_command(*scheme);
         } catch (const Error& failure) {
-            deps.boxes.show_error(failure.what());
+            services.messages->show_error(failure.what());
             return std::nullopt;
         }
         if (!browser) {
-            deps.boxes.show_warning(no_browser_text);
+            services.messages->show_warning(no_browser_text);
             return std::nullopt;
         }
         return Program{browser->program, browser_arguments(browser->arguments, typed)};
@@ -126,38 +126,39 @@ TaskDefinition build_easy_definition(const std::string& exe, const std::optional
     return definition;
 }
 
-EasyTaskRequest::EasyTaskRequest(RequestDependencies deps) : deps_(std::move(deps)) {}
+EasyTaskRequest::EasyTaskRequest(const Services& services, std::function<void()> cancel)
+    : services_(services), cancel_(std::move(cancel)) {}
 
 bool EasyTaskRequest::check_existence_of_task(const std::string& taskname) {
-    return qm::check_existence_of_task(deps_.scheduler, taskname);
+    return qm::check_existence_of_task(*services_.scheduler, taskname);
 }
 
 bool EasyTaskRequest::create_task(const std::string& taskname, const std::string& exe,
                                   const std::optional<std::string>& arguments, int trigger_type,
                                   bool administrator_privileges, const LocalDateTime& start_datetime,
                                   const std::optional<std::string>& interval, const std::optional<std::string>& delay) {
-    if (!request_detail::start_lies_ahead(deps_, start_datetime)) return false;
+    if (!request_detail::start_lies_ahead(services_, start_datetime)) return false;
     TaskRegistration registration;
     registration.name = taskname;
     registration.definition =
         build_easy_definition(exe, arguments, trigger_type, administrator_privileges, start_datetime, interval, delay);
     registration.logon_type = request_detail::registration_logon_type(administrator_privileges);
-    deps_.scheduler.register_task(registration);
+    services_.scheduler->register_task(registration);
     return true;
 }
 
 void EasyTaskRequest::set_task(const EasyTaskValues& values) {
     using namespace request_detail;
     const EasyTaskValues& v = values;
-    if (!accept_task_name(deps_, v.taskname)) return;
+    if (!accept_task_name(services_, v.taskname)) return;
 
-    std::optional<Program> chosen = choose_program(deps_, v.kind, v.filename, v.exe, v.url);
+    std::optional<Program> chosen = choose_program(services_, v.kind, v.filename, v.exe, v.url);
     if (!chosen) return;
     Program& program = *chosen;
 
     const std::optional<LocalDateTime> start = parse_date_and_time(v.start_date, v.start_hour, v.start_minute);
     if (!start) {
-        deps_.boxes.show_error("時間を正しく設定してください。");
+        services_.messages->show_error("時間を正しく設定してください。");
         return;
     }
 
@@ -172,12 +173,12 @@ void EasyTaskRequest::set_task(const EasyTaskValues& values) {
 
     program.path = strip_double_quotes(program.path);
     if (v.kind == task_open_application || v.kind == task_open_web_site) {
-        if (!accept_missing_program(deps_, program.path)) return;
+        if (!accept_missing_program(services_, program.path)) return;
     }
-    if (!confirm_summary(deps_, summary)) return;
+    if (!confirm_summary(services_, summary)) return;
 
     const bool privileges = v.administrator_privileges || program.forces_privileges;
-    register_and_report(deps_, [&] {
+    register_and_report(services_, cancel_, [&] {
         return create_task(v.taskname, program.path, program.arguments, v.trigger_type, privileges, *start,
                            v.interval, delay);
     });

@@ -46,7 +46,9 @@ struct EasyTaskValues {
 
 class EasyTaskRequest {
 public:
-    explicit EasyTaskRequest(RequestDependencies deps);
+    // `cancel` destroys the form that owns the request; set_task calls it
+    // last, after a registration, so the form may go with its request.
+    EasyTaskRequest(const Services& services, std::function<void()> cancel);
 
     // The command of the forms' set button, with what the form holds. Every
     // result is shown to the user.
@@ -61,7 +63,8 @@ public:
                      const std::optional<std::string>& interval, const std::optional<std::string>& delay);
 
 private:
-    RequestDependencies deps_;
+    Services services_;
+    std::function<void()> cancel_;
 };
 
 }  // namespace qm

@@ -40,10 +40,11 @@ TaskDefinition build_expert_definition(const std::string& exe, const std::string
     return definition;
 }
 
-ExpertTaskRequest::ExpertTaskRequest(RequestDependencies deps) : deps_(std::move(deps)) {}
+ExpertTaskRequest::ExpertTaskRequest(const Services& services, std::function<void()> cancel)
+    : services_(services), cancel_(std::move(cancel)) {}
 
 bool ExpertTaskRequest::check_existence_of_task(const std::string& taskname) {
-    return qm::check_existence_of_task(deps_.scheduler, taskname);
+    return qm::check_existence_of_task(*services_.scheduler, taskname);
 }
 
 bool ExpertTaskRequest::create_task(const std::string& taskname, const std::string& exe, const std::string& arguments,
@@ -52,9 +53,9 @@ bool ExpertTaskRequest::create_task(const std::string& taskname, const std::stri
                                     const std::optional<LocalDateTime>& end_datetime,
                                     const std::optional<std::string>& interval, const std::optional<std::string>& delay,
                                     const std::optional<std::string>& duration) {
-    if (!request_detail::start_lies_ahead(deps_, start_datetime)) return false;
+    if (!request_detail::start_lies_ahead(services_, start_datetime)) return false;
     if (end_datetime && !(*end_datetime > start_datetime)) {
-        deps_.boxes.show_warning("有効期限は開始日時より先の日時を入力してください。");
+        services_.messages->show_warning("有効期限は開始日時より先の日時を入力してください。");
         return false;
     }
     TaskRegistration registration;
@@ -62,7 +63,7 @@ bool ExpertTaskRequest::create_task(const std::string& taskname, const std::stri
     registration.definition = build_expert_definition(exe, arguments, trigger_type, administrator_privileges,
                                                       start_datetime, end_datetime, interval, delay, duration);
     registration.logon_type = request_detail::registration_logon_type(administrator_privileges);
-    deps_.scheduler.register_task(registration);
+    services_.scheduler->register_task(registration);
     return true;
 }
 
@@ -82,17 +83,17 @@ void ExpertTaskRequest::set_task(const ExpertTaskValues& values) {
     const std::optional<std::string>& delay_num = values.delay_num;
     const std::optional<std::string>& duration = values.duration;
     using namespace request_detail;
-    if (!accept_task_name(deps_, taskname)) return;
+    if (!accept_task_name(services_, taskname)) return;
     if (exe.empty()) {
-        deps_.boxes.show_warning("プログラムを入力してください。");
+        services_.messages->show_warning("プログラムを入力してください。");
         return;
     }
     const std::optional<LocalDateTime> start = parse_date_and_time(start_date, start_hour, start_minute);
     if (!start) {
-        deps_.boxes.show_error("開始時間を正しく設定してください。");
+        services_.messages->show_error("開始時間を正しく設定してください。");
         return;
     }
-    const std::string arguments = expert_arguments(deps_.files, args);
+    const std::string arguments = expert_arguments(*services_.files, args);
     std::optional<std::string> duration_text;
     if (duration && !duration->empty()) duration_text = duration_value(*duration);
 
@@ -111,7 +112,7 @@ void ExpertTaskRequest::set_task(const ExpertTaskValues& values) {
     if (values.expiration_on.value_or(false)) {
         if (end_date && end_hour && end_minute) end = parse_date_and_time(*end_date, *end_hour, *end_minute);
         if (!end) {
-            deps_.boxes.show_error("有効期限を正しく設定してください。");
+            services_.messages->show_error("有効期限を正しく設定してください。");
             return;
         }
         lines.push_back("有効期限: " + moment_text(*end_date, *end_hour, *end_minute));
@@ -119,10 +120,10 @@ void ExpertTaskRequest::set_task(const ExpertTaskValues& values) {
     if (administrator_privileges) lines.push_back("管理者権限: あり");
 
     const std::string program = strip_double_quotes(exe);
-    if (!accept_missing_program(deps_, program)) return;
-    if (!confirm_summary(deps_, join_lines(lines))) return;
+    if (!accept_missing_program(services_, program)) return;
+    if (!confirm_summary(services_, join_lines(lines))) return;
 
-    register_and_report(deps_, [&] {
+    register_and_report(services_, cancel_, [&] {
         return create_task(taskname, program, arguments, trigger_type, administrator_privileges, *start, end, interval,
                            delay, duration_text);
     });

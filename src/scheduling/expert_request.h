@@ -50,7 +50,9 @@ struct ExpertTaskValues {
 
 class ExpertTaskRequest {
 public:
-    explicit ExpertTaskRequest(RequestDependencies deps);
+    // `cancel` destroys the form that owns the request; set_task calls it
+    // last, after a registration, so the form may go with its request.
+    ExpertTaskRequest(const Services& services, std::function<void()> cancel);
 
     // The command of the forms' set button, with what the form holds. A value
     // that the form does not have is absent. Every result is shown to the user.
@@ -67,7 +69,8 @@ public:
                      const std::optional<std::string>& delay, const std::optional<std::string>& duration);
 
 private:
-    RequestDependencies deps_;
+    Services services_;
+    std::function<void()> cancel_;
 };
 
 }  // namespace qm

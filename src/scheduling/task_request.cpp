@@ -19,57 +19,57 @@ bool check_existence_of_task(Scheduler& scheduler, const std::string& taskname) 
 
 namespace request_detail {
 
-bool accept_task_name(RequestDependencies& deps, const std::string& taskname) {
+bool accept_task_name(const Services& services, const std::string& taskname) {
     if (taskname.empty()) {
-        deps.boxes.show_warning("タスクの名前を入力してください。");
+        services.messages->show_warning("タスクの名前を入力してください。");
         return false;
     }
     bool exists = false;
     try {
-        exists = check_existence_of_task(deps.scheduler, taskname);
+        exists = check_existence_of_task(*services.scheduler, taskname);
     } catch (const Error& failure) {
         // Without an answer the registration could replace a task unasked.
-        deps.boxes.show_error(failure.what());
+        services.messages->show_error(failure.what());
         return false;
     }
     // Replacing a task destroys it: Enter must not do that.
-    if (exists && !deps.boxes.ask_default_no("タスク名の確認", "同じ名前のタスクが存在します。上書きしますか？")) {
+    if (exists && !services.messages->ask_default_no("タスク名の確認", "同じ名前のタスクが存在します。上書きしますか？")) {
         return false;
     }
     return true;
 }
 
-bool start_lies_ahead(RequestDependencies& deps, const LocalDateTime& start_datetime) {
-    if (start_datetime < deps.clock.now()) {
-        deps.boxes.show_warning("開始日時は未来の日時を入力してください。");
+bool start_lies_ahead(const Services& services, const LocalDateTime& start_datetime) {
+    if (start_datetime < services.clock->now()) {
+        services.messages->show_warning("開始日時は未来の日時を入力してください。");
         return false;
     }
     return true;
 }
 
-bool accept_missing_program(RequestDependencies& deps, const std::string& program) {
-    if (deps.files.is_file(program)) return true;
-    return deps.boxes.ask("プログラムの確認", "指定のプログラムが見つかりません。\nそのまま設定しますか？");
+bool accept_missing_program(const Services& services, const std::string& program) {
+    if (services.files->is_file(program)) return true;
+    return services.messages->ask("プログラムの確認", "指定のプログラムが見つかりません。\nそのまま設定しますか？");
 }
 
-bool confirm_summary(RequestDependencies& deps, const std::string& summary) {
-    return deps.boxes.ask("設定内容の確認", summary + "\nで設定しますか？");
+bool confirm_summary(const Services& services, const std::string& summary) {
+    return services.messages->ask("設定内容の確認", summary + "\nで設定しますか？");
 }
 
-void register_and_report(RequestDependencies& deps, const std::function<bool()>& create) {
+void register_and_report(const Services& services, const std::function<void()>& cancel_form, const std::function<bool()>& create) {
     bool registered = false;
     try {
         registered = create();
     } catch (const Error& failure) {
-        deps.boxes.show_error(failure.what());
+        services.messages->show_error(failure.what());
         return;
     }
     // False: create_task refused the request and has shown why.
     if (!registered) return;
-    deps.boxes.show_done();
-    // cancel destroys the form, and with it the request that holds `deps`:
+    services.messages->show_done();
+    // cancel destroys the form, and with it the request that holds `services`:
     // call a copy, and touch nothing of the request afterwards.
-    const std::function<void()> cancel = deps.cancel;
+    const std::function<void()> cancel = cancel_form;
     if (cancel) cancel();
 }
 

@@ -25,18 +25,6 @@ constexpr int trigger_logon = 9;     // TASK_TRIGGER_LOGON
 constexpr int logon_type_none = 0;               // TASK_LOGON_NONE
 constexpr int logon_type_interactive_token = 3;  // TASK_LOGON_INTERACTIVE_TOKEN
 
-// Everything a request touches outside itself. The form that owns the
-// request supplies `cancel`, which destroys the form page; set_task calls it
-// last, so the form may destroy the request with itself.
-struct RequestDependencies {
-    MessageBoxes& boxes;
-    Scheduler& scheduler;
-    FileSystem& files;
-    Associations& associations;
-    Clock& clock;
-    std::function<void()> cancel;
-};
-
 // True when the scheduler lists a task of this name in the root folder.
 // The scheduler compares names as the service does. Failures pass on.
 bool check_existence_of_task(Scheduler& scheduler, const std::string& taskname);
@@ -46,22 +34,23 @@ namespace request_detail {
 // Steps 1 and 2 of both requests: the name must not be empty, and an
 // existing task of that name is replaced only when the user agrees. A
 // failed existence query is shown in an error box. False means stop.
-bool accept_task_name(RequestDependencies& deps, const std::string& taskname);
+bool accept_task_name(const Services& services, const std::string& taskname);
 
 // The start test of both create_task variants: false, after the warning,
 // when the start lies before the clock's current instant.
-bool start_lies_ahead(RequestDependencies& deps, const LocalDateTime& start_datetime);
+bool start_lies_ahead(const Services& services, const LocalDateTime& start_datetime);
 
 // The question asked when the program path names no existing file.
-bool accept_missing_program(RequestDependencies& deps, const std::string& program);
+bool accept_missing_program(const Services& services, const std::string& program);
 
 // The final question with the confirmation summary.
-bool confirm_summary(RequestDependencies& deps, const std::string& summary);
+bool confirm_summary(const Services& services, const std::string& summary);
 
 // The last step of both requests: `create` is create_task of the mode. A
 // scheduler failure goes into an error box; a registration is reported and
 // closes the form.
-void register_and_report(RequestDependencies& deps, const std::function<bool()>& create);
+void register_and_report(const Services& services, const std::function<void()>& cancel_form,
+                         const std::function<bool()>& create);
 
 // Definition parts written alike by both variants, in registration order.
 void append_schedule(std::vector<PropertyWrite>& writes, int trigger_type, const std::optional<std::string>& interval,

@@ -62,7 +62,7 @@ TEST_P(SetConfig, ChecksAsksAndSaves) {
     boxes.answers = c.answers;
     fakes::FakeFileSystem files;
     files.files = existing;
-    DefaultsRequest request(boxes, files);
+    DefaultsRequest request(Services{.messages = &boxes, .files = &files});
     const Fields& f = c.fields;
     request.set_config(defaults_file, f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args,
                        f.administrator_privileges);
@@ -224,7 +224,7 @@ TEST(SetConfigChecks, ValuesTheReaderWouldRefuseAreNotSaved) {
         FakeMessageBoxes boxes;
         boxes.answers = {true, true, true};
         fakes::FakeFileSystem files;
-        DefaultsRequest request(boxes, files);
+        DefaultsRequest request(Services{.messages = &boxes, .files = &files});
         const Fields& f = c.fields;
         request.set_config(defaults_file, f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args, false);
         if (c.warning) {
@@ -249,10 +249,11 @@ TEST(SetConfigSave, FailedWriteShowsTheFailureAndKeepsTheFile) {
     FakeMessageBoxes boxes;
     boxes.answers = {true};
     fakes::FakeFileSystem files;
-    DefaultsRequest request(boxes, files, [](OutputFile& file, std::string_view content) {
-        file.write(content.substr(0, 10));
-        throw Error("ディスクがいっぱいです。");
-    });
+    DefaultsRequest request(Services{.messages = &boxes, .files = &files},
+                            [](OutputFile& file, std::string_view content) {
+                                file.write(content.substr(0, 10));
+                                throw Error("ディスクがいっぱいです。");
+                            });
     request.set_config(defaults_file, "new", "", "", "", "", "", false);
 
     ASSERT_EQ(boxes.shown.size(), 2u);
@@ -270,7 +271,7 @@ TEST(SetConfigSave, FolderThatCannotBeWrittenNamesThePath) {
     FakeMessageBoxes boxes;
     boxes.answers = {true};
     fakes::FakeFileSystem files;
-    DefaultsRequest request(boxes, files);
+    DefaultsRequest request(Services{.messages = &boxes, .files = &files});
     request.set_config(defaults_file, "", "", "", "", "", "", false);
 
     ASSERT_EQ(boxes.shown.size(), 2u);
@@ -285,7 +286,7 @@ TEST(SetConfigChecks, PathsAreCheckedWithoutTheirQuotesAndTheUrlIsNotAPath) {
     boxes.answers = {true, true, false};
     fakes::FakeFileSystem files;
     files.files = {"C:\\data\\memo.txt"};
-    DefaultsRequest request(boxes, files);
+    DefaultsRequest request(Services{.messages = &boxes, .files = &files});
     request.set_config(folder.file("config_trial_version.json"), "\"n\"", "\"C:\\data\\memo.txt\"", "\"C:\\a\"b.exe",
                        "https://x/\"", "C:\\\"c\".exe", "\"-a\"", false);
     EXPECT_EQ(files.queries, (std::vector<std::string>{"C:\\data\\memo.txt", "C:\\ab.exe", "C:\\c.exe"}));

@@ -58,7 +58,7 @@ EasyTaskValues values_of(const EasyInput& in) {
 }
 
 void run(FakeServices& world, const EasyInput& in) {
-    EasyTaskRequest request(world.dependencies());
+    EasyTaskRequest request(world.services(), world.counted_cancel());
     request.set_task(values_of(in));
 }
 
@@ -632,7 +632,7 @@ TEST(EasyRequest, StartTestAgainstTheClock) {
         FakeServices world;
         prepare(world);
         world.clock.time = c.now;
-        EasyTaskRequest request(world.dependencies());
+        EasyTaskRequest request(world.services(), world.counted_cancel());
         EXPECT_EQ(request.create_task("Backup", "C:\\Tools\\backup.exe", std::nullopt, trigger_one_time, false,
                                       moment(2021, 3, 5, 10, 5), std::nullopt, std::nullopt),
                   c.accepted);
@@ -648,7 +648,7 @@ TEST(EasyRequest, CreateTaskLetsSchedulerFailuresThrough) {
     FakeServices world;
     prepare(world);
     world.scheduler.register_failure = "指定されたサービスは存在しません。";
-    EasyTaskRequest request(world.dependencies());
+    EasyTaskRequest request(world.services(), world.counted_cancel());
     EXPECT_THROW(request.create_task("Backup", "C:\\Tools\\backup.exe", std::nullopt, trigger_daily, false,
                                      moment(2021, 3, 5, 9, 7), std::string("P3D"), std::nullopt),
                  Error);
@@ -663,12 +663,10 @@ TEST(EasyRequest, CancelMayDestroyTheRequest) {
     prepare(world);
     world.boxes.answers = {true};
     std::unique_ptr<EasyTaskRequest> form_request;
-    RequestDependencies deps = world.dependencies();
-    deps.cancel = [&] {
+    form_request = std::make_unique<EasyTaskRequest>(world.services(), [&] {
         form_request.reset();
         ++world.cancels;
-    };
-    form_request = std::make_unique<EasyTaskRequest>(deps);
+    });
     const EasyInput in;
     form_request->set_task(values_of(in));
     EXPECT_EQ(form_request, nullptr);

@@ -42,7 +42,7 @@ struct ExpertInput : ExpertTaskValues {
 };
 
 void run(FakeServices& world, const ExpertInput& in) {
-    ExpertTaskRequest request(world.dependencies());
+    ExpertTaskRequest request(world.services(), world.counted_cancel());
     request.set_task(in);
 }
 
@@ -431,7 +431,7 @@ TEST(ExpertRequest, CreateTaskRefusalsBeforeTheScheduler) {
         FakeServices world;
         prepare(world);
         world.clock.time = c.now;
-        ExpertTaskRequest request(world.dependencies());
+        ExpertTaskRequest request(world.services(), world.counted_cancel());
         const bool accepted = request.create_task("Sync", "C:\\Tools\\sync.exe", "", trigger_logon, false, start, c.end,
                                                   std::nullopt, std::string("PT5M"), std::nullopt);
         EXPECT_EQ(accepted, c.boxes.empty());

@@ -280,8 +280,9 @@ struct FakeServices {
         return s;
     }
 
-    RequestDependencies dependencies() {
-        return RequestDependencies{boxes, scheduler, files, associations, clock, [this] { ++cancels; }};
+    // The cancel a form gives its request, counted.
+    std::function<void()> counted_cancel() {
+        return [this] { ++cancels; };
     }
 };
 

@@ -552,7 +552,9 @@ TEST_F(StandinScheduler, RefusedEmptyApplicationIsShownInTheErrorBox) {
     qm::fakes::FakeClock clock;
     clock.time = qm::fakes::moment(2021, 3, 1, 12, 0);
     int cancels = 0;
-    qm::EasyTaskRequest request({boxes, scheduler, files, associations, clock, [&] { ++cancels; }});
+    qm::EasyTaskRequest request(
+        qm::Services{.messages = &boxes, .clock = &clock, .files = &files, .scheduler = &scheduler, .associations = &associations},
+        [&] { ++cancels; });
     request.set_task(qm::EasyTaskValues{.kind = qm::task_open_application,
                                         .taskname = "Empty",
                                         .exe = "",
@@ -585,9 +587,10 @@ TEST_F(StandinScheduler, EveryDayIntervalOfTheFormsRegistersInBothModes) {
             boxes.shown.clear();
             boxes.answers = {true};
             int cancels = 0;
-            qm::RequestDependencies deps{boxes, scheduler, files, associations, clock, [&] { ++cancels; }};
+            const qm::Services deps{.messages = &boxes, .clock = &clock, .files = &files, .scheduler = &scheduler, .associations = &associations};
+    const auto cancel = [&] { ++cancels; };
             if (expert_mode) {
-                qm::ExpertTaskRequest request(deps);
+                qm::ExpertTaskRequest request(deps, cancel);
                 request.set_task(qm::ExpertTaskValues{.taskname = "Every",
                                                       .exe = "C:\\Tools\\backup.exe",
                                                       .args = "-q",
@@ -603,7 +606,7 @@ TEST_F(StandinScheduler, EveryDayIntervalOfTheFormsRegistersInBothModes) {
                                                       .end_minute = "7",
                                                       .duration = "3650日間"});
             } else {
-                qm::EasyTaskRequest request(deps);
+                qm::EasyTaskRequest request(deps, cancel);
                 request.set_task(qm::EasyTaskValues{.kind = qm::task_open_application,
                                                     .taskname = "Every",
                                                     .exe = "C:\\Tools\\backup.exe",
@@ -808,8 +811,9 @@ protected:
         clear_folder(tasks_folder());
         boxes.shown.clear();
         boxes.answers = {true};
-        qm::RequestDependencies deps{boxes, scheduler, files, associations, clock, [] {}};
-        qm::EasyTaskRequest request(deps);
+        const qm::Services deps{.messages = &boxes, .clock = &clock, .files = &files, .scheduler = &scheduler, .associations = &associations};
+        const auto cancel = [] {};
+        qm::EasyTaskRequest request(deps, cancel);
         request.set_task(
             qm::EasyTaskValues{.kind = kind,
                                .taskname = "Open",
@@ -984,7 +988,9 @@ TEST_F(StandinScheduler, RootPathOfAnExistingTaskGetsTheOverwriteQuestion) {
     qm::fakes::FakeAssociations associations;
     qm::fakes::FakeClock clock;
     clock.time = qm::fakes::moment(2021, 3, 1, 12, 0);
-    qm::EasyTaskRequest request({boxes, scheduler, files, associations, clock, [] {}});
+    qm::EasyTaskRequest request(
+        qm::Services{.messages = &boxes, .clock = &clock, .files = &files, .scheduler = &scheduler, .associations = &associations},
+        [] {});
     request.set_task(qm::EasyTaskValues{.kind = qm::task_open_application,
                                         .taskname = "\\rootname",
                                         .exe = "C:\\Windows\\regedit.exe",
