@@ -108,20 +108,17 @@ std::optional<Program> choose_program(const Services& services, int kind,
 
 }  // namespace
 
-TaskDefinition build_easy_definition(const std::string& exe, const std::optional<std::string>& arguments,
-                                     int trigger_type, bool administrator_privileges,
-                                     const LocalDateTime& start_datetime, const std::optional<std::string>& interval,
-                                     const std::optional<std::string>& delay) {
+TaskDefinition build_easy_definition(const EasyTask& task) {
     using namespace request_detail;
     TaskDefinition definition;
-    definition.trigger_type = trigger_type;
+    definition.trigger_type = task.trigger_type;
     std::vector<PropertyWrite>& writes = definition.writes;
-    append_schedule(writes, trigger_type, interval, delay);
-    writes.push_back({TaskObject::trigger, TaskProperty::StartBoundary, datetime_text(start_datetime)});
+    append_schedule(writes, task.trigger_type, task.interval, task.delay);
+    writes.push_back({TaskObject::trigger, TaskProperty::StartBoundary, datetime_text(task.start_datetime)});
     writes.push_back({TaskObject::repetition, TaskProperty::Duration, std::string("P3650D")});
-    append_action(writes, exe, arguments.value_or(""));
+    append_action(writes, task.exe, task.arguments.value_or(""));
     append_registration_info(writes);
-    append_principal(writes, administrator_privileges);
+    append_principal(writes, task.administrator_privileges);
     append_settings(writes);
     return definition;
 }
@@ -133,16 +130,12 @@ bool EasyTaskRequest::check_existence_of_task(const std::string& taskname) {
     return qm::check_existence_of_task(*services_.scheduler, taskname);
 }
 
-bool EasyTaskRequest::create_task(const std::string& taskname, const std::string& exe,
-                                  const std::optional<std::string>& arguments, int trigger_type,
-                                  bool administrator_privileges, const LocalDateTime& start_datetime,
-                                  const std::optional<std::string>& interval, const std::optional<std::string>& delay) {
-    if (!request_detail::start_lies_ahead(services_, start_datetime)) return false;
+bool EasyTaskRequest::create_task(const std::string& taskname, const EasyTask& task) {
+    if (!request_detail::start_lies_ahead(services_, task.start_datetime)) return false;
     TaskRegistration registration;
     registration.name = taskname;
-    registration.definition =
-        build_easy_definition(exe, arguments, trigger_type, administrator_privileges, start_datetime, interval, delay);
-    registration.logon_type = request_detail::registration_logon_type(administrator_privileges);
+    registration.definition = build_easy_definition(task);
+    registration.logon_type = request_detail::registration_logon_type(task.administrator_privileges);
     services_.scheduler->register_task(registration);
     return true;
 }
@@ -179,8 +172,13 @@ void EasyTaskRequest::set_task(const EasyTaskValues& values) {
 
     const bool privileges = v.administrator_privileges || program.forces_privileges;
     register_and_report(services_, cancel_, [&] {
-        return create_task(v.taskname, program.path, program.arguments, v.trigger_type, privileges, *start,
-                           v.interval, delay);
+        return create_task(v.taskname, EasyTask{.exe = program.path,
+                                                .arguments = program.arguments,
+                                                .trigger_type = v.trigger_type,
+                                                .administrator_privileges = privileges,
+                                                .start_datetime = *start,
+                                                .interval = v.interval,
+                                                .delay = delay});
     });
 }
 

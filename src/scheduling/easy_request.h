@@ -17,12 +17,20 @@ constexpr int task_open_web_site = 3;
 constexpr int task_shut_down = 4;
 constexpr int task_restart = 5;
 
+// A checked easy-mode task: what create_task registers under a name.
+struct EasyTask {
+    std::string exe;
+    std::optional<std::string> arguments;  // absent or empty: ""
+    int trigger_type = trigger_one_time;
+    bool administrator_privileges = false;
+    LocalDateTime start_datetime;
+    std::optional<std::string> interval;  // daily: "P" + n + "D"
+    std::optional<std::string> delay;     // logon: "PT" + n + "M"
+};
+
 // The definition that the easy variant of create_task registers, every write
-// in registration order. Absent or empty arguments become "".
-TaskDefinition build_easy_definition(const std::string& exe, const std::optional<std::string>& arguments,
-                                     int trigger_type, bool administrator_privileges,
-                                     const LocalDateTime& start_datetime, const std::optional<std::string>& interval,
-                                     const std::optional<std::string>& delay);
+// in registration order.
+TaskDefinition build_easy_definition(const EasyTask& task);
 
 // What an easy-mode form hands to its request when the set button is
 // clicked, in this order. A value that the form does not have is absent;
@@ -58,9 +66,7 @@ public:
 
     // Registers the task; false when it refused a start in the past (after
     // its warning). Scheduler failures (qm::Error) pass to the caller.
-    bool create_task(const std::string& taskname, const std::string& exe, const std::optional<std::string>& arguments,
-                     int trigger_type, bool administrator_privileges, const LocalDateTime& start_datetime,
-                     const std::optional<std::string>& interval, const std::optional<std::string>& delay);
+    bool create_task(const std::string& taskname, const EasyTask& task);
 
 private:
     Services services_;

@@ -19,23 +19,19 @@ std::string expert_arguments(FileSystem& files, const std::string& args) {
     return args;
 }
 
-TaskDefinition build_expert_definition(const std::string& exe, const std::string& arguments, int trigger_type,
-                                       bool administrator_privileges, const LocalDateTime& start_datetime,
-                                       const std::optional<LocalDateTime>& end_datetime,
-                                       const std::optional<std::string>& interval,
-                                       const std::optional<std::string>& delay,
-                                       const std::optional<std::string>& duration) {
+TaskDefinition build_expert_definition(const ExpertTask& task) {
     using namespace request_detail;
     TaskDefinition definition;
-    definition.trigger_type = trigger_type;
+    definition.trigger_type = task.trigger_type;
     std::vector<PropertyWrite>& writes = definition.writes;
-    append_schedule(writes, trigger_type, interval, delay);
-    writes.push_back({TaskObject::trigger, TaskProperty::StartBoundary, datetime_text(start_datetime)});
-    if (end_datetime) writes.push_back({TaskObject::trigger, TaskProperty::EndBoundary, datetime_text(*end_datetime)});
-    append_action(writes, exe, arguments);
+    append_schedule(writes, task.trigger_type, task.interval, task.delay);
+    writes.push_back({TaskObject::trigger, TaskProperty::StartBoundary, datetime_text(task.start_datetime)});
+    if (task.end_datetime)
+        writes.push_back({TaskObject::trigger, TaskProperty::EndBoundary, datetime_text(*task.end_datetime)});
+    append_action(writes, task.exe, task.arguments);
     append_registration_info(writes);
-    if (duration) writes.push_back({TaskObject::repetition, TaskProperty::Duration, *duration});
-    append_principal(writes, administrator_privileges);
+    if (task.duration) writes.push_back({TaskObject::repetition, TaskProperty::Duration, *task.duration});
+    append_principal(writes, task.administrator_privileges);
     append_settings(writes);
     return definition;
 }
@@ -47,85 +43,73 @@ bool ExpertTaskRequest::check_existence_of_task(const std::string& taskname) {
     return qm::check_existence_of_task(*services_.scheduler, taskname);
 }
 
-bool ExpertTaskRequest::create_task(const std::string& taskname, const std::string& exe, const std::string& arguments,
-                                    int trigger_type, bool administrator_privileges,
-                                    const LocalDateTime& start_datetime,
-                                    const std::optional<LocalDateTime>& end_datetime,
-                                    const std::optional<std::string>& interval, const std::optional<std::string>& delay,
-                                    const std::optional<std::string>& duration) {
-    if (!request_detail::start_lies_ahead(services_, start_datetime)) return false;
-    if (end_datetime && !(*end_datetime > start_datetime)) {
+bool ExpertTaskRequest::create_task(const std::string& taskname, const ExpertTask& task) {
+    if (!request_detail::start_lies_ahead(services_, task.start_datetime)) return false;
+    if (task.end_datetime && !(*task.end_datetime > task.start_datetime)) {
         services_.messages->show_warning("有効期限は開始日時より先の日時を入力してください。");
         return false;
     }
     TaskRegistration registration;
     registration.name = taskname;
-    registration.definition = build_expert_definition(exe, arguments, trigger_type, administrator_privileges,
-                                                      start_datetime, end_datetime, interval, delay, duration);
-    registration.logon_type = request_detail::registration_logon_type(administrator_privileges);
+    registration.definition = build_expert_definition(task);
+    registration.logon_type = request_detail::registration_logon_type(task.administrator_privileges);
     services_.scheduler->register_task(registration);
     return true;
 }
 
-void ExpertTaskRequest::set_task(const ExpertTaskValues& values) {
-    const std::string& taskname = values.taskname;
-    const std::string& exe = values.exe;
-    const std::string& args = values.args;
-    const bool administrator_privileges = values.administrator_privileges;
-    const int trigger_type = values.trigger_type;
-    const std::optional<std::string>& interval = values.interval;
-    const std::string& start_date = values.start_date;
-    const std::string& start_hour = values.start_hour;
-    const std::string& start_minute = values.start_minute;
-    const std::optional<std::string>& end_date = values.end_date;
-    const std::optional<std::string>& end_hour = values.end_hour;
-    const std::optional<std::string>& end_minute = values.end_minute;
-    const std::optional<std::string>& delay_num = values.delay_num;
-    const std::optional<std::string>& duration = values.duration;
+void ExpertTaskRequest::set_task(const ExpertTaskValues& v) {
     using namespace request_detail;
-    if (!accept_task_name(services_, taskname)) return;
-    if (exe.empty()) {
+    if (!accept_task_name(services_, v.taskname)) return;
+    if (v.exe.empty()) {
         services_.messages->show_warning("プログラムを入力してください。");
         return;
     }
-    const std::optional<LocalDateTime> start = parse_date_and_time(start_date, start_hour, start_minute);
+    const std::optional<LocalDateTime> start = parse_date_and_time(v.start_date, v.start_hour, v.start_minute);
     if (!start) {
         services_.messages->show_error("開始時間を正しく設定してください。");
         return;
     }
-    const std::string arguments = expert_arguments(*services_.files, args);
+    const std::string arguments = expert_arguments(*services_.files, v.args);
     std::optional<std::string> duration_text;
-    if (duration && !duration->empty()) duration_text = duration_value(*duration);
+    if (v.duration && !v.duration->empty()) duration_text = duration_value(*v.duration);
 
     std::vector<std::string> lines = {
-        "タスク名: " + taskname,
-        "開始日時: " + moment_text(start_date, start_hour, start_minute),
-        trigger_summary_line(trigger_type, interval, delay_num),
+        "タスク名: " + v.taskname,
+        "開始日時: " + moment_text(v.start_date, v.start_hour, v.start_minute),
+        trigger_summary_line(v.trigger_type, v.interval, v.delay_num),
     };
-    if (trigger_type == trigger_daily) lines.push_back("繰り返しの継続期間: " + duration.value_or(""));
-    lines.push_back("プログラム: " + exe);
-    lines.push_back("引数: " + args);
+    if (v.trigger_type == trigger_daily) lines.push_back("繰り返しの継続期間: " + v.duration.value_or(""));
+    lines.push_back("プログラム: " + v.exe);
+    lines.push_back("引数: " + v.args);
     std::optional<std::string> delay;
-    if (trigger_type == trigger_logon) delay = logon_delay_text(delay_num.value_or(""));
+    if (v.trigger_type == trigger_logon) delay = logon_delay_text(v.delay_num.value_or(""));
 
     std::optional<LocalDateTime> end;
-    if (values.expiration_on.value_or(false)) {
-        if (end_date && end_hour && end_minute) end = parse_date_and_time(*end_date, *end_hour, *end_minute);
+    if (v.expiration_on.value_or(false)) {
+        if (v.end_date && v.end_hour && v.end_minute)
+            end = parse_date_and_time(*v.end_date, *v.end_hour, *v.end_minute);
         if (!end) {
             services_.messages->show_error("有効期限を正しく設定してください。");
             return;
         }
-        lines.push_back("有効期限: " + moment_text(*end_date, *end_hour, *end_minute));
+        lines.push_back("有効期限: " + moment_text(*v.end_date, *v.end_hour, *v.end_minute));
     }
-    if (administrator_privileges) lines.push_back("管理者権限: あり");
+    if (v.administrator_privileges) lines.push_back("管理者権限: あり");
 
-    const std::string program = strip_double_quotes(exe);
+    const std::string program = strip_double_quotes(v.exe);
     if (!accept_missing_program(services_, program)) return;
     if (!confirm_summary(services_, join_lines(lines))) return;
 
     register_and_report(services_, cancel_, [&] {
-        return create_task(taskname, program, arguments, trigger_type, administrator_privileges, *start, end, interval,
-                           delay, duration_text);
+        return create_task(v.taskname, ExpertTask{.exe = program,
+                                                  .arguments = arguments,
+                                                  .trigger_type = v.trigger_type,
+                                                  .administrator_privileges = v.administrator_privileges,
+                                                  .start_datetime = *start,
+                                                  .end_datetime = end,
+                                                  .interval = v.interval,
+                                                  .delay = delay,
+                                                  .duration = duration_text});
     });
 }
 

@@ -16,14 +16,22 @@ namespace qm {
 // file, else unchanged.
 std::string expert_arguments(FileSystem& files, const std::string& args);
 
+// A checked expert-mode task: what create_task registers under a name.
+struct ExpertTask {
+    std::string exe;
+    std::string arguments;
+    int trigger_type = trigger_one_time;
+    bool administrator_privileges = false;
+    LocalDateTime start_datetime;
+    std::optional<LocalDateTime> end_datetime;
+    std::optional<std::string> interval;  // daily: "P" + n + "D"
+    std::optional<std::string> delay;     // logon: "PT" + n + "M"
+    std::optional<std::string> duration;  // daily: the repetition's duration
+};
+
 // The definition that the expert variant of create_task registers, every
 // write in registration order.
-TaskDefinition build_expert_definition(const std::string& exe, const std::string& arguments, int trigger_type,
-                                       bool administrator_privileges, const LocalDateTime& start_datetime,
-                                       const std::optional<LocalDateTime>& end_datetime,
-                                       const std::optional<std::string>& interval,
-                                       const std::optional<std::string>& delay,
-                                       const std::optional<std::string>& duration);
+TaskDefinition build_expert_definition(const ExpertTask& task);
 
 // What an expert-mode form holds when its set button is clicked, in the
 // order of the request's inputs. A value that the form does not have is
@@ -63,10 +71,7 @@ public:
     // Registers the task; false when it refused a start in the past or an
     // expiration not later than the start (after its warning). Scheduler
     // failures (qm::Error) pass to the caller.
-    bool create_task(const std::string& taskname, const std::string& exe, const std::string& arguments,
-                     int trigger_type, bool administrator_privileges, const LocalDateTime& start_datetime,
-                     const std::optional<LocalDateTime>& end_datetime, const std::optional<std::string>& interval,
-                     const std::optional<std::string>& delay, const std::optional<std::string>& duration);
+    bool create_task(const std::string& taskname, const ExpertTask& task);
 
 private:
     Services services_;

@@ -633,8 +633,8 @@ TEST(EasyRequest, StartTestAgainstTheClock) {
         prepare(world);
         world.clock.time = c.now;
         EasyTaskRequest request(world.services(), world.counted_cancel());
-        EXPECT_EQ(request.create_task("Backup", "C:\\Tools\\backup.exe", std::nullopt, trigger_one_time, false,
-                                      moment(2021, 3, 5, 10, 5), std::nullopt, std::nullopt),
+        EXPECT_EQ(request.create_task("Backup", {"C:\\Tools\\backup.exe", std::nullopt, trigger_one_time, false,
+                                                 moment(2021, 3, 5, 10, 5), std::nullopt, std::nullopt}),
                   c.accepted);
         EXPECT_EQ(world.clock.reads, 1);
         EXPECT_EQ(world.scheduler.registrations.size(), c.accepted ? 1u : 0u);
@@ -649,8 +649,8 @@ TEST(EasyRequest, CreateTaskLetsSchedulerFailuresThrough) {
     prepare(world);
     world.scheduler.register_failure = "指定されたサービスは存在しません。";
     EasyTaskRequest request(world.services(), world.counted_cancel());
-    EXPECT_THROW(request.create_task("Backup", "C:\\Tools\\backup.exe", std::nullopt, trigger_daily, false,
-                                     moment(2021, 3, 5, 9, 7), std::string("P3D"), std::nullopt),
+    EXPECT_THROW(request.create_task("Backup", {"C:\\Tools\\backup.exe", std::nullopt, trigger_daily, false,
+                                                moment(2021, 3, 5, 9, 7), std::string("P3D"), std::nullopt}),
                  Error);
     EXPECT_TRUE(world.boxes.shown.empty());
 }
@@ -675,8 +675,8 @@ TEST(EasyRequest, CancelMayDestroyTheRequest) {
 }
 
 TEST(EasyDefinition, DailyTriggerWritesInRegistrationOrder) {
-    const TaskDefinition d = build_easy_definition("C:\\Tools\\backup.exe", std::nullopt, trigger_daily, false,
-                                                   moment(2021, 3, 5, 9, 7), std::string("P7D"), std::nullopt);
+    const TaskDefinition d = build_easy_definition({"C:\\Tools\\backup.exe", std::nullopt, trigger_daily, false,
+                                                    moment(2021, 3, 5, 9, 7), std::string("P7D"), std::nullopt});
     const std::vector<PropertyWrite> expected = {
         {TaskObject::trigger, TaskProperty::DaysInterval, 7L},
         {TaskObject::repetition, TaskProperty::Interval, std::string("P7D")},
@@ -699,8 +699,8 @@ TEST(EasyDefinition, DailyTriggerWritesInRegistrationOrder) {
 }
 
 TEST(EasyDefinition, OneTimeWithPrivileges) {
-    const TaskDefinition d = build_easy_definition(shutdown_exe, std::string("-s -f"), trigger_one_time, true,
-                                                   moment(2021, 12, 31, 23, 59), std::nullopt, std::nullopt);
+    const TaskDefinition d = build_easy_definition({shutdown_exe, std::string("-s -f"), trigger_one_time, true,
+                                                    moment(2021, 12, 31, 23, 59), std::nullopt, std::nullopt});
     const std::vector<PropertyWrite> expected = {
         {TaskObject::trigger, TaskProperty::StartBoundary, std::string("2021-12-31T23:59:00")},
         {TaskObject::repetition, TaskProperty::Duration, std::string("P3650D")},
@@ -763,8 +763,8 @@ TEST(EasyDefinition, ScheduleWritesByTriggerType) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TaskDefinition d = build_easy_definition("a.exe", std::string("x"), c.trigger_type, false,
-                                                       moment(2021, 3, 5, 9, 7), c.interval, c.delay);
+        const TaskDefinition d = build_easy_definition(
+            {"a.exe", std::string("x"), c.trigger_type, false, moment(2021, 3, 5, 9, 7), c.interval, c.delay});
         ASSERT_GE(d.writes.size(), c.schedule.size() + 1);
         const std::vector<PropertyWrite> head(d.writes.begin(), d.writes.begin() + c.schedule.size());
         EXPECT_EQ(head, c.schedule);

@@ -432,8 +432,8 @@ TEST(ExpertRequest, CreateTaskRefusalsBeforeTheScheduler) {
         prepare(world);
         world.clock.time = c.now;
         ExpertTaskRequest request(world.services(), world.counted_cancel());
-        const bool accepted = request.create_task("Sync", "C:\\Tools\\sync.exe", "", trigger_logon, false, start, c.end,
-                                                  std::nullopt, std::string("PT5M"), std::nullopt);
+        const bool accepted = request.create_task("Sync", {"C:\\Tools\\sync.exe", "", trigger_logon, false, start,
+                                                           c.end, std::nullopt, std::string("PT5M"), std::nullopt});
         EXPECT_EQ(accepted, c.boxes.empty());
         EXPECT_EQ(world.boxes.shown, c.boxes);
         EXPECT_EQ(world.scheduler.calls.size(), accepted ? 1u : 0u);
@@ -442,8 +442,8 @@ TEST(ExpertRequest, CreateTaskRefusalsBeforeTheScheduler) {
 
 TEST(ExpertDefinition, DailyWithEverythingInRegistrationOrder) {
     const TaskDefinition d =
-        build_expert_definition("C:\\Tools\\sync.exe", "-q", trigger_daily, true, moment(2021, 3, 5, 9, 7),
-                                moment(2021, 12, 31, 9, 7), std::string("P2D"), std::nullopt, std::string("P30D"));
+        build_expert_definition({"C:\\Tools\\sync.exe", "-q", trigger_daily, true, moment(2021, 3, 5, 9, 7),
+                                 moment(2021, 12, 31, 9, 7), std::string("P2D"), std::nullopt, std::string("P30D")});
     const std::vector<PropertyWrite> expected = {
         {TaskObject::trigger, TaskProperty::DaysInterval, 2L},
         {TaskObject::repetition, TaskProperty::Interval, std::string("P2D")},
@@ -470,8 +470,8 @@ TEST(ExpertDefinition, DailyWithEverythingInRegistrationOrder) {
 
 TEST(ExpertDefinition, LogonWithoutExpirationOrDuration) {
     const TaskDefinition d =
-        build_expert_definition("C:\\Tools\\sync.exe", "", trigger_logon, false, moment(2021, 3, 5, 9, 7), std::nullopt,
-                                std::nullopt, std::string("PT30M"), std::nullopt);
+        build_expert_definition({"C:\\Tools\\sync.exe", "", trigger_logon, false, moment(2021, 3, 5, 9, 7),
+                                 std::nullopt, std::nullopt, std::string("PT30M"), std::nullopt});
     const std::vector<PropertyWrite> expected = {
         {TaskObject::trigger, TaskProperty::Delay, std::string("PT30M")},
         {TaskObject::trigger, TaskProperty::StartBoundary, std::string("2021-03-05T09:07:00")},
@@ -501,9 +501,9 @@ TEST(ExpertDefinition, LongDayIntervalsKeepOnlyTheDayInterval) {
     } cases[] = {{"P30D", 30, true}, {"P31D", 31, true}, {"P32D", 32, false}, {"P60D", 60, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.interval);
-        const TaskDefinition d = build_expert_definition("C:\\Tools\\sync.exe", "-q", trigger_daily, false,
-                                                         moment(2021, 3, 5, 9, 7), moment(2021, 12, 31, 9, 7),
-                                                         std::string(c.interval), std::nullopt, std::string("P365D"));
+        const TaskDefinition d = build_expert_definition({"C:\\Tools\\sync.exe", "-q", trigger_daily, false,
+                                                          moment(2021, 3, 5, 9, 7), moment(2021, 12, 31, 9, 7),
+                                                          std::string(c.interval), std::nullopt, std::string("P365D")});
         std::vector<PropertyWrite> expected = {
             {TaskObject::trigger, TaskProperty::DaysInterval, c.days},
             {TaskObject::repetition, TaskProperty::Interval, std::string(c.interval)},

@@ -73,7 +73,7 @@ struct RegistrationCase {
 qm::TaskRegistration easy(const std::string& name, const std::string& exe, const std::optional<std::string>& arguments,
                           int trigger, bool privileges, const std::optional<std::string>& interval,
                           const std::optional<std::string>& delay) {
-    return {name, qm::build_easy_definition(exe, arguments, trigger, privileges, start, interval, delay),
+    return {name, qm::build_easy_definition({exe, arguments, trigger, privileges, start, interval, delay}),
             privileges ? 3 : 0};
 }
 
@@ -82,7 +82,7 @@ qm::TaskRegistration expert(const std::string& name, const std::string& exe, con
                             const std::optional<std::string>& interval, const std::optional<std::string>& delay,
                             const std::optional<std::string>& duration) {
     return {name,
-            qm::build_expert_definition(exe, arguments, trigger, privileges, start, end, interval, delay, duration),
+            qm::build_expert_definition({exe, arguments, trigger, privileges, start, end, interval, delay, duration}),
             privileges ? 3 : 0};
 }
 

@@ -163,22 +163,22 @@ TEST(WineOwnScheduler, WhatWineDoesNotImplementFailsWithWinesOwnText) {
         {"one-time trigger: ITriggerCollection::Create",
          [&] {
              scheduler.register_task({"Wine once",
-                                      qm::build_easy_definition("C:\\windows\\notepad.exe", std::nullopt, 1, false,
-                                                                start, std::nullopt, std::nullopt),
+                                      qm::build_easy_definition({"C:\\windows\\notepad.exe", std::nullopt, 1, false,
+                                                                 start, std::nullopt, std::nullopt}),
                                       0});
          }},
         {"daily trigger: ITrigger::get_Repetition",
          [&] {
              scheduler.register_task({"Wine daily",
-                                      qm::build_expert_definition("C:\\windows\\notepad.exe", "", 2, false, start,
-                                                                  std::nullopt, "P2D", std::nullopt, std::nullopt),
+                                      qm::build_expert_definition({"C:\\windows\\notepad.exe", "", 2, false, start,
+                                                                   std::nullopt, "P2D", std::nullopt, std::nullopt}),
                                       0});
          }},
         {"logon trigger: ITriggerCollection::Create",
          [&] {
              scheduler.register_task({"Wine logon",
-                                      qm::build_easy_definition("C:\\windows\\notepad.exe", std::nullopt, 9, true,
-                                                                start, std::nullopt, "PT5M"),
+                                      qm::build_easy_definition({"C:\\windows\\notepad.exe", std::nullopt, 9, true,
+                                                                 start, std::nullopt, "PT5M"}),
                                       3});
          }},
         {"existence query: IRegisteredTaskCollection::get_Count", [&] { scheduler.task_exists("Wine once"); }},
