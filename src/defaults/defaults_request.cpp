@@ -56,11 +56,7 @@ std::string defaults_summary(const DefaultsRecord& values) {
            "\n" + "引数: " + values.args + "\n" + "管理者権限: " + (values.administrator_privileges ? "True" : "False");
 }
 
-void DefaultsRequest::set_config(const std::string& defaults_file, const std::string& taskname,
-                                 const std::string& filename, const std::string& easy_exe, const std::string& url,
-                                 const std::string& expert_exe, const std::string& args,
-                                 bool administrator_privileges) {
-    DefaultsRecord values{taskname, filename, easy_exe, url, expert_exe, args, administrator_privileges};
+void DefaultsRequest::save_defaults(const std::string& defaults_file, DefaultsRecord values) {
     if (const auto refusal = unreadable_values(values)) {
         services_.messages->show_warning(*refusal);
         return;

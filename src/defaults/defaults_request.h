@@ -22,13 +22,11 @@ public:
     DefaultsRequest(const Services& services, ContentWriter writer = {})
         : services_(services), writer_(std::move(writer)) {}
 
-    // The values as they stand in the page's fields, nothing trimmed, and
-    // the defaults file's path resolved when the page was shown. Ends at the
+    // The record as the page's fields hold it, nothing trimmed, and the
+    // defaults file's path resolved when the page was shown. Ends at the
     // first check that fails or question answered no; a failed save shows
     // an error box with the failure's text and leaves the file as it was.
-    void set_config(const std::string& defaults_file, const std::string& taskname, const std::string& filename,
-                    const std::string& easy_exe, const std::string& url, const std::string& expert_exe,
-                    const std::string& args, bool administrator_privileges);
+    void save_defaults(const std::string& defaults_file, DefaultsRecord values);
 
 private:
     Services services_;

@@ -10,6 +10,7 @@ namespace qm {
 
 namespace {
 
+constexpr int kCaptionX = 10;
 constexpr int kNameRowY = 10;
 constexpr int kStartRowY = 50;
 constexpr int kEntryWidth = 500;
@@ -65,24 +66,38 @@ LocalDateTime TriggerForm::now() { return services().clock->now(); }
 
 // ---------------------------------------------------------------- rows
 
-Label& add_form_title(Container& top, const std::string& text, std::shared_ptr<Image> image) {
-    Label& title = top.add<Label>(Label::Args{.text = text, .image = std::move(image), .font = kTitleFont});
-    title.place(10, 0);
+Label& add_page_title(Container& frame, const std::string& text, std::shared_ptr<Image> image, POINT at) {
+    Label& title = frame.add<Label>(Label::Args{.text = text, .image = std::move(image), .font = kTitleFont});
+    title.place(at.x, at.y);
     return title;
 }
 
-EntryPlus& add_entry_row(Container& frame, std::string caption, const std::string& text, int y) {
-    const std::string name = field_name_of(caption);
-    add_label(frame, std::move(caption), 10, y);
+Label& add_form_title(Container& title_frame, const std::string& text, std::shared_ptr<Image> image) {
+    return add_page_title(title_frame, text, std::move(image), {10, 0});
+}
+
+Label& add_row_caption(Container& frame, std::string caption, int y) {
+    return add_label(frame, std::move(caption), kCaptionX, y);
+}
+
+EntryPlus& add_row_entry(Container& frame, const std::string& caption, const std::string& text, int y,
+                         const EntryRowLayout& layout) {
     EntryPlus& entry = frame.add<EntryPlus>(Entry::Args{.text = text});
-    entry.place(90, y, kEntryWidth, kFieldHeight);
-    entry.set_accessible_name(name);
+    entry.place(kCaptionX + layout.entry.x, y + layout.entry.y, kEntryWidth, kFieldHeight);
+    entry.set_accessible_name(field_name_of(caption));
     return entry;
 }
 
-Button& add_row_button(Container& frame, std::string text, int y, std::function<void()> on_click) {
+EntryPlus& add_entry_row(Container& frame, std::string caption, const std::string& text, int y,
+                         const EntryRowLayout& layout) {
+    add_row_caption(frame, caption, y);
+    return add_row_entry(frame, caption, text, y, layout);
+}
+
+Button& add_row_button(Container& frame, std::string text, int y, std::function<void()> on_click,
+                       const EntryRowLayout& layout) {
     Button& button = frame.add<Button>(Button::Args{.text = std::move(text), .on_click = std::move(on_click)});
-    button.place(600, y - 2);
+    button.place(kCaptionX + layout.button.x, y + layout.button.y);
     return button;
 }
 

@@ -82,18 +82,39 @@ F& add_form_frame(Container& page, const FormFrameCell& cell, Args&&... args) {
     return frame;
 }
 
-// A label of natural size at (x, y) of a form's frame.
+// A label of natural size at (x, y) of a frame or page.
 Label& add_label(Container& frame, std::string text, int x, int y);
 
-// The page title at x 10, y 0 of the top frame: the picture, then the text
-// in the title font.
-Label& add_form_title(Container& top, const std::string& text, std::shared_ptr<Image> image);
+// A page's title at `at`: the picture, then the text in the title font.
+Label& add_page_title(Container& frame, const std::string& text, std::shared_ptr<Image> image, POINT at);
 
-// A row at y: its caption at x 10 and a text entry of 500 x 20 at x 90.
-EntryPlus& add_entry_row(Container& frame, std::string caption, const std::string& text, int y);
+// The page title of a form at x 10, y 0 of its title frame.
+Label& add_form_title(Container& title_frame, const std::string& text, std::shared_ptr<Image> image);
 
-// The button at the end of an entry row at y: at x 600, 2 pixels higher.
-Button& add_row_button(Container& frame, std::string text, int y, std::function<void()> on_click);
+// Where the widgets of an entry row stand, relative to the row's caption at
+// (10, y): the forms put the entry beside the caption, the settings page
+// below it.
+struct EntryRowLayout {
+    POINT entry;   // the text entry of 500 x 20
+    POINT button;  // the button at the row's end, natural size
+};
+inline constexpr EntryRowLayout entry_beside_caption{{80, 0}, {590, -2}};
+inline constexpr EntryRowLayout entry_below_caption{{0, 25}, {510, 23}};
+
+// The caption of a row at (10, y).
+Label& add_row_caption(Container& frame, std::string caption, int y);
+
+// The text entry of a row at y, named for screen readers by the row's caption.
+EntryPlus& add_row_entry(Container& frame, const std::string& caption, const std::string& text, int y,
+                         const EntryRowLayout& layout = entry_beside_caption);
+
+// A row at y: its caption and its text entry.
+EntryPlus& add_entry_row(Container& frame, std::string caption, const std::string& text, int y,
+                         const EntryRowLayout& layout = entry_beside_caption);
+
+// The button at the end of an entry row at y.
+Button& add_row_button(Container& frame, std::string text, int y, std::function<void()> on_click,
+                       const EntryRowLayout& layout = entry_beside_caption);
 
 // The name row at y 10: its label and the task-name entry.
 EntryPlus& add_name_row(Container& fields, const std::string& taskname);

@@ -50,9 +50,9 @@ struct SettingsCase {
 const std::string previous_file =
     R"({"taskname": "old", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": true})";
 
-class SetConfig : public ::testing::TestWithParam<SettingsCase> {};
+class SaveDefaults : public ::testing::TestWithParam<SettingsCase> {};
 
-TEST_P(SetConfig, ChecksAsksAndSaves) {
+TEST_P(SaveDefaults, ChecksAsksAndSaves) {
     const SettingsCase& c = GetParam();
     ScratchFolder folder;
     const std::string defaults_file = folder.file("config_trial_version.json");
@@ -64,8 +64,8 @@ TEST_P(SetConfig, ChecksAsksAndSaves) {
     files.files = existing;
     DefaultsRequest request(Services{.messages = &boxes, .files = &files});
     const Fields& f = c.fields;
-    request.set_config(defaults_file, f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args,
-                       f.administrator_privileges);
+    request.save_defaults(defaults_file, {f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args,
+                                          f.administrator_privileges});
 
     EXPECT_EQ(boxes.shown, c.boxes);
     EXPECT_TRUE(boxes.answers.empty()) << "questions left unasked";
@@ -74,7 +74,7 @@ TEST_P(SetConfig, ChecksAsksAndSaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Clicks, SetConfig,
+    Clicks, SaveDefaults,
     ::testing::Values(
         SettingsCase{
             "every_field_empty",
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Values the defaults file's reader would refuse are not saved: the warning
 // names the field, nothing is asked and the file stays as it was. At the
 // limit, the values are saved and read back.
-TEST(SetConfigChecks, ValuesTheReaderWouldRefuseAreNotSaved) {
+TEST(SaveDefaultsChecks, ValuesTheReaderWouldRefuseAreNotSaved) {
     const std::string longest(max_text_units, 'a');
     const std::string too_long(40000, 'a');
     const std::string wide(max_text_units, '\x01');  // six bytes each in the file
@@ -226,7 +226,7 @@ TEST(SetConfigChecks, ValuesTheReaderWouldRefuseAreNotSaved) {
         fakes::FakeFileSystem files;
         DefaultsRequest request(Services{.messages = &boxes, .files = &files});
         const Fields& f = c.fields;
-        request.set_config(defaults_file, f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args, false);
+        request.save_defaults(defaults_file, {f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args, false});
         if (c.warning) {
             EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::warning, "警告", *c.warning}}));
             EXPECT_EQ(bytes_of(defaults_file), previous_file);
@@ -241,7 +241,7 @@ TEST(SetConfigChecks, ValuesTheReaderWouldRefuseAreNotSaved) {
     }
 }
 
-TEST(SetConfigSave, FailedWriteShowsTheFailureAndKeepsTheFile) {
+TEST(SaveDefaultsSave, FailedWriteShowsTheFailureAndKeepsTheFile) {
     ScratchFolder folder;
     const std::string defaults_file = folder.file("config_trial_version.json");
     testing::put_bytes(defaults_file, previous_file);
@@ -254,7 +254,7 @@ TEST(SetConfigSave, FailedWriteShowsTheFailureAndKeepsTheFile) {
                                 file.write(content.substr(0, 10));
                                 throw Error("ディスクがいっぱいです。");
                             });
-    request.set_config(defaults_file, "new", "", "", "", "", "", false);
+    request.save_defaults(defaults_file, {"new", "", "", "", "", "", false});
 
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].title, "設定内容の確認");
@@ -265,14 +265,14 @@ TEST(SetConfigSave, FailedWriteShowsTheFailureAndKeepsTheFile) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"config_trial_version.json"});
 }
 
-TEST(SetConfigSave, FolderThatCannotBeWrittenNamesThePath) {
+TEST(SaveDefaultsSave, FolderThatCannotBeWrittenNamesThePath) {
     ScratchFolder folder;
     const std::string defaults_file = folder.file("gone/config_trial_version.json");
     FakeMessageBoxes boxes;
     boxes.answers = {true};
     fakes::FakeFileSystem files;
     DefaultsRequest request(Services{.messages = &boxes, .files = &files});
-    request.set_config(defaults_file, "", "", "", "", "", "", false);
+    request.save_defaults(defaults_file, {"", "", "", "", "", "", false});
 
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].kind, BoxKind::error);
@@ -280,15 +280,16 @@ TEST(SetConfigSave, FolderThatCannotBeWrittenNamesThePath) {
     EXPECT_NE(boxes.shown[1].text.find(defaults_file), std::string::npos) << boxes.shown[1].text;
 }
 
-TEST(SetConfigChecks, PathsAreCheckedWithoutTheirQuotesAndTheUrlIsNotAPath) {
+TEST(SaveDefaultsChecks, PathsAreCheckedWithoutTheirQuotesAndTheUrlIsNotAPath) {
     ScratchFolder folder;
     FakeMessageBoxes boxes;
     boxes.answers = {true, true, false};
     fakes::FakeFileSystem files;
     files.files = {"C:\\data\\memo.txt"};
     DefaultsRequest request(Services{.messages = &boxes, .files = &files});
-    request.set_config(folder.file("config_trial_version.json"), "\"n\"", "\"C:\\data\\memo.txt\"", "\"C:\\a\"b.exe",
-                       "https://x/\"", "C:\\\"c\".exe", "\"-a\"", false);
+    request.save_defaults(folder.file("config_trial_version.json"),
+                          {"\"n\"", "\"C:\\data\\memo.txt\"", "\"C:\\a\"b.exe",
+                           "https://x/\"", "C:\\\"c\".exe", "\"-a\"", false});
     EXPECT_EQ(files.queries, (std::vector<std::string>{"C:\\data\\memo.txt", "C:\\ab.exe", "C:\\c.exe"}));
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_EQ(boxes.shown.back(),

@@ -74,10 +74,19 @@ std::vector<Shown> full_page(const DefaultsRecord& r) {
     };
 }
 
-// Positions of the fields among the page's children.
-enum Field { taskname = 2, filename = 4, easy_exe = 7, url = 10, expert_exe = 13, args = 16 };
-constexpr int file_button = 5, app_button = 8, browser_button = 11, program_button = 14, args_button = 17,
-              privileges_check = 18, save_button = 19;
+// The rows by their captions: each row's entry and button come after it.
+using Field = const char*;
+constexpr Field taskname = "●　既定のタスク名 :", filename = "●　かんたんモードの既定のファイル :",
+                easy_exe = "●　かんたんモードの既定のアプリ:", url = "●　かんたんモードの既定のURL :",
+                expert_exe = "●　エキスパートモードの既定のプログラム :", args = "●　エキスパートモードの既定の引数 :";
+// A button: the one after a row's caption, or the one showing a text.
+struct ButtonOf {
+    const char* row = nullptr;
+    const char* text = nullptr;
+};
+constexpr ButtonOf file_button{filename}, app_button{easy_exe}, browser_button{url}, program_button{expert_exe},
+    args_button{args}, save_button{nullptr, "設定する"};
+constexpr char privileges_check[] = "管理者権限で設定する（かんたんモード・エキスパートモード共通）";
 
 // The page in a main window with scripted boxes and dialogs, the real file
 // system, and its resources in a scratch folder.
@@ -107,16 +116,16 @@ protected:
         pump_messages();
     }
 
-    Widget& child(int index) { return *page_->children().at(static_cast<size_t>(index)); }
-    void type(Field field, const std::string& text) { child(field).set_text(text); }
-    std::string field(Field field) { return child(field).text(); }
-    void click(int index) {
-        auto* button = dynamic_cast<Button*>(&child(index));
-        ASSERT_NE(button, nullptr);
-        button->click();
+    Entry& entry(Field field) { return find_after<Entry>(*page_, field); }
+    Button& button(ButtonOf which) {
+        return which.row ? find_after<Button>(*page_, which.row) : find_by_text<Button>(*page_, which.text);
     }
+    CheckButton& check(const char* text) { return find_by_text<CheckButton>(*page_, text); }
+    void type(Field field, const std::string& text) { entry(field).set_text(text); }
+    std::string field(Field field) { return entry(field).text(); }
+    void click(ButtonOf which) { button(which).click(); }
     // Sets or clears the check button as the user's click does.
-    void toggle(int index) { SendMessageW(child(index).hwnd(), BM_CLICK, 0, 0); }
+    void toggle(const char* text) { SendMessageW(check(text).hwnd(), BM_CLICK, 0, 0); }
     // An existing file in the scratch folder, by its full path.
     std::string make_file(const std::string& name) {
         put_bytes(folder.file(name), "x");
@@ -153,27 +162,27 @@ TEST_F(SettingsPageTest, ShowsEveryWidgetOfTheRecordInPlaceAndInOrder) {
     EXPECT_EQ(shown_widgets(*page_), full_page(record));
     EXPECT_EQ(boxes.shown, std::vector<Box>{});
 
-    auto& check = dynamic_cast<CheckButton&>(child(privileges_check));
-    EXPECT_TRUE(check.checked());
-    EXPECT_TRUE(check.enabled());
+    auto& privileges = check(privileges_check);
+    EXPECT_TRUE(privileges.checked());
+    EXPECT_TRUE(privileges.enabled());
 
     // The title is the image and the text in the title font: as wide as the
     // two together, give or take the label's margin.
     const auto image = Image::load_file(folder.file("settings1.png"));
     const int title_text = text_width(" 環境設定", kTitleFont);
     ASSERT_NE(title_text, text_width(" 環境設定", FontSpec{})) << "the fonts must differ for this check";
-    const SIZE title = child(0).natural_size();
+    const SIZE title = find_by_text<Label>(*page_, " 環境設定").natural_size();
     EXPECT_GE(title.cx, image->width() + title_text);
     EXPECT_LE(title.cx, image->width() + title_text + 4);
     EXPECT_GE(title.cy, image->height());
 
     const COLORREF snow = RGB(255, 250, 250);
-    for (int index : {file_button, app_button, browser_button, program_button, args_button}) {
-        const ButtonLook look = look_of(child(index));
-        EXPECT_EQ(look.background, snow) << child(index).text();
-        EXPECT_FALSE(look.red_text) << child(index).text();
+    for (ButtonOf which : {file_button, app_button, browser_button, program_button, args_button}) {
+        const ButtonLook look = look_of(button(which));
+        EXPECT_EQ(look.background, snow) << button(which).text();
+        EXPECT_FALSE(look.red_text) << button(which).text();
     }
-    const ButtonLook save = look_of(child(save_button));
+    const ButtonLook save = look_of(button(save_button));
     EXPECT_EQ(save.background, snow);
     EXPECT_TRUE(save.red_text);
 
@@ -213,7 +222,7 @@ TEST_F(SettingsPageTest, TextsTheFileCannotHoldAreRefusedNamingTheField) {
                                     L"\xDFFF"
                                     L"a"}) {
             show();
-            SetWindowTextW(child(f.field).hwnd(), text);
+            SetWindowTextW(entry(f.field).hwnd(), text);
             boxes.shown.clear();
             boxes.answers = {true, true, true};
             click(save_button);
@@ -231,7 +240,7 @@ TEST_F(SettingsPageTest, TextsTheFileCannotHoldAreRefusedNamingTheField) {
     EXPECT_EQ(bytes_of(defaults_file()), before);
     // A pair is a character like any other.
     show();
-    SetWindowTextW(child(taskname).hwnd(), L"\xD83D\xDE00");
+    SetWindowTextW(entry(taskname).hwnd(), L"\xD83D\xDE00");
     boxes.shown.clear();
     boxes.answers = {true};
     click(save_button);
@@ -244,7 +253,7 @@ TEST_F(SettingsPageTest, EveryFieldEmptySavesTheAllEmptyFile) {
     show();
     for (Field f : {taskname, filename, easy_exe, url, expert_exe, args}) type(f, "");
     toggle(privileges_check);
-    ASSERT_FALSE(dynamic_cast<CheckButton&>(child(privileges_check)).checked());
+    ASSERT_FALSE(check(privileges_check).checked());
 
     boxes.answers = {true};
     click(save_button);
@@ -459,13 +468,13 @@ TEST_F(SettingsPageTest, EveryShowingRebuildsFromTheFile) {
     toggle(privileges_check);
     show();  // the page in front, shown again
     EXPECT_EQ(shown_widgets(*page_), full_page(record));
-    EXPECT_FALSE(dynamic_cast<CheckButton&>(child(privileges_check)).checked());
+    EXPECT_FALSE(check(privileges_check).checked());
 
     // A change made by hand shows at the next showing.
     write_defaults(defaults_file(), DefaultsRecord{"by hand", "", "", "", "", "", true});
     show();
     EXPECT_EQ(field(taskname), "by hand");
-    EXPECT_TRUE(dynamic_cast<CheckButton&>(child(privileges_check)).checked());
+    EXPECT_TRUE(check(privileges_check).checked());
 }
 
 TEST_F(SettingsPageTest, ButtonsOnTheRightFillTheirFieldsAndStartTheBrowser) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -73,6 +74,57 @@ inline std::vector<Shown> shown_widgets(const Container& page) {
                           h == child->scale(natural.cy) ? -1 : unscale(h, dpi)});
     }
     return result;
+}
+
+// Every widget below `root`, depth first, each before its children, in the
+// order of creation.
+inline std::vector<Widget*> widgets_below(const Container& root) {
+    std::vector<Widget*> result;
+    for (const auto& child : root.children()) {
+        result.push_back(child.get());
+        if (const auto* inner = dynamic_cast<const Container*>(child.get())) {
+            for (Widget* w : widgets_below(*inner)) result.push_back(w);
+        }
+    }
+    return result;
+}
+
+// How a test finds a widget: by the text it shows (a button, a label, a
+// check button, a group frame), or as the first widget of its type after a
+// row's caption (the entry of a row, the row's button). The `nth` match
+// counts from 0. A widget that is not there fails the test.
+template <class W = Widget>
+W& find_by_text(const Container& root, const std::string& text, int nth = 0) {
+    for (Widget* w : widgets_below(root)) {
+        if (auto* typed = dynamic_cast<W*>(w); typed && w->text() == text && nth-- == 0) return *typed;
+    }
+    throw std::runtime_error("no " + std::string(typeid(W).name()) + " shows \"" + text + "\"");
+}
+
+template <class W = Widget>
+W& find_after(const Container& root, const std::string& caption, int nth = 0) {
+    bool past_caption = false;
+    for (Widget* w : widgets_below(root)) {
+        if (!past_caption) {
+            past_caption = dynamic_cast<Label*>(w) && w->text() == caption;
+            continue;
+        }
+        if (auto* typed = dynamic_cast<W*>(w); typed && nth-- == 0) return *typed;
+    }
+    throw std::runtime_error("no " + std::string(typeid(W).name()) + " after the caption \"" + caption + "\"");
+}
+
+// The container that holds a widget.
+inline Container& holder_of(const Container& root, const Widget& widget) {
+    for (Widget* w : widgets_below(root)) {
+        if (auto* c = dynamic_cast<Container*>(w)) {
+            for (const auto& child : c->children())
+                if (child.get() == &widget) return *c;
+        }
+    }
+    for (const auto& child : root.children())
+        if (child.get() == &widget) return const_cast<Container&>(root);
+    throw std::runtime_error("the widget is not below the root");
 }
 
 // The size of a text in a font at 96 DPI.
