@@ -1,7 +1,7 @@
 #include "pages/easy_chooser_win.h"
 
 #include "pages/easy_forms_win.h"
-#include "toolkit/fonts_win.h"
+#include "pages/form_rows_win.h"
 
 namespace qm {
 
@@ -41,11 +41,10 @@ EasyChooser::EasyChooser(PageHost& host, ResourceResolver resolve)
 void EasyChooser::create_widgets() {
     // Every showing starts from a freshly built page.
     clear();
-    button1 = button2 = button3 = nullptr;
+    fields_ = {};
     auto kind = std::make_shared<IntVar>(1);
 
-    add<Label>(Label::Args{.text = " タスクの作成（かんたんモード）", .image = easy_img, .font = kTitleFont})
-        .place(10, 10);
+    add_page_title(*this, " タスクの作成（かんたんモード）", easy_img, {10, 10});
     PageHost& h = host();
     add<Button>(Button::Args{.text = "エキスパートモードに切り替える",
                              .image = doctor_img,
@@ -68,14 +67,15 @@ void EasyChooser::create_widgets() {
     }
 
     add<Label>(Label::Args{.text = "②タスクの種類を選択してください。", .fg = colors::red}).place(10, 150);
-    button1 = &add<Button>(Button::Args{.text = "日毎", .on_click = [this, kind] { open_daily_form(kind->get()); }});
-    button1->place(20, kTriggerY);
-    button2 =
+    fields_.daily =
+        &add<Button>(Button::Args{.text = "日毎", .on_click = [this, kind] { open_daily_form(kind->get()); }});
+    fields_.daily->place(20, kTriggerY);
+    fields_.one_time =
         &add<Button>(Button::Args{.text = "1回限り", .on_click = [this, kind] { open_one_time_form(kind->get()); }});
-    button2->place(130, kTriggerY);
-    button3 = &add<Button>(
+    fields_.one_time->place(130, kTriggerY);
+    fields_.logon = &add<Button>(
         Button::Args{.text = "ユーザーのログオン時", .on_click = [this, kind] { open_logon_form(kind->get()); }});
-    button3->place(240, kTriggerY);
+    fields_.logon->place(240, kTriggerY);
 }
 
 void EasyChooser::open_daily_form(int kind) {
@@ -91,11 +91,11 @@ void EasyChooser::open_logon_form(int kind) {
 }
 
 void EasyChooser::enable_button() {
-    if (button3) button3->set_enabled(true);
+    if (fields_.logon) fields_.logon->set_enabled(true);
 }
 
 void EasyChooser::disable_button() {
-    if (button3) button3->set_enabled(false);
+    if (fields_.logon) fields_.logon->set_enabled(false);
 }
 
 }  // namespace qm

@@ -30,12 +30,15 @@ public:
     void enable_button();
     void disable_button();
 
-    // The trigger buttons of the newest build.
-    Button* button1 = nullptr;
-    Button* button2 = nullptr;
-    Button* button3 = nullptr;
-
 private:
+    // The trigger buttons of the newest build.
+    struct Fields {
+        Button* daily = nullptr;
+        Button* one_time = nullptr;
+        Button* logon = nullptr;
+    };
+
+    Fields fields_;
     ResourceResolver resolve_;
     std::shared_ptr<Image> easy_img;
     std::shared_ptr<Image> doctor_img;

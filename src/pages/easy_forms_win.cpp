@@ -8,7 +8,7 @@ namespace qm {
 
 namespace {
 
-constexpr FormFrameCell kTopFrame{.row = 0, .width = 780, .height = 30, .pady = 5};
+constexpr FormFrameCell kTitleFrame{.row = 0, .width = 780, .height = 30, .pady = 5};
 constexpr FormFrameCell kFieldFrame{.row = 1, .width = 780, .height = 130, .pady = 5};
 constexpr FormFrameCell kButtonFrame{.row = 2, .width = 780, .height = 450, .pady = 10};
 constexpr int kTargetRowY = 90;
@@ -28,7 +28,7 @@ const char* kind_name(int kind) {
 }
 
 EasyForm::EasyForm(PageHost& host, int kind, ResourceResolver resolve)
-    : TriggerForm(host, std::move(resolve)), kind_(kind) {
+    : TriggerForm(host, std::move(resolve)), kind_(kind), request_(services(), [this] { cancel(); }) {
     easy_img = Image::load_file(resource("easy.png"));
 }
 
@@ -38,85 +38,82 @@ void EasyForm::set_task(const EasyTaskValues& values) {
     // cancelled, is ignored.
     if (handler_running() || cancelled()) return;
     const HandlerScope running(*this);
-    if (!request_) request_ = std::make_unique<EasyTaskRequest>(services(), [this] { cancel(); });
-    request_->set_task(values);
+    request_.set_task(values);
 }
 
 void EasyForm::build(const EasyFormLayout& layout) {
     clear();
-    Frame& top = add_form_frame<Frame>(*this, kTopFrame);
+    fields_ = {};
+    trigger_type_ = layout.trigger_type;
+    Frame& title_frame = add_form_frame<Frame>(*this, kTitleFrame);
     Frame& fields = add_form_frame<Frame>(*this, kFieldFrame);
     Frame& buttons = add_form_frame<Frame>(*this, kButtonFrame);
 
     const std::optional<DefaultsRecord> record = read_defaults();
     if (!record) return;
-    const bool administrator_privileges = record->administrator_privileges;
+    fields_.administrator_privileges = record->administrator_privileges;
 
-    EntryPlus& name_text = add_name_row(fields, record->taskname);
-    const StartRow start_row =
-        add_start_row(fields, layout.start_row, start_moment(now()), host().page_parent().hwnd());
+    fields_.taskname = &add_name_row(fields, record->taskname);
+    fields_.start_row = add_start_row(fields, layout.start_row, start_moment(now()), host().page_parent().hwnd());
 
     // The target row of the kind; kinds 4 and 5 have none.
     Services& s = services();
-    const int kind = kind_;
-    auto add_target = [&fields](const char* caption, const std::string& text) -> EntryPlus& {
-        return add_entry_row(fields, caption, text, kTargetRowY);
-    };
-    auto add_target_button = [&fields](const char* text, std::function<void()> action) {
-        add_row_button(fields, text, kTargetRowY, std::move(action));
-    };
-    EntryPlus* file_text = nullptr;
-    EntryPlus* exe_file_name_text = nullptr;
-    EntryPlus* url_text = nullptr;
-    switch (kind) {
+    switch (kind_) {
     case task_open_file: {
-        EntryPlus& entry = add_target("ファイル :", record->filename);
-        add_target_button("ファイルを開く", [&s, &entry] { file_dialog(*s.dialogs, setter_of(entry)); });
-        file_text = &entry;
+        EntryPlus& entry = add_entry_row(fields, "ファイル :", record->filename, kTargetRowY);
+        add_row_button(fields, "ファイルを開く", kTargetRowY,
+                       [&s, &entry] { file_dialog(*s.dialogs, setter_of(entry)); });
+        fields_.target = &entry;
         break;
     }
     case task_open_application: {
-        EntryPlus& entry = add_target("アプリ :", record->easy_exe);
-        add_target_button("アプリを開く", [&s, &entry] { exe_file_dialog(*s.dialogs, setter_of(entry)); });
-        exe_file_name_text = &entry;
+        EntryPlus& entry = add_entry_row(fields, "アプリ :", record->easy_exe, kTargetRowY);
+        add_row_button(fields, "アプリを開く", kTargetRowY,
+                       [&s, &entry] { exe_file_dialog(*s.dialogs, setter_of(entry)); });
+        fields_.target = &entry;
         break;
     }
     case task_open_web_site:
-        url_text = &add_target("URL :", record->url);
-        add_target_button("既定のブラウザを開く", [&s] { start_default_browser(*s.launcher, *s.messages); });
+        fields_.target = &add_entry_row(fields, "URL :", record->url, kTargetRowY);
+        add_row_button(fields, "既定のブラウザを開く", kTargetRowY,
+                       [&s] { start_default_browser(*s.launcher, *s.messages); });
         break;
     default: break;
     }
 
-    add_form_title(top, layout.title_prefix + "（かんたんモード\u3000" + kind_name(kind) + "）", easy_img);
-    auto text_of = [](const EntryPlus* entry) -> std::optional<std::string> {
-        if (!entry) return std::nullopt;
-        return entry->text();
-    };
-    const int trigger_type = layout.trigger_type;
+    add_form_title(title_frame, layout.title_prefix + "（かんたんモード\u3000" + kind_name(kind_) + "）", easy_img);
     add_set_and_cancel(
         buttons, kButtonsY,
-        [this, kind, trigger_type, administrator_privileges, &name_text, file_text, exe_file_name_text, url_text,
-         start_row, text_of] {
-            if (!accept_field_texts(*services().messages, {{&name_text, "タスクの名前"},
-                                                           {file_text, "ファイル"},
-                                                           {exe_file_name_text, "アプリ"},
-                                                           {url_text, "URL"}}))
+        [this] {
+            const char* target = kind_ == task_open_file          ? "ファイル"
+                                 : kind_ == task_open_application ? "アプリ"
+                                                                  : "URL";
+            if (!accept_field_texts(*services().messages, {{fields_.taskname, "タスクの名前"}, {fields_.target, target}}))
                 return;
-            set_task(EasyTaskValues{.kind = kind,
-                                    .taskname = name_text.text(),
-                                    .filename = text_of(file_text),
-                                    .exe = text_of(exe_file_name_text),
-                                    .url = text_of(url_text),
-                                    .administrator_privileges = administrator_privileges,
-                                    .trigger_type = trigger_type,
-                                    .interval = start_row.interval_text(),
-                                    .start_date = start_row.start_date(),
-                                    .start_hour = start_row.start_hour(),
-                                    .start_minute = start_row.start_minute(),
-                                    .delay_num = start_row.delay_num()});
+            set_task(values());
         },
         [this] { cancel(); });
+}
+
+EasyTaskValues EasyForm::values() const {
+    // The target of the kind; the others are absent.
+    auto target_of = [this](int kind) -> std::optional<std::string> {
+        if (kind_ != kind || !fields_.target) return std::nullopt;
+        return fields_.target->text();
+    };
+    const StartRow& start = fields_.start_row;
+    return EasyTaskValues{.kind = kind_,
+                          .taskname = fields_.taskname->text(),
+                          .filename = target_of(task_open_file),
+                          .exe = target_of(task_open_application),
+                          .url = target_of(task_open_web_site),
+                          .administrator_privileges = fields_.administrator_privileges,
+                          .trigger_type = trigger_type_,
+                          .interval = start.interval_text(),
+                          .start_date = start.start_date(),
+                          .start_hour = start.start_hour(),
+                          .start_minute = start.start_minute(),
+                          .delay_num = start.delay_num()};
 }
 
 void DailyEasyForm::create_widgets() {

@@ -23,6 +23,9 @@ public:
     // qm::Error naming it, and no form is made.
     EasyForm(PageHost& host, int kind, ResourceResolver resolve = {});
 
+    // What the fields hold now, for the request.
+    EasyTaskValues values() const;
+
     // The handler of "タスクを設定する": hands the values to the form's
     // request, one request for the form's life.
     virtual void set_task(const EasyTaskValues& values);
@@ -41,9 +44,19 @@ protected:
     void build(const EasyFormLayout& layout);
 
 private:
+    // The widgets of the build and what it took from the defaults record.
+    struct Fields {
+        EntryPlus* taskname = nullptr;
+        EntryPlus* target = nullptr;  // the file, application or web address of kinds 1 to 3
+        StartRow start_row;
+        bool administrator_privileges = false;
+    };
+
     int kind_;
+    int trigger_type_ = 0;
     std::shared_ptr<Image> easy_img;
-    std::unique_ptr<EasyTaskRequest> request_;  // made at the first click, one per form
+    Fields fields_;
+    EasyTaskRequest request_;
 };
 
 class DailyEasyForm : public EasyForm {

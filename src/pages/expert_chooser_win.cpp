@@ -4,7 +4,6 @@
 
 #include "pages/expert_forms_win.h"
 #include "toolkit/controls_win.h"
-#include "toolkit/fonts_win.h"
 #include "winhelpers/resource_path_win.h"
 
 namespace qm {
@@ -17,8 +16,7 @@ ExpertChooser::ExpertChooser(PageHost& host, ResourceResolver resolve)
 
 void ExpertChooser::create_widgets() {
     clear();
-    add<Label>(Label::Args{.text = " タスクの作成（エキスパートモード）", .image = doctor_img, .font = kTitleFont})
-        .place(10, 10);
+    add_page_title(*this, " タスクの作成（エキスパートモード）", doctor_img, {10, 10});
 
     add<Button>(
         Button::Args{.text = "かんたんモードに切り替える",

@@ -72,139 +72,123 @@ ExpertForm::ExpertForm(PageHost& host, ResourceResolver resolve)
       doctor_img(Image::load_file(resource("doctor1.png"))),
       request_(services(), [this] { cancel(); }) {}
 
-void ExpertForm::forget_widgets() {
-    name_text = exe_file_name_text = args_text = nullptr;
-    start_row = StartRow{};
-    combobox_duration = nullptr;
-    checkbutton_expiration = checkbutton_administrator_privileges = nullptr;
-    var_checkbutton_expiration.reset();
-    expiration_date_label = expiration_hour_label = expiration_min_label = nullptr;
-    expiration_date_button = nullptr;
-    expiration_hour_spinbox = expiration_min_spinbox = nullptr;
-    var_administrator_privileges.reset();
-    title_frame = button_frame = nullptr;
-    settings_group = details_group = nullptr;
-}
-
 void ExpertForm::build(const ExpertFormLayout& layout) {
     clear();
-    forget_widgets();
+    fields_ = {};
     trigger_type_ = layout.trigger_type;
 
-    title_frame = &add_form_frame<Frame>(*this, FormFrameCell{0, kFrameWidth, 30, 5});
-    settings_group =
-        &add_form_frame<GroupFrame>(*this, FormFrameCell{1, kFrameWidth, 180, 5}, GroupFrame::Args{.text = "設定"});
-    details_group = &add_form_frame<GroupFrame>(*this, FormFrameCell{2, kFrameWidth, layout.details_height, 5},
-                                                GroupFrame::Args{.text = "詳細設定"});
-    button_frame = &add_form_frame<Frame>(*this, FormFrameCell{3, kFrameWidth, layout.buttons_height, 10});
+    Frame& title_frame = add_form_frame<Frame>(*this, FormFrameCell{0, kFrameWidth, 30, 5});
+    GroupFrame& settings =
+        add_form_frame<GroupFrame>(*this, FormFrameCell{1, kFrameWidth, 180, 5}, GroupFrame::Args{.text = "設定"});
+    GroupFrame& details = add_form_frame<GroupFrame>(*this, FormFrameCell{2, kFrameWidth, layout.details_height, 5},
+                                                     GroupFrame::Args{.text = "詳細設定"});
+    Frame& button_frame = add_form_frame<Frame>(*this, FormFrameCell{3, kFrameWidth, layout.buttons_height, 10});
 
     const std::optional<DefaultsRecord> record = read_defaults();
     if (!record) return;
-    var_administrator_privileges = std::make_shared<BoolVar>(record->administrator_privileges);
+    fields_.administrator_privileges = std::make_shared<BoolVar>(record->administrator_privileges);
 
-    add_form_title(*title_frame, layout.title, doctor_img);
+    add_form_title(title_frame, layout.title, doctor_img);
 
     // Both moments come from one reading of the clock.
     const LocalDateTime reading = now();
     const LocalDateTime expiration = expiration_moment(reading);
-    name_text = &add_name_row(*settings_group, record->taskname);
-    start_row = add_start_row(*settings_group, layout.start_row, start_moment(reading), host().page_parent().hwnd());
+    fields_.taskname = &add_name_row(settings, record->taskname);
+    fields_.start_row = add_start_row(settings, layout.start_row, start_moment(reading), host().page_parent().hwnd());
 
     Services& s = services();
-    GroupFrame& settings = *settings_group;
     EntryPlus& exe = add_entry_row(settings, "プログラム :", record->expert_exe, 90);
     add_row_button(settings, "プログラムを開く", 90, [&s, &exe] { exe_file_dialog(*s.dialogs, setter_of(exe)); });
-    exe_file_name_text = &exe;
+    fields_.exe = &exe;
     EntryPlus& args = add_entry_row(settings, "引数 :", record->args, 130);
     add_row_button(settings, "ファイルを開いて引数に設定", 130,
                    [&s, &args] { file_dialog(*s.dialogs, setter_of(args)); });
-    args_text = &args;
+    fields_.args = &args;
 
-    GroupFrame& details = *details_group;
     if (layout.duration_row) {
         const std::string caption = "繰り返しの継続期間 :";
         add_label(details, caption, 10, 10);
-        combobox_duration = &details.add<ComboBox>(
+        fields_.duration = &details.add<ComboBox>(
             ComboBox::Args{.values = kDurationLabels, .current = static_cast<int>(kDurationLabels.size()) - 1});
-        combobox_duration->place(130, 10, 80, kFieldHeight);
-        combobox_duration->set_accessible_name(field_name_of(caption));
+        fields_.duration->place(130, 10, 80, kFieldHeight);
+        fields_.duration->set_accessible_name(field_name_of(caption));
     }
-    if (layout.expiration_y) add_expiration_row(*layout.expiration_y, layout.expiration_picker_y, expiration);
-    checkbutton_administrator_privileges = &details.add<CheckButton>(CheckButton::Args{
-        .text = "管理者権限で設定する（※必要時のみチェック）", .variable = var_administrator_privileges});
-    checkbutton_administrator_privileges->place(10, layout.privileges_y);
+    if (layout.expiration_y) add_expiration_row(details, *layout.expiration_y, layout.expiration_picker_y, expiration);
+    details
+        .add<CheckButton>(CheckButton::Args{.text = "管理者権限で設定する（※必要時のみチェック）",
+                                            .variable = fields_.administrator_privileges})
+        .place(10, layout.privileges_y);
 
     add_set_and_cancel(
-        *button_frame, 10,
+        button_frame, 10,
         [this] {
-            if (!accept_field_texts(
-                    *services().messages,
-                    {{name_text, "タスクの名前"}, {exe_file_name_text, "プログラム"}, {args_text, "引数"}}))
+            if (!accept_field_texts(*services().messages,
+                                    {{fields_.taskname, "タスクの名前"}, {fields_.exe, "プログラム"}, {fields_.args, "引数"}}))
                 return;
             set_task(values());
         },
         [this] { cancel(); });
 }
 
-void ExpertForm::add_expiration_row(int check_y, int picker_y, const LocalDateTime& expiration) {
-    GroupFrame& details = *details_group;
-    var_checkbutton_expiration = std::make_shared<BoolVar>(false);
-    checkbutton_expiration =
-        &details.add<CheckButton>(CheckButton::Args{.text = "有効期限 :", .variable = var_checkbutton_expiration});
-    checkbutton_expiration->place(10, check_y);
-    var_checkbutton_expiration->listen([this] { apply_expiration_check(); });
+void ExpertForm::add_expiration_row(GroupFrame& details, int check_y, int picker_y, const LocalDateTime& expiration) {
+    fields_.expiration_on = std::make_shared<BoolVar>(false);
+    CheckButton& check =
+        details.add<CheckButton>(CheckButton::Args{.text = "有効期限 :", .variable = fields_.expiration_on});
+    check.place(10, check_y);
+    fields_.expiration_on->listen([this] { apply_expiration_check(); });
 
     // The six controls start disabled, 2 pixels below the check button.
     const int y = check_y + 2;
-    expiration_date_label = &add_label(details, date_text(expiration), 90, y);
-    Label& date = *expiration_date_label;
+    fields_.expiration_date_label = &add_label(details, date_text(expiration), 90, y);
+    Label& date = *fields_.expiration_date_label;
     const HWND master = host().page_parent().hwnd();
-    expiration_date_button =
+    fields_.expiration_date_button =
         &details.add<Button>(Button::Args{.text = "日付選択", .on_click = [master, &date, expiration, picker_y] {
                                               open_date_picker(master, date, expiration, kExpirationPickerX, picker_y);
                                           }});
-    expiration_date_button->place(165, y, -1, kFieldHeight);
-    expiration_hour_spinbox = &add_two_digit_spin(details, 23, expiration.hour, 240, y);
-    expiration_hour_label = &add_label(details, "時", 265, y);
-    expiration_min_spinbox = &add_two_digit_spin(details, 59, expiration.minute, 285, y);
-    expiration_min_label = &add_label(details, "分", 312, y);
-    name_date_and_time(date, expiration_hour_spinbox, expiration_min_spinbox,
-                       field_name_of(checkbutton_expiration->text()));
+    fields_.expiration_date_button->place(165, y, -1, kFieldHeight);
+    fields_.expiration_hour_spinbox = &add_two_digit_spin(details, 23, expiration.hour, 240, y);
+    fields_.expiration_hour_label = &add_label(details, "時", 265, y);
+    fields_.expiration_min_spinbox = &add_two_digit_spin(details, 59, expiration.minute, 285, y);
+    fields_.expiration_min_label = &add_label(details, "分", 312, y);
+    name_date_and_time(date, fields_.expiration_hour_spinbox, fields_.expiration_min_spinbox,
+                       field_name_of(check.text()));
     for (Widget* control : expiration_controls()) control->set_enabled(false);
 }
 
 std::array<Widget*, 6> ExpertForm::expiration_controls() const {
-    return {expiration_date_label, expiration_date_button, expiration_hour_spinbox,
-            expiration_hour_label, expiration_min_spinbox, expiration_min_label};
+    return {fields_.expiration_date_label, fields_.expiration_date_button, fields_.expiration_hour_spinbox,
+            fields_.expiration_hour_label, fields_.expiration_min_spinbox, fields_.expiration_min_label};
 }
 
 void ExpertForm::apply_expiration_check() {
-    if (!var_checkbutton_expiration) return;
+    if (!fields_.expiration_on) return;
     const std::array<Widget*, 6> controls = expiration_controls();
     if (std::find(controls.begin(), controls.end(), nullptr) != controls.end()) return;
-    const bool on = var_checkbutton_expiration->get();
+    const bool on = fields_.expiration_on->get();
     for (Widget* control : controls) control->set_enabled(on);
 }
 
 ExpertTaskValues ExpertForm::values() const {
+    const Fields& f = fields_;
     ExpertTaskValues v;
-    v.taskname = name_text->text();
-    v.exe = exe_file_name_text->text();
-    v.args = args_text->text();
-    v.administrator_privileges = var_administrator_privileges->get();
+    v.taskname = f.taskname->text();
+    v.exe = f.exe->text();
+    v.args = f.args->text();
+    v.administrator_privileges = f.administrator_privileges->get();
     v.trigger_type = trigger_type_;
-    v.interval = start_row.interval_text();
-    v.start_date = start_row.start_date();
-    v.start_hour = start_row.start_hour();
-    v.start_minute = start_row.start_minute();
-    if (var_checkbutton_expiration) {
-        v.expiration_on = var_checkbutton_expiration->get();
-        v.end_date = expiration_date_label->text();
-        v.end_hour = expiration_hour_spinbox->text();
-        v.end_minute = expiration_min_spinbox->text();
+    v.interval = f.start_row.interval_text();
+    v.start_date = f.start_row.start_date();
+    v.start_hour = f.start_row.start_hour();
+    v.start_minute = f.start_row.start_minute();
+    if (f.expiration_on) {
+        v.expiration_on = f.expiration_on->get();
+        v.end_date = f.expiration_date_label->text();
+        v.end_hour = f.expiration_hour_spinbox->text();
+        v.end_minute = f.expiration_min_spinbox->text();
     }
-    v.delay_num = start_row.delay_num();
-    if (combobox_duration) v.duration = combobox_duration->value();
+    v.delay_num = f.start_row.delay_num();
+    if (f.duration) v.duration = f.duration->value();
     return v;
 }
 

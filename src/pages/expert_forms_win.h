@@ -44,48 +44,41 @@ public:
     // Switches the six expiration controls on or off with the check button;
     // their texts stay as they are.
     void apply_expiration_check();
-    // The values the set button hands to the request, read now.
+    // What the fields hold now, for the request.
     ExpertTaskValues values() const;
-    // The set button's action.
+    // The handler of "タスクを設定する".
     void set_task(const ExpertTaskValues& values);
-
-    // The form's widgets, absent before the build and in a form whose
-    // defaults could not be read.
-    EntryPlus* name_text = nullptr;
-    EntryPlus* exe_file_name_text = nullptr;
-    EntryPlus* args_text = nullptr;
-    StartRow start_row;  // date_label, hour_spinbox, min_spinbox and the combo box
-    ComboBox* combobox_duration = nullptr;
-    CheckButton* checkbutton_expiration = nullptr;
-    CheckButton* checkbutton_administrator_privileges = nullptr;
-
-    std::shared_ptr<BoolVar> var_checkbutton_expiration;
-    Label* expiration_date_label = nullptr;
-    Button* expiration_date_button = nullptr;
-    SpinBox* expiration_hour_spinbox = nullptr;
-    Label* expiration_hour_label = nullptr;
-    SpinBox* expiration_min_spinbox = nullptr;
-    Label* expiration_min_label = nullptr;
-    std::shared_ptr<BoolVar> var_administrator_privileges;
-
-    // The four frames, stacked in the page's grid.
-    Frame* title_frame = nullptr;
-    GroupFrame* settings_group = nullptr;
-    GroupFrame* details_group = nullptr;
-    Frame* button_frame = nullptr;
 
 protected:
     // The whole build of a form, from its layout.
     void build(const ExpertFormLayout& layout);
 
 private:
-    void forget_widgets();
-    void add_expiration_row(int check_y, int picker_y, const LocalDateTime& expiration);
+    // The widgets of the build; absent before it, in a form whose defaults
+    // could not be read, and where the form lacks them.
+    struct Fields {
+        EntryPlus* taskname = nullptr;
+        EntryPlus* exe = nullptr;
+        EntryPlus* args = nullptr;
+        StartRow start_row;
+        ComboBox* duration = nullptr;
+        std::shared_ptr<BoolVar> expiration_on;
+        Label* expiration_date_label = nullptr;
+        Button* expiration_date_button = nullptr;
+        SpinBox* expiration_hour_spinbox = nullptr;
+        Label* expiration_hour_label = nullptr;
+        SpinBox* expiration_min_spinbox = nullptr;
+        Label* expiration_min_label = nullptr;
+        std::shared_ptr<BoolVar> administrator_privileges;
+    };
+
+    void add_expiration_row(GroupFrame& details, int check_y, int picker_y, const LocalDateTime& expiration);
     // Date label, date button, hour spin box, "時", minute spin box, "分".
     std::array<Widget*, 6> expiration_controls() const;
 
     std::shared_ptr<Image> doctor_img;
     int trigger_type_ = 0;
+    Fields fields_;
     ExpertTaskRequest request_;
 };
 

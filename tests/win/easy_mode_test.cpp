@@ -63,11 +63,12 @@ public:
     std::vector<EasyTaskValues> handed;
 };
 
-enum Trigger { daily = 1, one_time = 2, logon = 3 };  // the chooser's button1 to button3
+enum Trigger { daily = 1, one_time = 2, logon = 3 };
 
-// Positions of the chooser's widgets among its children.
-constexpr size_t kModeButton = 1;
-constexpr size_t kFirstRadio = 3;
+// The chooser's buttons by their texts.
+constexpr const char* kTriggerTexts[] = {"", "日毎", "1回限り", "ユーザーのログオン時"};
+constexpr const char* kKindTexts[] = {"", "ファイルを開く", "アプリを開く", "WEBサイトを開く", "シャットダウン", "再起動"};
+constexpr char kModeButton[] = "エキスパートモードに切り替える";
 
 // The parts of a form's tables that the tests compose.
 std::vector<Shown> name_row(const std::string& taskname) {
@@ -181,10 +182,10 @@ protected:
     Application& app() { return *app_; }
     EasyChooser& chooser() { return *chooser_; }
     RadioButton& radio(int kind) {
-        return dynamic_cast<RadioButton&>(*chooser_->children().at(kFirstRadio + static_cast<size_t>(kind) - 1));
+        return find_by_text<RadioButton>(*chooser_, kKindTexts[kind]);
     }
     Button& trigger_button(Trigger trigger) {
-        return *(trigger == daily ? chooser_->button1 : trigger == one_time ? chooser_->button2 : chooser_->button3);
+        return find_by_text<Button>(*chooser_, kTriggerTexts[trigger]);
     }
     // Chooses the kind and clicks the trigger button, as the user does; the
     // form in front afterwards, if the click made one.
@@ -218,21 +219,22 @@ private:
     EasyChooser* chooser_ = nullptr;
 };
 
-// A form's frames and the widgets in each.
-Container& frame(Page& form, size_t index) { return dynamic_cast<Container&>(*form.children().at(index)); }
-Widget& field(Page& form, size_t index) { return *frame(form, 1).children().at(index); }
-Button& set_button(Page& form) { return dynamic_cast<Button&>(*frame(form, 2).children().at(0)); }
-Button& cancel_button(Page& form) { return dynamic_cast<Button&>(*frame(form, 2).children().at(1)); }
+// A form's widgets by caption or text, and its frames by what they hold.
+Button& set_button(Page& form) { return find_by_text<Button>(form, "タスクを設定する"); }
+Button& cancel_button(Page& form) { return find_by_text<Button>(form, "キャンセル"); }
+Container& field_frame(Page& form) { return holder_of(form, find_by_text<Label>(form, "タスクの名前 :")); }
+Container& button_frame(Page& form) { return holder_of(form, set_button(form)); }
 
-// The field-frame widgets by name, in any form.
-Widget& named(Page& form, const std::string& text_before) {
-    // The widget right after the label of this text.
-    const auto& children = frame(form, 1).children();
-    for (size_t i = 0; i + 1 < children.size(); ++i)
-        if (kind_of(*children[i]) == "label" && children[i]->text() == text_before) return *children[i + 1];
-    ADD_FAILURE() << "no widget after " << text_before;
-    return *children.front();
-}
+// The widget right after the label of this text.
+Widget& named(Page& form, const std::string& text_before) { return find_after<Widget>(form, text_before); }
+
+// The start row: the date label, its button, the hour and the minute.
+Label& start_date(Page& form) { return find_after<Label>(form, "開始日時 :"); }
+Button& date_button(Page& form) { return find_after<Button>(form, "開始日時 :"); }
+SpinBox& start_hour(Page& form) { return find_after<SpinBox>(form, "開始日時 :"); }
+SpinBox& start_minute(Page& form) { return find_after<SpinBox>(form, "開始日時 :", 1); }
+// The daily form's day interval.
+ComboBox& interval(Page& form) { return find_after<ComboBox>(form, "設定内容:"); }
 
 TEST_F(EasyMode, ChooserShowsItsTableWithTheFirstKindChosenAndEveryTriggerOffered) {
     const std::vector<Shown> expected = {
@@ -253,10 +255,10 @@ TEST_F(EasyMode, ChooserShowsItsTableWithTheFirstKindChosenAndEveryTriggerOffere
     for (int kind = 1; kind <= 5; ++kind) EXPECT_EQ(radio(kind).checked(), kind == 1) << kind;
     for (Trigger t : {daily, one_time, logon}) EXPECT_TRUE(trigger_button(t).enabled()) << t;
     const COLORREF snow = RGB(255, 250, 250);
-    for (size_t index : {kModeButton, size_t{9}, size_t{10}, size_t{11}}) {
-        const ButtonLook look = look_of(*chooser().children().at(index));
-        EXPECT_EQ(look.background, snow) << index;
-        EXPECT_FALSE(look.red_text) << index;
+    for (const char* text : {kModeButton, kTriggerTexts[1], kTriggerTexts[2], kTriggerTexts[3]}) {
+        const ButtonLook look = look_of(find_by_text<Button>(chooser(), text));
+        EXPECT_EQ(look.background, snow) << text;
+        EXPECT_FALSE(look.red_text) << text;
     }
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -312,7 +314,7 @@ TEST_F(EasyMode, ArrowKeysChooseTheNextOrPreviousKind) {
 TEST_F(EasyMode, SwitchingToExpertModeAndBackResetsTheChooser) {
     radio(4).select();
     ASSERT_FALSE(trigger_button(logon).enabled());
-    dynamic_cast<Button&>(*chooser().children().at(kModeButton)).click();
+    find_by_text<Button>(chooser(), kModeButton).click();
     EXPECT_EQ(app().front_page(), app().expert_chooser.get());
     // Back through the menu "タスク(T)", first item.
     HMENU tasks = GetSubMenu(GetMenu(app().hwnd()), 1);
@@ -358,23 +360,27 @@ TEST_F(EasyMode, EveryFormAndKindShowsItsTables) {
         // the top one as high as the title with its picture where that is
         // higher than 30.
         ASSERT_EQ(form->children().size(), 3u);
-        const RECT title = rect_in_parent(*frame(*form, 0).children().at(0));
+        Label& title_label = find_by_text<Label>(*form, c.title);
+        Container& title_frame = holder_of(*form, title_label);
+        Container* const frames[] = {&title_frame, &field_frame(*form), &button_frame(*form)};
+        const RECT title = rect_in_parent(title_label);
         const int grown = std::max(30, unscale(title.bottom, form->dpi())) - 30;
         const RECT expected_frames[] = {
             {10, 5, 790, 35 + grown}, {10, 45 + grown, 790, 175 + grown}, {10, 190 + grown, 790, 640 + grown}};
         for (size_t i = 0; i < 3; ++i) {
-            const RECT r = rect_in_parent(frame(*form, i));
+            ASSERT_EQ(&holder_of(*form, *frames[i]), form) << "frame " << i << " stands on the page";
+            const RECT r = rect_in_parent(*frames[i]);
             const RECT& e = expected_frames[i];
             EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
                       (std::vector<LONG>{form->scale(e.left), form->scale(e.top), form->scale(e.right),
                                          form->scale(e.bottom)}))
                 << "frame " << i;
         }
-        EXPECT_EQ(shown_widgets(frame(*form, 0)), (std::vector<Shown>{{"label", c.title, 10, 0, -1, -1}}));
-        EXPECT_EQ(shown_widgets(frame(*form, 1)),
+        EXPECT_EQ(shown_widgets(title_frame), (std::vector<Shown>{{"label", c.title, 10, 0, -1, -1}}));
+        EXPECT_EQ(shown_widgets(field_frame(*form)),
                   join(join(name_row(kDefaults.taskname), start_row(c.trigger, "2031/04/05", "9", "7")),
                        target_row(c.kind, kDefaults)));
-        EXPECT_EQ(shown_widgets(frame(*form, 2)), set_and_cancel);
+        EXPECT_EQ(shown_widgets(button_frame(*form)), set_and_cancel);
         const ButtonLook set_look = look_of(set_button(*form));
         EXPECT_TRUE(set_look.red_text);
         EXPECT_EQ(set_look.background, RGB(255, 250, 250));
@@ -391,7 +397,7 @@ TEST_F(EasyMode, EveryFormAndKindShowsItsTables) {
 TEST_F(EasyMode, TabMovesThroughTheFieldsInTheOrderOfTheTables) {
     EasyForm* form = open(3, logon);
     ASSERT_NE(form, nullptr);
-    Container& fields = frame(*form, 1);
+    Container& fields = field_frame(*form);
     std::vector<HWND> tab_order;
     HWND first = GetNextDlgTabItem(fields.hwnd(), nullptr, FALSE);
     for (HWND h = first; h && (tab_order.empty() || h != first); h = GetNextDlgTabItem(fields.hwnd(), h, FALSE))
@@ -422,13 +428,13 @@ TEST_F(EasyMode, FormStartsOneMinuteAfterTheClockReading) {
         EasyForm* form = open(2, one_time);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(clock.reads, 1);
-        EXPECT_EQ(field(*form, 4).text(), c.date);
-        EXPECT_EQ(field(*form, 6).text(), c.hour);
-        EXPECT_EQ(field(*form, 8).text(), c.minute);
+        EXPECT_EQ(start_date(*form).text(), c.date);
+        EXPECT_EQ(start_hour(*form).text(), c.hour);
+        EXPECT_EQ(start_minute(*form).text(), c.minute);
         // Time passing does not reach an open form.
         clock.time = moment(2035, 1, 1, 1, 1);
         pump_messages();
-        EXPECT_EQ(field(*form, 4).text(), c.date);
+        EXPECT_EQ(start_date(*form).text(), c.date);
         cancel_button(*form).click();
         pump_messages();
     }
@@ -444,7 +450,7 @@ TEST_F(EasyMode, SetButtonHandsTheFormsValuesAtTheClick) {
     {
         SCOPED_TRACE("daily, kind 2: file and URL absent although the defaults hold them; 15 days");
         auto& form = recording<DailyEasyForm>(2);
-        dynamic_cast<ComboBox&>(field(form, 3)).set_current(14);
+        interval(form).set_current(14);
         set_button(form).click();
         EXPECT_EQ(form.handed, (std::vector<EasyTaskValues>{{.kind = 2,
                                                              .taskname = "名前",
@@ -466,8 +472,8 @@ TEST_F(EasyMode, SetButtonHandsTheFormsValuesAtTheClick) {
         named(form, "タスクの名前 :").set_text("  空白も ");
         named(form, "URL :").set_text("ここ https://example.org/ へ");
         named(form, "開始日時 :").set_text("not a date");  // the date label, passed as it stands
-        field(form, 6).set_text(" 07");
-        field(form, 8).set_text("");
+        start_hour(form).set_text(" 07");
+        start_minute(form).set_text("");
         set_button(form).click();
         set_button(form).click();
         const EasyTaskValues expected{.kind = 3,
@@ -514,8 +520,8 @@ TEST_F(EasyMode, SpinBoxesWrapAndComboBoxesListOneToSixty) {
     clock.time = moment(2031, 4, 5, 23, 58, 0);
     EasyForm* form = open(1, logon);
     ASSERT_NE(form, nullptr);
-    auto& hour = dynamic_cast<SpinBox&>(field(*form, 6));
-    auto& minute = dynamic_cast<SpinBox&>(field(*form, 8));
+    auto& hour = start_hour(*form);
+    auto& minute = start_minute(*form);
     // Two digits fit beside the arrows.
     for (SpinBox* spin : {&hour, &minute}) {
         RECT client{};
@@ -544,16 +550,16 @@ TEST_F(EasyMode, TargetButtonsFillTheirEntriesOrStartTheBrowser) {
     dialogs.choices = {"C:/data/picked.txt", std::nullopt, "D:/apps/tool.exe"};
     EasyForm* file_form = open(1, daily);
     ASSERT_NE(file_form, nullptr);
-    dynamic_cast<Button&>(field(*file_form, 14)).click();
+    find_after<Button>(*file_form, "ファイル :").click();
     EXPECT_EQ(named(*file_form, "ファイル :").text(), "C:\\data\\picked.txt");
-    dynamic_cast<Button&>(field(*file_form, 14)).click();  // cancelled
+    find_after<Button>(*file_form, "ファイル :").click();  // cancelled
     EXPECT_EQ(named(*file_form, "ファイル :").text(), "C:\\data\\picked.txt");
     cancel_button(*file_form).click();
     pump_messages();
 
     EasyForm* app_form = open(2, one_time);
     ASSERT_NE(app_form, nullptr);
-    dynamic_cast<Button&>(field(*app_form, 12)).click();
+    find_after<Button>(*app_form, "アプリ :").click();
     EXPECT_EQ(named(*app_form, "アプリ :").text(), "D:\\apps\\tool.exe");
     EXPECT_EQ(dialogs.asked,
               (std::vector<FileFilter>{FileFilter::any_file, FileFilter::any_file, FileFilter::programs}));
@@ -562,7 +568,7 @@ TEST_F(EasyMode, TargetButtonsFillTheirEntriesOrStartTheBrowser) {
 
     EasyForm* url_form = open(3, logon);
     ASSERT_NE(url_form, nullptr);
-    dynamic_cast<Button&>(field(*url_form, 15)).click();
+    find_after<Button>(*url_form, "URL :").click();
     EXPECT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(named(*url_form, "URL :").text(), kDefaults.url);
     EXPECT_TRUE(boxes.shown.empty());
@@ -638,8 +644,8 @@ TEST_F(EasyMode, DatePickerOpensAtTheStartMonthAlsoAfterAPick) {
     clock.time = moment(2031, 1, 31, 23, 59, 30);  // starts 2031/02/01
     EasyForm* form = open(1, daily);
     ASSERT_NE(form, nullptr);
-    Widget& date_label = field(*form, 6);
-    auto& date_button = dynamic_cast<Button&>(field(*form, 7));
+    Widget& date_label = start_date(*form);
+    auto& date_button = qm::date_button(*form);
     ASSERT_EQ(date_label.text(), "2031/02/01");
 
     date_button.click();
@@ -663,12 +669,12 @@ TEST_F(EasyMode, DatePickerOpensAtTheStartMonthAlsoAfterAPick) {
 
 // Each form opens the picker at its own offsets from the main window.
 TEST_F(EasyMode, DatePickerOpensAtTheFormsOffsets) {
-    const std::tuple<Trigger, size_t, int> cases[] = {{daily, 7, 380}, {one_time, 5, 290}, {logon, 5, 290}};
-    for (const auto& [trigger, button, x] : cases) {
+    const std::pair<Trigger, int> cases[] = {{daily, 380}, {one_time, 290}, {logon, 290}};
+    for (const auto& [trigger, x] : cases) {
         SCOPED_TRACE(x);
         EasyForm* form = open(2, trigger);
         ASSERT_NE(form, nullptr);
-        dynamic_cast<Button&>(field(*form, button)).click();
+        date_button(*form).click();
         DatePicker* picker = open_picker();
         ASSERT_NE(picker, nullptr);
         pump_messages();
@@ -704,7 +710,8 @@ TEST_F(EasyMode, FormWithoutADefaultsRecordShowsOnlyItsEmptyFrames) {
         EasyForm* form = open(1, daily);
         ASSERT_NE(form, nullptr);
         ASSERT_EQ(form->children().size(), 3u);
-        for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(frame(*form, i).children().empty()) << i;
+        for (const auto& frame : form->children())
+            EXPECT_TRUE(dynamic_cast<Container&>(*frame).children().empty());
         ASSERT_EQ(boxes.shown.size(), 1u);
         if (c.missing_box) {
             EXPECT_EQ(boxes.shown[0], missing_defaults);
@@ -899,7 +906,7 @@ TEST_F(EasyModeRoads, EachKindAndTriggerFromTheChooserToTheStoredTask) {
     };
     const TriggerPart triggers[] = {
         {daily,
-         [](EasyForm& f) { dynamic_cast<ComboBox&>(field(f, 3)).set_current(14); },
+         [](EasyForm& f) { interval(f).set_current(14); },
          "15日毎",
          {{"Triggers/CalendarTrigger/ScheduleByDay/DaysInterval", "15"},
           {"Triggers/CalendarTrigger/StartBoundary", "2031-04-05T09:07:00"}}},

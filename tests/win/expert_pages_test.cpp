@@ -90,12 +90,7 @@ protected:
     Application& app() { return *app_; }
     ExpertChooser& chooser() { return *chooser_; }
 
-    Button& chooser_button(const std::string& text) {
-        for (const auto& child : chooser_->children())
-            if (auto* button = dynamic_cast<Button*>(child.get()); button && button->text() == text) return *button;
-        ADD_FAILURE() << "no button " << text;
-        throw std::runtime_error("no button");
-    }
+    Button& chooser_button(const std::string& text) { return find_by_text<Button>(*chooser_, text); }
 
     // Clicks the trigger button of the chooser; the form in front, if one came.
     ExpertForm* open(Trigger trigger) {
@@ -121,7 +116,78 @@ private:
     ExpertChooser* chooser_ = nullptr;
 };
 
-Widget& child(const Container& frame, size_t index) { return *frame.children().at(index); }
+// A form's widgets as the user finds them: by their captions and texts.
+// Absent where the form lacks them or before its build.
+struct StartWidgets {
+    ComboBox* interval = nullptr;
+    Label* date_label = nullptr;
+    SpinBox* hour_spinbox = nullptr;
+    SpinBox* min_spinbox = nullptr;
+    ComboBox* delay = nullptr;
+};
+struct FormWidgets {
+    Entry* name_text = nullptr;
+    Entry* exe_file_name_text = nullptr;
+    Entry* args_text = nullptr;
+    StartWidgets start_row;
+    ComboBox* combobox_duration = nullptr;
+    CheckButton* checkbutton_expiration = nullptr;
+    CheckButton* checkbutton_administrator_privileges = nullptr;
+    Label* expiration_date_label = nullptr;
+    Button* expiration_date_button = nullptr;
+    SpinBox* expiration_hour_spinbox = nullptr;
+    Label* expiration_hour_label = nullptr;
+    SpinBox* expiration_min_spinbox = nullptr;
+    Label* expiration_min_label = nullptr;
+    Button* set_button = nullptr;
+    Button* cancel_button = nullptr;
+    // The four frames, by what they hold.
+    Container* title_frame = nullptr;
+    GroupFrame* settings_group = nullptr;
+    GroupFrame* details_group = nullptr;
+    Container* button_frame = nullptr;
+};
+
+FormWidgets widgets(const Container& form) {
+    FormWidgets w;
+    w.name_text = widget_after<Entry>(form, "タスクの名前 :");
+    w.exe_file_name_text = widget_after<Entry>(form, "プログラム :");
+    w.args_text = widget_after<Entry>(form, "引数 :");
+    w.start_row.interval = widget_after<ComboBox>(form, "設定内容 :");
+    if (w.start_row.interval && !widget_by_text<Label>(form, "日毎")) w.start_row.interval = nullptr;
+    w.start_row.date_label = widget_after<Label>(form, "開始日時 :");
+    w.start_row.hour_spinbox = widget_after<SpinBox>(form, "開始日時 :");
+    w.start_row.min_spinbox = widget_after<SpinBox>(form, "開始日時 :", 1);
+    w.start_row.delay = widget_after<ComboBox>(form, "ユーザーのログオンから :");
+    w.combobox_duration = widget_after<ComboBox>(form, "繰り返しの継続期間 :");
+    w.checkbutton_expiration = widget_by_text<CheckButton>(form, "有効期限 :");
+    w.checkbutton_administrator_privileges =
+        widget_by_text<CheckButton>(form, "管理者権限で設定する（※必要時のみチェック）");
+    if (w.checkbutton_expiration) {
+        w.expiration_date_label = widget_after<Label>(form, "有効期限 :");
+        w.expiration_date_button = widget_after<Button>(form, "有効期限 :");
+        w.expiration_hour_spinbox = widget_after<SpinBox>(form, "有効期限 :");
+        w.expiration_hour_label = widget_after<Label>(form, "有効期限 :", 1);
+        w.expiration_min_spinbox = widget_after<SpinBox>(form, "有効期限 :", 1);
+        w.expiration_min_label = widget_after<Label>(form, "有効期限 :", 2);
+    }
+    w.set_button = widget_by_text<Button>(form, "タスクを設定する");
+    w.cancel_button = widget_by_text<Button>(form, "キャンセル");
+    w.settings_group = widget_by_text<GroupFrame>(form, "設定");
+    w.details_group = widget_by_text<GroupFrame>(form, "詳細設定");
+    // The plain frames: the one above the groups holds the title, the one
+    // below them the buttons.
+    std::vector<Container*> plain;
+    for (const auto& child : form.children()) {
+        auto* frame = dynamic_cast<Container*>(child.get());
+        if (frame && !dynamic_cast<GroupFrame*>(frame)) plain.push_back(frame);
+    }
+    if (!plain.empty()) {
+        w.title_frame = plain.front();
+        w.button_frame = plain.back();
+    }
+    return w;
+}
 
 void click(Widget& widget) {
     auto* button = dynamic_cast<Button*>(&widget);
@@ -138,18 +204,19 @@ void toggle(Widget& check) { SendMessageW(check.hwnd(), BM_CLICK, 0, 0); }
 std::vector<Shown> shown_inside(const Container& frame) {
     std::vector<Shown> shown = shown_widgets(frame);
     const POINT origin = frame.content_origin();
-    for (size_t i = 0; i < shown.size(); ++i) {
-        Shown& w = shown[i];
-        w.x -= origin.x;
-        w.y -= origin.y;
-        if (const auto* spin = dynamic_cast<const SpinBox*>(frame.children()[i].get())) {
+    auto w = shown.begin();
+    for (const auto& child : frame.children()) {
+        w->x -= origin.x;
+        w->y -= origin.y;
+        if (const auto* spin = dynamic_cast<const SpinBox*>(child.get())) {
             RECT field{}, arrows{};
             GetWindowRect(spin->hwnd(), &field);
             GetWindowRect(spin->updown(), &arrows);
             EXPECT_EQ(arrows.left, field.right) << "the arrows stand right of the field";
             const int whole = static_cast<int>(arrows.right - field.left);
-            w.width = whole == spin->scale(spin->natural_size().cx) ? -1 : whole * 96 / spin->dpi();
+            w->width = whole == spin->scale(spin->natural_size().cx) ? -1 : whole * 96 / spin->dpi();
         }
+        ++w;
     }
     return shown;
 }
@@ -168,14 +235,14 @@ TEST_F(ExpertPages, ChooserShowsItsTableAndLooksTheSameOnEveryShow) {
     EXPECT_EQ(shown_widgets(chooser()), table);
     // The title and the mode switch show their pictures beside the text.
     const auto doctor = Image::load_file(folder.file("doctor1.png"));
-    EXPECT_GE(child(chooser(), 0).natural_size().cx,
+    EXPECT_GE(find_by_text<Label>(chooser(), " タスクの作成（エキスパートモード）").natural_size().cx,
               doctor->width() + text_width(" タスクの作成（エキスパートモード）", kTitleFont));
     const auto easy = Image::load_file(folder.file("easy.png"));
-    EXPECT_GE(child(chooser(), 1).natural_size().cx,
+    EXPECT_GE(chooser_button("かんたんモードに切り替える").natural_size().cx,
               easy->width() + text_width("かんたんモードに切り替える", FontSpec{}));
-    for (size_t i : {1u, 3u, 4u, 5u}) {
-        EXPECT_EQ(look_of(child(chooser(), i)).background, RGB(255, 250, 250)) << child(chooser(), i).text();
-        EXPECT_TRUE(child(chooser(), i).enabled());
+    for (const char* text : {"かんたんモードに切り替える", "日毎", "1回限り", "ユーザーのログオン時"}) {
+        EXPECT_EQ(look_of(chooser_button(text)).background, RGB(255, 250, 250)) << text;
+        EXPECT_TRUE(chooser_button(text).enabled());
     }
 
     app().show_page(app().permanent_page(PermanentPage::settings));
@@ -361,22 +428,26 @@ TEST_F(ExpertPages, EachFormMatchesItsTables) {
         chooser().host().show_page(chooser());
         ExpertForm* form = open(t.trigger);
         ASSERT_NE(form, nullptr);
-        const RECT title = rect_in_parent(*form->title_frame->children().at(0));
+        const FormWidgets w = widgets(*form);
+        ASSERT_NE(w.title_frame, nullptr);
+        const RECT title = rect_in_parent(find_by_text<Label>(*w.title_frame, t.top.at(0).text));
         const int top_height = std::max(30, unscale(title.bottom, form->dpi()));
         EXPECT_EQ(shown_widgets(*form), frames_of(t, top_height));
         const SIZE sizes[] = {{780, top_height}, {780, 180}, {780, t.details_height}, {780, t.buttons_height}};
+        const Container* const frames[] = {w.title_frame, w.settings_group, w.details_group, w.button_frame};
         for (size_t i = 0; i < 4; ++i) {
-            const RECT r = rect_in_parent(child(*form, i));
+            ASSERT_NE(frames[i], nullptr) << "frame " << i;
+            const RECT r = rect_in_parent(*frames[i]);
             EXPECT_EQ(r.right - r.left, sizes[i].cx) << "frame " << i;
             EXPECT_EQ(r.bottom - r.top, sizes[i].cy) << "frame " << i;
         }
-        EXPECT_EQ(shown_widgets(*form->title_frame), t.top);
-        EXPECT_EQ(shown_inside(*form->settings_group), t.settings);
-        EXPECT_EQ(shown_inside(*form->details_group), t.details);
-        EXPECT_EQ(shown_widgets(*form->button_frame), t.buttons);
+        EXPECT_EQ(shown_widgets(*widgets(*form).title_frame), t.top);
+        EXPECT_EQ(shown_inside(*widgets(*form).settings_group), t.settings);
+        EXPECT_EQ(shown_inside(*widgets(*form).details_group), t.details);
+        EXPECT_EQ(shown_widgets(*widgets(*form).button_frame), t.buttons);
 
         // The inner area of a group frame begins below its caption.
-        for (const GroupFrame* group : {form->settings_group, form->details_group}) {
+        for (const GroupFrame* group : {widgets(*form).settings_group, widgets(*form).details_group}) {
             const int caption = text_size(group->text(), kCaptionFont).cy;
             EXPECT_GE(group->content_origin().y, caption) << group->text();
             EXPECT_LE(group->content_origin().y, caption + 6) << group->text();
@@ -384,9 +455,9 @@ TEST_F(ExpertPages, EachFormMatchesItsTables) {
 
         // Push buttons on snow; only the set button writes in red.
         std::vector<Widget*> buttons;
-        for (const Container* frame :
-             {static_cast<const Container*>(form->settings_group), static_cast<const Container*>(form->details_group),
-              static_cast<const Container*>(form->button_frame)})
+        for (const Container* frame : {static_cast<const Container*>(widgets(*form).settings_group),
+                                       static_cast<const Container*>(widgets(*form).details_group),
+                                       static_cast<const Container*>(widgets(*form).button_frame)})
             for (const auto& w : frame->children())
                 if (dynamic_cast<Button*>(w.get())) buttons.push_back(w.get());
         for (Widget* button : buttons) {
@@ -426,7 +497,7 @@ TEST_F(ExpertPages, TabMovesThroughTheFormInTheOrderOfItsTablesPassingOverGreyed
                                           "button タスクを設定する",
                                           "button キャンセル"};
     EXPECT_EQ(tab_order(), off);
-    toggle(*form->checkbutton_expiration);
+    toggle(*widgets(*form).checkbutton_expiration);
     std::vector<std::string> on = off;
     on.insert(on.begin() + 11, {"button 日付選択", "spin 9", "spin 7"});
     EXPECT_EQ(tab_order(), on);
@@ -457,8 +528,8 @@ TEST_F(ExpertPages, WithoutTheDefaultsAFormKeepsItsFourFramesAndTheCaptions) {
             }
             EXPECT_EQ(boxes.shown[0].kind, BoxKind::error);
             EXPECT_EQ(shown_widgets(*form), frames_of(t, 30)) << "no title: the top frame as asked";
-            for (size_t i = 0; i < 4; ++i)
-                EXPECT_TRUE(dynamic_cast<const Container&>(child(*form, i)).children().empty()) << "frame " << i;
+            for (const auto& frame : form->children())
+                EXPECT_TRUE(dynamic_cast<const Container&>(*frame).children().empty()) << frame->text();
             EXPECT_EQ(app().front_page(), form) << "the empty form stays in front";
         }
     }
@@ -469,18 +540,18 @@ TEST_F(ExpertPages, FileButtonsWriteTheChosenPathIntoTheirOwnEntry) {
     write_defaults(DefaultsRecord{"t", "", "", "", "C:\\old.exe", "old", false});
     ExpertForm* form = open(Trigger::logon);
     ASSERT_NE(form, nullptr);
-    Widget& program_button = child(*form->settings_group, 15);
-    Widget& args_button = child(*form->settings_group, 18);
+    Widget& program_button = find_after<Button>(*form, "プログラム :");
+    Widget& args_button = find_after<Button>(*form, "引数 :");
     ASSERT_EQ(program_button.text(), "プログラムを開く");
     ASSERT_EQ(args_button.text(), "ファイルを開いて引数に設定");
     dialogs.choices = {"C:/Tools/new.exe", std::nullopt, "C:/data/a b.txt"};
     click(program_button);
-    EXPECT_EQ(form->exe_file_name_text->text(), "C:\\Tools\\new.exe");
+    EXPECT_EQ(widgets(*form).exe_file_name_text->text(), "C:\\Tools\\new.exe");
     click(program_button);
-    EXPECT_EQ(form->exe_file_name_text->text(), "C:\\Tools\\new.exe") << "a cancel changes nothing";
+    EXPECT_EQ(widgets(*form).exe_file_name_text->text(), "C:\\Tools\\new.exe") << "a cancel changes nothing";
     click(args_button);
-    EXPECT_EQ(form->args_text->text(), "C:\\data\\a b.txt");
-    EXPECT_EQ(form->exe_file_name_text->text(), "C:\\Tools\\new.exe");
+    EXPECT_EQ(widgets(*form).args_text->text(), "C:\\data\\a b.txt");
+    EXPECT_EQ(widgets(*form).exe_file_name_text->text(), "C:\\Tools\\new.exe");
     EXPECT_EQ(dialogs.asked,
               (std::vector<FileFilter>{FileFilter::programs, FileFilter::programs, FileFilter::any_file}));
 }
@@ -494,33 +565,34 @@ TEST_F(ExpertPages, ExpirationControlsFollowTheCheckButtonAndKeepTheirTexts) {
         chooser().host().show_page(chooser());
         ExpertForm* form = open(trigger);
         ASSERT_NE(form, nullptr);
-        ASSERT_NE(form->checkbutton_expiration, nullptr);
-        Widget* controls[] = {form->expiration_date_label, form->expiration_date_button, form->expiration_hour_spinbox,
-                              form->expiration_hour_label, form->expiration_min_spinbox, form->expiration_min_label};
+        ASSERT_NE(widgets(*form).checkbutton_expiration, nullptr);
+        Widget* controls[] = {widgets(*form).expiration_date_label,   widgets(*form).expiration_date_button,
+                              widgets(*form).expiration_hour_spinbox, widgets(*form).expiration_hour_label,
+                              widgets(*form).expiration_min_spinbox,  widgets(*form).expiration_min_label};
         const auto states = [&] {
             std::vector<bool> on;
             for (Widget* w : controls) on.push_back(w->enabled());
-            on.push_back(IsWindowEnabled(form->expiration_hour_spinbox->updown()) != FALSE);
-            on.push_back(IsWindowEnabled(form->expiration_min_spinbox->updown()) != FALSE);
+            on.push_back(IsWindowEnabled(widgets(*form).expiration_hour_spinbox->updown()) != FALSE);
+            on.push_back(IsWindowEnabled(widgets(*form).expiration_min_spinbox->updown()) != FALSE);
             return on;
         };
         const std::vector<bool> all_off(8, false), all_on(8, true);
 
-        EXPECT_FALSE(form->checkbutton_expiration->checked());
-        EXPECT_TRUE(form->checkbutton_expiration->enabled());
+        EXPECT_FALSE(widgets(*form).checkbutton_expiration->checked());
+        EXPECT_TRUE(widgets(*form).checkbutton_expiration->enabled());
         EXPECT_EQ(states(), all_off) << "greyed after the build, arrows included";
 
-        toggle(*form->checkbutton_expiration);
-        EXPECT_TRUE(form->var_checkbutton_expiration->get());
+        toggle(*widgets(*form).checkbutton_expiration);
+        EXPECT_TRUE(widgets(*form).checkbutton_expiration->checked());
         EXPECT_EQ(states(), all_on);
-        form->expiration_hour_spinbox->step(1);
-        form->expiration_min_spinbox->set_text("45");
-        EXPECT_EQ(form->expiration_hour_spinbox->text(), "10");
+        widgets(*form).expiration_hour_spinbox->step(1);
+        widgets(*form).expiration_min_spinbox->set_text("45");
+        EXPECT_EQ(widgets(*form).expiration_hour_spinbox->text(), "10");
 
-        toggle(*form->checkbutton_expiration);
-        EXPECT_FALSE(form->var_checkbutton_expiration->get());
+        toggle(*widgets(*form).checkbutton_expiration);
+        EXPECT_FALSE(widgets(*form).checkbutton_expiration->checked());
         EXPECT_EQ(states(), all_off);
-        EXPECT_TRUE(form->checkbutton_expiration->enabled());
+        EXPECT_TRUE(widgets(*form).checkbutton_expiration->enabled());
         // Off, the texts stay and still go to the request.
         const ExpertTaskValues off = form->values();
         EXPECT_EQ(off.expiration_on, false);
@@ -528,11 +600,11 @@ TEST_F(ExpertPages, ExpirationControlsFollowTheCheckButtonAndKeepTheirTexts) {
         EXPECT_EQ(off.end_hour, "10");
         EXPECT_EQ(off.end_minute, "45");
 
-        toggle(*form->checkbutton_expiration);
+        toggle(*widgets(*form).checkbutton_expiration);
         EXPECT_EQ(states(), all_on);
-        EXPECT_EQ(form->expiration_date_label->text(), "2032/04/05");
-        EXPECT_EQ(form->expiration_hour_spinbox->text(), "10");
-        EXPECT_EQ(form->expiration_min_spinbox->text(), "45");
+        EXPECT_EQ(widgets(*form).expiration_date_label->text(), "2032/04/05");
+        EXPECT_EQ(widgets(*form).expiration_hour_spinbox->text(), "10");
+        EXPECT_EQ(widgets(*form).expiration_min_spinbox->text(), "45");
     }
 }
 
@@ -563,9 +635,9 @@ TEST_F(ExpertPages, ExpirationDateButtonOpensThePickerAtTheExpirationMonthBeside
         chooser().host().show_page(chooser());
         ExpertForm* form = open(c.trigger);
         ASSERT_NE(form, nullptr);
-        toggle(*form->checkbutton_expiration);
+        toggle(*widgets(*form).checkbutton_expiration);
         for (int round = 0; round < 2; ++round) {
-            click(*form->expiration_date_button);
+            click(*widgets(*form).expiration_date_button);
             pump_messages();
             DatePicker* picker = open_picker();
             ASSERT_NE(picker, nullptr);
@@ -580,9 +652,9 @@ TEST_F(ExpertPages, ExpirationDateButtonOpensThePickerAtTheExpirationMonthBeside
             pump_messages();
             EXPECT_EQ(open_picker(), nullptr);
         }
-        EXPECT_EQ(form->expiration_date_label->text(), "2032/05/30");
+        EXPECT_EQ(widgets(*form).expiration_date_label->text(), "2032/05/30");
         EXPECT_EQ(form->values().end_date, "2032/05/30");
-        EXPECT_EQ(form->start_row.date_label->text(), "2031/04/05") << "the start date is another label";
+        EXPECT_EQ(widgets(*form).start_row.date_label->text(), "2031/04/05") << "the start date is another label";
     }
 }
 
@@ -593,8 +665,9 @@ TEST_F(ExpertPages, DisabledLabelsAskToBeRepainted) {
     ASSERT_NE(form, nullptr);
     app().show_window();  // only a window on screen collects areas to repaint
     pump_messages();
-    toggle(*form->checkbutton_expiration);
-    for (Label* label : {form->expiration_date_label, form->expiration_hour_label, form->expiration_min_label}) {
+    toggle(*widgets(*form).checkbutton_expiration);
+    for (Label* label : {widgets(*form).expiration_date_label, widgets(*form).expiration_hour_label,
+                         widgets(*form).expiration_min_label}) {
         ValidateRect(label->hwnd(), nullptr);
         label->set_enabled(false);
         RECT update{};
@@ -609,9 +682,8 @@ TEST_F(ExpertPages, OneTimeFormHasNoExpirationAndTheSwitchDoesNothingThere) {
     write_defaults(DefaultsRecord{});
     ExpertForm* form = open(Trigger::one_time);
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->var_checkbutton_expiration, nullptr);
-    EXPECT_EQ(form->checkbutton_expiration, nullptr);
-    EXPECT_EQ(form->expiration_date_label, nullptr);
+    EXPECT_EQ(widgets(*form).checkbutton_expiration, nullptr);
+    EXPECT_EQ(widgets(*form).expiration_date_label, nullptr);
     EXPECT_NO_FATAL_FAILURE(form->apply_expiration_check());
 }
 
@@ -696,15 +768,15 @@ TEST_F(ExpertPages, SetButtonHandsOverWhatTheFormShows) {
         {"daily as built", Trigger::daily, [](ExpertForm&) {}, daily_default},
         {"daily with every choice made", Trigger::daily,
          [](ExpertForm& f) {
-             f.name_text->set_text(" 名前 ");
-             f.exe_file_name_text->set_text("\"C:\\x.exe\"");
-             f.args_text->set_text("");
-             f.start_row.interval->set_current(14);
-             f.start_row.hour_spinbox->set_text("２３");
-             f.combobox_duration->set_current(0);
-             toggle(*f.checkbutton_expiration);
-             f.expiration_min_spinbox->set_text("x");
-             toggle(*f.checkbutton_administrator_privileges);
+             widgets(f).name_text->set_text(" 名前 ");
+             widgets(f).exe_file_name_text->set_text("\"C:\\x.exe\"");
+             widgets(f).args_text->set_text("");
+             widgets(f).start_row.interval->set_current(14);
+             widgets(f).start_row.hour_spinbox->set_text("２３");
+             widgets(f).combobox_duration->set_current(0);
+             toggle(*widgets(f).checkbutton_expiration);
+             widgets(f).expiration_min_spinbox->set_text("x");
+             toggle(*widgets(f).checkbutton_administrator_privileges);
          },
          [&] {
              ExpertTaskValues v = daily_default();
@@ -720,7 +792,7 @@ TEST_F(ExpertPages, SetButtonHandsOverWhatTheFormShows) {
              return v;
          }},
         {"one-time", Trigger::one_time, [](ExpertForm&) {}, [&] { return as_built(1); }},
-        {"logon after five minutes", Trigger::logon, [](ExpertForm& f) { f.start_row.delay->set_current(4); },
+        {"logon after five minutes", Trigger::logon, [](ExpertForm& f) { widgets(f).start_row.delay->set_current(4); },
          [&] {
              ExpertTaskValues v = with_expiration(as_built(9));
              v.delay_num = "5";
@@ -747,20 +819,20 @@ TEST_F(ExpertPages, PrivilegesStartFromTheDefaultsAndChangeOnlyThisRequest) {
             chooser().host().show_page(chooser());
             ExpertForm* form = open(trigger);
             ASSERT_NE(form, nullptr);
-            EXPECT_EQ(form->checkbutton_administrator_privileges->checked(), stored);
-            toggle(*form->checkbutton_administrator_privileges);
+            EXPECT_EQ(widgets(*form).checkbutton_administrator_privileges->checked(), stored);
+            toggle(*widgets(*form).checkbutton_administrator_privileges);
             EXPECT_EQ(form->values().administrator_privileges, !stored);
             // The summary of this request follows the button.
             boxes.shown.clear();
             boxes.answers = {false};
-            click(form->button_frame->children().at(0).operator*());
+            click(*widgets(*form).set_button);
             ASSERT_EQ(boxes.shown.size(), 1u);
             EXPECT_EQ(boxes.shown[0].text.find("管理者権限: あり") != std::string::npos, !stored);
             EXPECT_EQ(bytes_of(defaults_file()), file_before) << "the defaults file is not touched";
         }
         // The next form starts again from the record.
         chooser().host().show_page(chooser());
-        EXPECT_EQ(open(Trigger::daily)->checkbutton_administrator_privileges->checked(), stored);
+        EXPECT_EQ(widgets(*open(Trigger::daily)).checkbutton_administrator_privileges->checked(), stored);
     }
 }
 
@@ -771,7 +843,7 @@ TEST_F(ExpertPages, CancelDestroysTheFormAndTheChooserIsSeenAsItWas) {
         SCOPED_TRACE(name_of(trigger));
         ExpertForm* form = open(trigger);
         ASSERT_NE(form, nullptr);
-        click(*form->button_frame->children().at(1));
+        click(*widgets(*form).cancel_button);
         pump_messages();
         EXPECT_EQ(app().front_page(), &chooser());
         const auto& stack = app().page_stack();
@@ -787,26 +859,26 @@ TEST_F(ExpertPages, CancelDestroysTheFormAndTheChooserIsSeenAsItWas) {
 TEST_F(ExpertPages, UnpairedSurrogatesAreRefusedNamingTheField) {
     write_defaults(DefaultsRecord{"Name", "", "", "", "C:\\windows\\notepad.exe", "", false});
     const struct {
-        EntryPlus* ExpertForm::*field;
+        Entry* FormWidgets::*field;
         const char* name;
-    } fields[] = {{&ExpertForm::name_text, "タスクの名前"},
-                  {&ExpertForm::exe_file_name_text, "プログラム"},
-                  {&ExpertForm::args_text, "引数"}};
+    } fields[] = {{&FormWidgets::name_text, "タスクの名前"},
+                  {&FormWidgets::exe_file_name_text, "プログラム"},
+                  {&FormWidgets::args_text, "引数"}};
     for (const auto& f : fields) {
         SCOPED_TRACE(f.name);
         ExpertForm* form = open(Trigger::one_time);
         ASSERT_NE(form, nullptr);
-        SetWindowTextW((form->*f.field)->hwnd(), L"a\xD800");
+        SetWindowTextW((widgets(*form).*f.field)->hwnd(), L"a\xD800");
         boxes.shown.clear();
         scheduler.calls.clear();
-        click(*form->button_frame->children().at(0));
+        click(*widgets(*form).set_button);
         pump_messages();
         EXPECT_EQ(boxes.shown,
                   (std::vector<Box>{{BoxKind::warning, "警告",
                                      std::string("「") + f.name +
                                          "」に使用できない文字が含まれています。\n入力し直してください。"}}));
         EXPECT_TRUE(scheduler.calls.empty());
-        click(*form->button_frame->children().at(1));
+        click(*widgets(*form).cancel_button);
         pump_messages();
     }
 }
@@ -825,7 +897,7 @@ TEST_F(ExpertPages, TwoQueuedClicksMakeOneRequest) {
         ExpertForm* form = open(trigger);
         ASSERT_NE(form, nullptr);
         modal.answers = {true, true, true};
-        const HWND set = form->button_frame->children().at(0)->hwnd();
+        const HWND set = widgets(*form).set_button->hwnd();
         PostMessageW(set, BM_CLICK, 0, 0);
         PostMessageW(set, BM_CLICK, 0, 0);
         pump_messages();
@@ -870,13 +942,13 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
         {"daily every 3 days, 365 days, expiration, privileges",
          Trigger::daily,
          [&](ExpertForm& f) {
-             f.name_text->set_text("Daily expert");
-             f.args_text->set_text(notes);
-             f.start_row.interval->set_current(2);
-             f.combobox_duration->set_current(7);
-             toggle(*f.checkbutton_expiration);
-             f.expiration_hour_spinbox->set_text("18");
-             toggle(*f.checkbutton_administrator_privileges);
+             widgets(f).name_text->set_text("Daily expert");
+             widgets(f).args_text->set_text(notes);
+             widgets(f).start_row.interval->set_current(2);
+             widgets(f).combobox_duration->set_current(7);
+             toggle(*widgets(f).checkbutton_expiration);
+             widgets(f).expiration_hour_spinbox->set_text("18");
+             toggle(*widgets(f).checkbutton_administrator_privileges);
          },
          "タスク名: Daily expert\n開始日時: 2031/04/05 09:07\n3日毎\n繰り返しの継続期間: 365日間\nプログラム: " +
              notepad + "\n引数: " + notes + "\n有効期限: 2032/04/05 18:07\n管理者権限: あり",
@@ -895,9 +967,9 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
         {"daily without end, no expiration, no privileges",
          Trigger::daily,
          [](ExpertForm& f) {
-             f.name_text->set_text("Daily plain");
-             f.args_text->set_text("");
-             f.combobox_duration->set_current(0);
+             widgets(f).name_text->set_text("Daily plain");
+             widgets(f).args_text->set_text("");
+             widgets(f).combobox_duration->set_current(0);
          },
          "タスク名: Daily plain\n開始日時: 2031/04/05 09:07\n1日毎\n繰り返しの継続期間: 無期限\nプログラム: " +
              notepad + "\n引数: ",
@@ -911,8 +983,8 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
         {"one-time with privileges",
          Trigger::one_time,
          [](ExpertForm& f) {
-             f.name_text->set_text("Once expert");
-             toggle(*f.checkbutton_administrator_privileges);
+             widgets(f).name_text->set_text("Once expert");
+             toggle(*widgets(f).checkbutton_administrator_privileges);
          },
          "タスク名: Once expert\n開始日時: 2031/04/05 09:07\n1回限り\nプログラム: " + notepad +
              "\n引数: /a b\n管理者権限: あり",
@@ -925,7 +997,7 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
           {"Principals/Principal/LogonType", "InteractiveToken"}}},
         {"one-time, no privileges",
          Trigger::one_time,
-         [](ExpertForm& f) { f.name_text->set_text("Once plain"); },
+         [](ExpertForm& f) { widgets(f).name_text->set_text("Once plain"); },
          "タスク名: Once plain\n開始日時: 2031/04/05 09:07\n1回限り\nプログラム: " + notepad + "\n引数: /a b",
          {"ITriggerCollection::Create type=1",
           "ITaskFolder::RegisterTaskDefinition name='Once plain' flags=6 user='' password='' logon=0 sddl=empty"},
@@ -934,9 +1006,9 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
         {"logon after 30 minutes with expiration",
          Trigger::logon,
          [](ExpertForm& f) {
-             f.name_text->set_text("Logon expert");
-             f.start_row.delay->set_current(29);
-             toggle(*f.checkbutton_expiration);
+             widgets(f).name_text->set_text("Logon expert");
+             widgets(f).start_row.delay->set_current(29);
+             toggle(*widgets(f).checkbutton_expiration);
          },
          "タスク名: Logon expert\n開始日時: 2031/04/05 09:07\nユーザーのログオン時: 30分後\nプログラム: " + notepad +
              "\n引数: /a b\n有効期限: 2032/04/05 09:07",
@@ -950,8 +1022,8 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
         {"logon, no expiration, privileges",
          Trigger::logon,
          [](ExpertForm& f) {
-             f.name_text->set_text("Logon admin");
-             toggle(*f.checkbutton_administrator_privileges);
+             widgets(f).name_text->set_text("Logon admin");
+             toggle(*widgets(f).checkbutton_administrator_privileges);
          },
          "タスク名: Logon admin\n開始日時: 2031/04/05 09:07\nユーザーのログオン時: 1分後\nプログラム: " + notepad +
              "\n引数: /a b\n管理者権限: あり",
@@ -970,10 +1042,10 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
         ExpertForm* form = open(c.trigger);
         ASSERT_NE(form, nullptr);
         c.user(*form);
-        const std::string name = form->name_text->text();
+        const std::string name = widgets(*form).name_text->text();
 
         boxes.answers = {true};
-        click(*form->button_frame->children().at(0));
+        click(*widgets(*form).set_button);
         pump_messages();
         EXPECT_EQ(boxes.shown, (std::vector<Box>{confirmation(c.summary), done}));
 

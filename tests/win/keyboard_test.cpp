@@ -28,6 +28,7 @@
 #include "toolkit/event_loop_win.h"
 #include "toolkit/message_box_win.h"
 #include "widgets/date_picker_win.h"
+#include "win/widget_table.h"
 #include "win/main_window_support.h"
 #include "win/standin_files.h"
 #include "winhelpers/associations_win.h"
@@ -131,7 +132,7 @@ TEST_F(Keyboard, EasyRequestFromTheChooserToTheStoredTaskByKeysAlone) {
     ASSERT_TRUE(tab_to(radio(1).hwnd()));
     press(VK_RIGHT);
     ASSERT_TRUE(radio(2).checked()) << "アプリを開く";
-    ASSERT_TRUE(tab_to(easy().button2->hwnd()));
+    ASSERT_TRUE(tab_to(find_by_text<Button>(easy(), "1回限り").hwnd()));
     press(VK_RETURN);
     auto* form = dynamic_cast<OneTimeEasyForm*>(&front());
     ASSERT_NE(form, nullptr) << "Enter on 1回限り opens the one-time form";
@@ -198,9 +199,9 @@ TEST_F(Keyboard, EnterSetsTheTaskOfEveryExpertFormAndPressesAFocusedButton) {
         pump_messages();
         auto* form = dynamic_cast<ExpertForm*>(&front());
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(GetFocus(), form->name_text->hwnd());
+        EXPECT_EQ(GetFocus(), find_after<Entry>(*form, "タスクの名前 :").hwnd());
         type(c.name);
-        ASSERT_TRUE(tab_to(form->args_text->hwnd()));  // the focus anywhere on the form
+        ASSERT_TRUE(tab_to(find_after<Entry>(*form, "引数 :").hwnd()));  // the focus anywhere on the form
         fakes.boxes.shown.clear();
         fakes.boxes.answers = {true};
         press(VK_RETURN);

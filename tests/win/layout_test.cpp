@@ -251,8 +251,8 @@ void check_every_page(const std::wstring& configuration) {
         const std::string where = narrow(configuration) + ", " + name;
         // The expiration row as the user uses it: switched on (a disabled
         // window takes no click, wherever it is).
-        if (auto* expert = dynamic_cast<ExpertForm*>(&page); expert && expert->var_checkbutton_expiration)
-            expert->var_checkbutton_expiration->set(true);
+        if (auto* check = widget_by_text<CheckButton>(page, "有効期限 :"); check && !check->checked())
+            SendMessageW(check->hwnd(), BM_CLICK, 0, 0);
         expect_nothing_covered(page, where);
         expect_moved_just_enough(page, where);
         expect_up_arrows_take_clicks(page, where);
@@ -448,7 +448,7 @@ TEST(AccessibleNames, DateLabelSaysItsDateAsItsValue) {
     ASSERT_NE(form, nullptr);
     IAccessible* object = nullptr;
     ASSERT_TRUE(
-        SUCCEEDED(AccessibleObjectFromWindow(form->start_row.date_label->hwnd(), static_cast<DWORD>(OBJID_CLIENT),
+        SUCCEEDED(AccessibleObjectFromWindow(find_after<Label>(*form, "開始日時 :").hwnd(), static_cast<DWORD>(OBJID_CLIENT),
                                              __uuidof(IAccessible), reinterpret_cast<void**>(&object))));
     VARIANT self{};
     self.vt = VT_I4;

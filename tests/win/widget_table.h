@@ -90,28 +90,41 @@ inline std::vector<Widget*> widgets_below(const Container& root) {
 }
 
 // How a test finds a widget: by the text it shows (a button, a label, a
-// check button, a group frame), or as the first widget of its type after a
-// row's caption (the entry of a row, the row's button). The `nth` match
-// counts from 0. A widget that is not there fails the test.
+// check button, a group frame), or as a widget of its type after a row's
+// caption (the entry of a row, the row's button). The `nth` match counts
+// from 0. widget_by_text and widget_after give none for a widget that is not
+// there; find_by_text and find_after fail the test.
+template <class W = Widget>
+W* widget_by_text(const Container& root, const std::string& text, int nth = 0) {
+    for (Widget* w : widgets_below(root)) {
+        if (auto* typed = dynamic_cast<W*>(w); typed && w->text() == text && nth-- == 0) return typed;
+    }
+    return nullptr;
+}
+
+template <class W = Widget>
+W* widget_after(const Container& root, const std::string& caption, int nth = 0) {
+    bool past_caption = false;
+    for (Widget* w : widgets_below(root)) {
+        if (!past_caption) {
+            past_caption = !dynamic_cast<Container*>(w) && w->text() == caption;
+            continue;
+        }
+        if (auto* typed = dynamic_cast<W*>(w); typed && nth-- == 0) return typed;
+    }
+    return nullptr;
+}
+
 template <class W = Widget>
 W& find_by_text(const Container& root, const std::string& text, int nth = 0) {
-    for (Widget* w : widgets_below(root)) {
-        if (auto* typed = dynamic_cast<W*>(w); typed && w->text() == text && nth-- == 0) return *typed;
-    }
+    if (W* w = widget_by_text<W>(root, text, nth)) return *w;
     throw std::runtime_error("no " + std::string(typeid(W).name()) + " shows \"" + text + "\"");
 }
 
 template <class W = Widget>
 W& find_after(const Container& root, const std::string& caption, int nth = 0) {
-    bool past_caption = false;
-    for (Widget* w : widgets_below(root)) {
-        if (!past_caption) {
-            past_caption = dynamic_cast<Label*>(w) && w->text() == caption;
-            continue;
-        }
-        if (auto* typed = dynamic_cast<W*>(w); typed && nth-- == 0) return *typed;
-    }
-    throw std::runtime_error("no " + std::string(typeid(W).name()) + " after the caption \"" + caption + "\"");
+    if (W* w = widget_after<W>(root, caption, nth)) return *w;
+    throw std::runtime_error("no " + std::string(typeid(W).name()) + " after \"" + caption + "\"");
 }
 
 // The container that holds a widget.
