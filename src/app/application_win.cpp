@@ -72,28 +72,27 @@ void Application::create_pages() {
 
 Menu& Application::create_widgets(Menu& bar, Application& app, Services& s) {
     Application* self = &app;
-    Menu& file = bar.add_cascade("ファイル(F)", 5);
-    file.add_command("環境設定(E)", 5, [self] { self->show_page(*self->settings_page); });
+    Menu& file = bar.add_cascade("ファイル(F)");
+    file.add_command("環境設定(E)", [self] { self->show_page(*self->settings_page); });
     file.add_separator();
-    file.add_command("終了(X)", 3, [self] { self->menu_file_exit(); });
+    file.add_command("終了(X)", [self] { self->menu_file_exit(); });
 
-    Menu& task = bar.add_cascade("タスク(T)", 4);
-    task.add_command("タスクの作成（かんたんモード）(S)", 16, [self] { self->show_page(*self->easy_chooser); });
-    task.add_command("タスクの作成（エキスパートモード）(P)", 18,
-                     [self] { self->show_page(*self->expert_chooser); });
+    Menu& task = bar.add_cascade("タスク(T)");
+    task.add_command("タスクの作成（かんたんモード）(S)", [self] { self->show_page(*self->easy_chooser); });
+    task.add_command("タスクの作成（エキスパートモード）(P)", [self] { self->show_page(*self->expert_chooser); });
 
-    Menu& tools = bar.add_cascade("ツール(L)", 4);
-    tools.add_command("タスクスケジューラを起動(T)", 13, [&s] { start_task_scheduler(s); });
-    tools.add_command("既定のアプリの選択を起動(D)", 13, [&s] { start_computer_defaults(s); });
+    Menu& tools = bar.add_cascade("ツール(L)");
+    tools.add_command("タスクスケジューラを起動(T)", [&s] { start_task_scheduler(s); });
+    tools.add_command("既定のアプリの選択を起動(D)", [&s] { start_computer_defaults(s); });
 
-    Menu& help = bar.add_cascade("ヘルプ(H)", 4);
-    help.add_command("Webヘルプを開く(W)", 10, [&s] { menu_help_open_web(s); });
+    Menu& help = bar.add_cascade("ヘルプ(H)");
+    help.add_command("Webヘルプを開く(W)", [&s] { menu_help_open_web(s); });
     help.add_separator();
-    help.add_command("バージョン情報(V)", 8, [&s] { menu_help_version(s); });
+    help.add_command("バージョン情報(V)", [&s] { menu_help_version(s); });
 
     // Added last, so that the other items keep their command ids.
     task.add_separator();
-    task.add_command("作成したタスクの一覧(L)", 11, [self] { self->show_page(*self->created_tasks_page); });
+    task.add_command("作成したタスクの一覧(L)", [self] { self->show_page(*self->created_tasks_page); });
     return bar;
 }
 

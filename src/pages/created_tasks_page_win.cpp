@@ -134,16 +134,16 @@ std::unique_ptr<Menu> CreatedTasksPage::context_menu() {
     auto menu = std::make_unique<Menu>(Menu::Kind::popup);
     const std::string name = row->task.name;
     const bool enabled = row->task.enabled;
-    menu->add_command("今すぐ実行(R)", 6, [this, name] { run_now(name); });
+    menu->add_command("今すぐ実行(R)", [this, name] { run_now(name); });
     if (enabled)
-        menu->add_command("無効にする(I)", 6, [this, name] { set_enabled(name, false); });
+        menu->add_command("無効にする(I)", [this, name] { set_enabled(name, false); });
     else
-        menu->add_command("有効にする(E)", 6, [this, name] { set_enabled(name, true); });
-    menu->add_command("削除(D)", 3, [this, name] { delete_task(name); });
-    menu->add_command("XMLで保存(X)", 7, [this, name] { export_xml(name); });
+        menu->add_command("有効にする(E)", [this, name] { set_enabled(name, true); });
+    menu->add_command("削除(D)", [this, name] { delete_task(name); });
+    menu->add_command("XMLで保存(X)", [this, name] { export_xml(name); });
     menu->add_separator();
-    menu->add_command("詳細を表示(V)", 6, [this, row] { show_summary(*row); });
-    menu->add_command("最新の情報に更新(F)", 9, [this] { refresh(); });
+    menu->add_command("詳細を表示(V)", [this, row] { show_summary(*row); });
+    menu->add_command("最新の情報に更新(F)", [this] { refresh(); });
     return menu;
 }
 

@@ -13,7 +13,7 @@ Button::Button(Container& parent, Args args) : Widget(&parent), args_(std::move(
     font_ = args_.font;
     // An access letter is marked in the window's text, as a dialog's are.
     create_control(L"BUTTON",
-                   args_.underline >= 0 ? narrow(Menu::item_text(args_.text, args_.underline, "")) : args_.text,
+                   args_.access_letter ? narrow(Menu::item_text(args_.text, "")) : args_.text,
                    WS_TABSTOP | BS_OWNERDRAW);
 }
 
@@ -72,7 +72,7 @@ bool Button::on_draw_item(DRAWITEMSTRUCT* item) {
     }
     SelectedObject font(dc, font_for(font_, d));
     RECT measure{0, 0, 0, 0};
-    UINT prefix = args_.underline >= 0 ? ((item->itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0) : DT_NOPREFIX;
+    UINT prefix = args_.access_letter ? ((item->itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0) : DT_NOPREFIX;
     if (!text.empty()) DrawTextW(dc, text.c_str(), -1, &measure, DT_CALCRECT | prefix);
     int image_w = args_.image ? qm::scale(args_.image->width(), d) : 0;
     int image_h = args_.image ? qm::scale(args_.image->height(), d) : 0;

@@ -21,7 +21,7 @@ public:
         Color fg;
         Color bg = colors::snow;
         std::function<void()> on_click;  // a click, or Enter or the space bar
-        int underline = -1;  // access letter, as in menu labels
+        bool access_letter = false;  // the label ends in its access letter, "(R)", as menu labels do
     };
     Button(Container& parent, Args args);
     SIZE natural_size() const override;

@@ -27,36 +27,33 @@ Menu::~Menu() {
     DestroyMenu(menu_);
 }
 
-std::wstring Menu::item_text(const std::string& label, int underline, const std::string& accelerator) {
-    std::wstring wide = widen(label);
+std::wstring Menu::item_text(const std::string& label, const std::string& accelerator) {
+    const std::wstring wide = widen(label);
+    // The access letter: the one character between the closing "(" and ")".
+    const bool has_letter = wide.size() >= 3 && wide[wide.size() - 1] == L')' && wide[wide.size() - 3] == L'(';
+    const size_t letter = has_letter ? wide.size() - 2 : std::wstring::npos;
     std::wstring out;
-    int index = 0;
     for (size_t i = 0; i < wide.size(); ++i) {
-        bool surrogate_pair = IS_HIGH_SURROGATE(wide[i]) && i + 1 < wide.size();
-        if (index == underline) out += L'&';
+        if (i == letter) out += L'&';
         if (wide[i] == L'&') out += L'&';
         out += wide[i];
-        if (surrogate_pair) out += wide[++i];
-        ++index;
     }
     if (!accelerator.empty()) out += L'\t' + widen(accelerator);
     return out;
 }
 
-Menu& Menu::add_cascade(const std::string& label, int underline) {
+Menu& Menu::add_cascade(const std::string& label) {
     cascades_.push_back(std::make_unique<Menu>(Kind::popup));
     Menu& cascade = *cascades_.back();
-    AppendMenuW(menu_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(cascade.menu_),
-                item_text(label, underline, "").c_str());
+    AppendMenuW(menu_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(cascade.menu_), item_text(label, "").c_str());
     ids_.push_back(0);
     return cascade;
 }
 
-void Menu::add_command(const std::string& label, int underline, std::function<void()> action,
-                       const std::string& accelerator) {
+void Menu::add_command(const std::string& label, std::function<void()> action, const std::string& accelerator) {
     UINT id = acquire_command_id();
     actions()[id] = std::move(action);
-    AppendMenuW(menu_, MF_STRING, id, item_text(label, underline, accelerator).c_str());
+    AppendMenuW(menu_, MF_STRING, id, item_text(label, accelerator).c_str());
     ids_.push_back(id);
 }
 

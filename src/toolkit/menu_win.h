@@ -1,7 +1,7 @@
 #pragma once
-// Menu bars and pop-up menus. A label's access letter (the character at the
-// underline index) becomes the item's mnemonic; an accelerator text is shown
-// after a tab and binds no key.
+// Menu bars and pop-up menus. A label's access letter (the one character in
+// the ASCII parentheses it ends with) becomes the item's mnemonic; an
+// accelerator text is shown after a tab and binds no key.
 #include <windows.h>
 
 #include <functional>
@@ -19,10 +19,11 @@ public:
     Menu(const Menu&) = delete;
     Menu& operator=(const Menu&) = delete;
 
+    // Labels end in their access letter in ASCII parentheses, "(F)"; the
+    // letter is underlined. A label without one has no access letter.
     // A cascade owned by this menu.
-    Menu& add_cascade(const std::string& label, int underline);
-    void add_command(const std::string& label, int underline, std::function<void()> action,
-                     const std::string& accelerator = "");
+    Menu& add_cascade(const std::string& label);
+    void add_command(const std::string& label, std::function<void()> action, const std::string& accelerator = "");
     void add_separator();
 
     HMENU handle() const { return menu_; }
@@ -37,7 +38,7 @@ public:
     static bool dispatch(UINT id);
 
     // The text Windows shows for a label: '&' before the access letter.
-    static std::wstring item_text(const std::string& label, int underline, const std::string& accelerator);
+    static std::wstring item_text(const std::string& label, const std::string& accelerator);
 
 private:
     HMENU menu_;

@@ -9,14 +9,14 @@ EntryPlus::EntryPlus(Container& parent, Entry::Args args) : Entry(parent, std::m
 void install_context_menu(EntryPlus& w) {
     auto menu = std::make_unique<Menu>(Menu::Kind::popup);
     menu->add_command(
-        "切り取り(X)", 5, [&w] { w.edit_with_focus(WM_CUT); }, "Ctrl+X");
+        "切り取り(X)", [&w] { w.edit_with_focus(WM_CUT); }, "Ctrl+X");
     menu->add_command(
-        "コピー(C)", 4, [&w] { w.edit_with_focus(WM_COPY); }, "Ctrl+C");
+        "コピー(C)", [&w] { w.edit_with_focus(WM_COPY); }, "Ctrl+C");
     menu->add_command(
-        "貼り付け(V)", 5, [&w] { w.edit_with_focus(WM_PASTE); }, "Ctrl+V");
+        "貼り付け(V)", [&w] { w.edit_with_focus(WM_PASTE); }, "Ctrl+V");
     menu->add_separator();
     menu->add_command(
-        "全て選択(A)", 5, [&w] { w.event_select_all(); }, "Ctrl+A");
+        "全て選択(A)", [&w] { w.event_select_all(); }, "Ctrl+A");
     w.menu_ = std::move(menu);
 }
 

@@ -154,7 +154,7 @@ public:
         button = &add<Button>(Button::Args{.text = "設定する", .on_click = [this] { ++clicks; }});
         button->place(10, 40);
         menu = std::make_unique<Menu>(Menu::Kind::popup);
-        for (int i = 0; i < kCommands; ++i) menu->add_command("項目(I)", 3, [this, i] { chosen.push_back(i); });
+        for (int i = 0; i < kCommands; ++i) menu->add_command("項目(I)", [this, i] { chosen.push_back(i); });
     }
     EntryPlus* entry = nullptr;
     Button* button = nullptr;
@@ -261,9 +261,9 @@ TEST_F(ShellTest, MenuBarHasTheFourCascadesWithTheirItemsInOrder) {
 }
 
 TEST(MenuText, AccessLetterAndAcceleratorBecomeMnemonicAndTabText) {
-    EXPECT_EQ(Menu::item_text("切り取り(T)", 5, "Ctrl+X"), L"切り取り(&T)\tCtrl+X");
-    EXPECT_EQ(Menu::item_text("A&B(C)", 4, ""), L"A&&B(&C)");
-    EXPECT_EQ(Menu::item_text("終了(X)", -1, ""), L"終了(X)");
+    EXPECT_EQ(Menu::item_text("切り取り(T)", "Ctrl+X"), L"切り取り(&T)\tCtrl+X");
+    EXPECT_EQ(Menu::item_text("A&B(C)", ""), L"A&&B(&C)");
+    EXPECT_EQ(Menu::item_text("終了", ""), L"終了");
 }
 
 // Chooses a menu item as the user would: the command reaches the window.

@@ -141,7 +141,8 @@ TEST_F(ToolkitTest, PushButtonRunsItsActionOnClickButNotWhenDisabled) {
 TEST_F(ToolkitTest, PushButtonAccessLetterClicksIt) {
     int clicks = 0;
     auto& entry = window.add<Entry>(Entry::Args{});
-    auto& button = window.add<Button>(Button::Args{.text = "参照(R)", .on_click = [&] { ++clicks; }, .underline = 3});
+    auto& button =
+        window.add<Button>(Button::Args{.text = "参照(R)", .on_click = [&] { ++clicks; }, .access_letter = true});
     entry.place(0, 0);
     button.place(0, 30);
     wchar_t text[32] = {};
@@ -170,7 +171,7 @@ TEST_F(ToolkitTest, FailureThatEscapesAnActionIsReportedAndTheWindowLives) {
     button.place(10, 10);
     button.click();
     Menu menu(Menu::Kind::popup);
-    menu.add_command("項目(I)", 3, [] { throw Error("メニューの失敗"); });
+    menu.add_command("項目(I)", [] { throw Error("メニューの失敗"); });
     SendMessageW(window.hwnd(), WM_COMMAND, MAKEWPARAM(menu.command_id(0), 0), 0);
     set_failure_reporter({});
     EXPECT_EQ(reported, (std::vector<std::string>{"ボタンの失敗", "メニューの失敗"}));
