@@ -674,7 +674,7 @@ TEST(EasyRequest, CancelMayDestroyTheRequest) {
     EXPECT_EQ(world.boxes.shown, (std::vector<Box>{confirmation(default_summary), done}));
 }
 
-TEST(EasyDefinition, DailyTriggerWritesInRegistrationOrder) {
+TEST(EasyDefinition, DailyTriggerHoldsItsValues) {
     const TaskDefinition d = build_easy_definition({"C:\\Tools\\backup.exe", std::nullopt, trigger_daily, false,
                                                     moment(2021, 3, 5, 9, 7), std::string("P7D"), std::nullopt});
     const std::vector<PropertyWrite> expected = {
@@ -695,7 +695,7 @@ TEST(EasyDefinition, DailyTriggerWritesInRegistrationOrder) {
         {TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")},
     };
     EXPECT_EQ(d.trigger_type, 2);
-    EXPECT_EQ(d.writes, expected);
+    EXPECT_EQ(fakes::task_holds(d.writes), fakes::task_holds(expected));
 }
 
 TEST(EasyDefinition, OneTimeWithPrivileges) {
@@ -719,7 +719,7 @@ TEST(EasyDefinition, OneTimeWithPrivileges) {
         {TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")},
     };
     EXPECT_EQ(d.trigger_type, 1);
-    EXPECT_EQ(d.writes, expected);
+    EXPECT_EQ(fakes::task_holds(d.writes), fakes::task_holds(expected));
 }
 
 TEST(EasyDefinition, ScheduleWritesByTriggerType) {

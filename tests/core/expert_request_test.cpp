@@ -440,7 +440,7 @@ TEST(ExpertRequest, CreateTaskRefusalsBeforeTheScheduler) {
     }
 }
 
-TEST(ExpertDefinition, DailyWithEverythingInRegistrationOrder) {
+TEST(ExpertDefinition, DailyWithEverythingHoldsItsValues) {
     const TaskDefinition d =
         build_expert_definition({"C:\\Tools\\sync.exe", "-q", trigger_daily, true, moment(2021, 3, 5, 9, 7),
                                  moment(2021, 12, 31, 9, 7), std::string("P2D"), std::nullopt, std::string("P30D")});
@@ -465,7 +465,7 @@ TEST(ExpertDefinition, DailyWithEverythingInRegistrationOrder) {
         {TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")},
     };
     EXPECT_EQ(d.trigger_type, 2);
-    EXPECT_EQ(d.writes, expected);
+    EXPECT_EQ(fakes::task_holds(d.writes), fakes::task_holds(expected));
 }
 
 TEST(ExpertDefinition, LogonWithoutExpirationOrDuration) {
@@ -488,7 +488,7 @@ TEST(ExpertDefinition, LogonWithoutExpirationOrDuration) {
         {TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")},
     };
     EXPECT_EQ(d.trigger_type, 9);
-    EXPECT_EQ(d.writes, expected);
+    EXPECT_EQ(fakes::task_holds(d.writes), fakes::task_holds(expected));
 }
 
 // Past 31 days the day interval stands alone: no repetition interval, and
@@ -523,7 +523,7 @@ TEST(ExpertDefinition, LongDayIntervalsKeepOnlyTheDayInterval) {
             {TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")},
         };
         if (!c.repetition_interval) expected.erase(expected.begin() + 1);
-        EXPECT_EQ(d.writes, expected);
+        EXPECT_EQ(fakes::task_holds(d.writes), fakes::task_holds(expected));
     }
 }
 

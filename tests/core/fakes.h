@@ -308,6 +308,16 @@ inline std::optional<PropertyValue> written(const TaskDefinition& definition, Ta
     return value;
 }
 
+// What a definition leaves each property of the task holding: its last
+// write. The registered task depends on these, not on the order of the
+// writes, which the writer is free to choose.
+inline std::map<std::pair<TaskObject, TaskProperty>, PropertyValue> task_holds(
+    const std::vector<PropertyWrite>& writes) {
+    std::map<std::pair<TaskObject, TaskProperty>, PropertyValue> holds;
+    for (const PropertyWrite& write : writes) holds[{write.object, write.property}] = write.value;
+    return holds;
+}
+
 }  // namespace qm::fakes
 
 namespace qm {

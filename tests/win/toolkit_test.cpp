@@ -103,17 +103,15 @@ COLORREF pixel_of(const Widget& widget, int x, int y) {
 
 TEST_F(ToolkitTest, PushButtonsShowTheirBackgroundColour) {
     struct Case {
-        const char* name;
         Color bg;
-        COLORREF expected;  // the X11 colour of the name
-    } cases[] = {{"snow", colors::snow, RGB(255, 250, 250)},
-                 {"floral white", colors::floral_white, RGB(255, 250, 240)},
-                 {"red", colors::red, RGB(255, 0, 0)}};
+        COLORREF expected;  // the X11 colour of its name
+    } cases[] = {
+        {colors::snow, RGB(255, 250, 250)}, {colors::floral_white, RGB(255, 250, 240)}, {colors::red, RGB(255, 0, 0)}};
     for (const auto& c : cases) {
         auto& button = window.add<Button>(Button::Args{.text = "OK", .fg = colors::red, .bg = c.bg});
         button.place(10, 10, 120, 30);
-        EXPECT_EQ(pixel_of(button, 6, 6), c.expected) << c.name;
-        EXPECT_EQ(pixel_of(button, 113, 23), c.expected) << c.name;
+        EXPECT_EQ(pixel_of(button, 6, 6), c.expected) << std::hex << c.expected;
+        EXPECT_EQ(pixel_of(button, 113, 23), c.expected) << std::hex << c.expected;
     }
 }
 
