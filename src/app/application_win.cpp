@@ -35,7 +35,7 @@ Application::Application(Services& services, std::unique_ptr<Menu> bar)
                               .width = 800,
                               .height = 600,
                               .quit_on_destroy = true,
-                              .menu = create_widgets(*bar, *this, services).handle()}),
+                              .menu = create_menu_bar(*bar, *this, services).handle()}),
       services_(services),
       menu_bar(std::move(bar)) {
     on_close = [this] { menu_file_exit(); };
@@ -70,7 +70,7 @@ void Application::create_pages() {
     build_page(*easy_chooser);
 }
 
-Menu& Application::create_widgets(Menu& bar, Application& app, Services& s) {
+Menu& Application::create_menu_bar(Menu& bar, Application& app, Services& s) {
     Application* self = &app;
     Menu& file = bar.add_cascade("ファイル(F)");
     file.add_command("環境設定(E)", [self] { self->show_page(*self->settings_page); });

@@ -59,7 +59,7 @@ private:
     Application(Services& services, std::unique_ptr<Menu> bar);
     // Fills the menu bar. Made before the window, so that the window comes
     // with it at its final size: the actions only keep `app`.
-    static Menu& create_widgets(Menu& bar, Application& app, Services& services);
+    static Menu& create_menu_bar(Menu& bar, Application& app, Services& services);
     void adopt_page(std::unique_ptr<Page> page) override;
     void forget(Page& page) override;
     void handler_returned(Page& page) override;

@@ -1,8 +1,9 @@
 #pragma once
-// What the trigger forms of both modes share: the life of a form (it serves
-// one request and goes when it is cancelled or the request succeeded), the
-// frames stacked in the page's grid, the title, the name row, the start row
-// with each trigger's places, and the set and cancel buttons.
+// The rows the pages are built from (titles, labels, entry rows with their
+// buttons) and what the trigger forms of both modes share: the life of a
+// form (it serves one request and goes when it is cancelled or the request
+// succeeded), the frames stacked in the page's grid, the name row, the start
+// row with each trigger's places, and the set and cancel buttons.
 #include <windows.h>
 
 #include <functional>
@@ -128,21 +129,44 @@ SpinBox& add_two_digit_spin(Container& frame, int to, int value, int x, int y);
 struct StartRowPlaces {
     std::optional<int> interval_x;       // day-interval combo box
     std::optional<int> interval_unit_x;  // "日毎"
-    int date_caption_x;                  // "開始日時 :"
-    int date_label_x;
-    int date_button_x;
-    int hour_x;
-    int hour_unit_x;  // "時"
-    int minute_x;
-    int minute_unit_x;                   // "分"
+    int date_caption_x = 0;              // "開始日時 :"
+    int date_label_x = 0;
+    int date_button_x = 0;
+    int hour_x = 0;
+    int hour_unit_x = 0;  // "時"
+    int minute_x = 0;
+    int minute_unit_x = 0;               // "分"
     std::optional<int> delay_caption_x;  // "ユーザーのログオンから :"
     std::optional<int> delay_x;          // logon-delay combo box
     std::optional<int> delay_unit_x;     // "分後に実行"
 };
 
-inline constexpr StartRowPlaces daily_start_row{90, 130, 180, 240, 315, 390, 415, 435, 460, {}, {}, {}};
-inline constexpr StartRowPlaces one_time_start_row{{}, {}, 90, 150, 225, 300, 325, 345, 370, {}, {}, {}};
-inline constexpr StartRowPlaces logon_start_row{{}, {}, 90, 150, 225, 300, 325, 345, 370, 390, 510, 550};
+inline constexpr StartRowPlaces daily_start_row{.interval_x = 90,
+                                                .interval_unit_x = 130,
+                                                .date_caption_x = 180,
+                                                .date_label_x = 240,
+                                                .date_button_x = 315,
+                                                .hour_x = 390,
+                                                .hour_unit_x = 415,
+                                                .minute_x = 435,
+                                                .minute_unit_x = 460};
+inline constexpr StartRowPlaces one_time_start_row{.date_caption_x = 90,
+                                                   .date_label_x = 150,
+                                                   .date_button_x = 225,
+                                                   .hour_x = 300,
+                                                   .hour_unit_x = 325,
+                                                   .minute_x = 345,
+                                                   .minute_unit_x = 370};
+inline constexpr StartRowPlaces logon_start_row{.date_caption_x = 90,
+                                                .date_label_x = 150,
+                                                .date_button_x = 225,
+                                                .hour_x = 300,
+                                                .hour_unit_x = 325,
+                                                .minute_x = 345,
+                                                .minute_unit_x = 370,
+                                                .delay_caption_x = 390,
+                                                .delay_x = 510,
+                                                .delay_unit_x = 550};
 
 // The start row of one form: the trigger's places, the caption at x 10 and
 // where the date picker opens, relative to the main window.
