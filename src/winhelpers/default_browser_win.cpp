@@ -16,12 +16,12 @@ namespace {
 std::optional<std::wstring> registered_command(const std::string& scheme) {
     // The UserChoice key is declared before the command key so that the
     // command key closes first.
-    const UniqueKey choice = get_registry_key(HKEY_CURRENT_USER, widen(browser_registry::user_choice_key(scheme)));
+    const UniqueKey choice = open_registry_key(HKEY_CURRENT_USER, widen(browser_registry::user_choice_key(scheme)));
     if (!choice) return std::nullopt;
     const auto prog_id = read_text_value(choice.get(), widen(browser_registry::prog_id_value));
     if (!prog_id) return std::nullopt;
     const UniqueKey command =
-        get_registry_key(HKEY_CLASSES_ROOT, *prog_id + widen(browser_registry::open_command_suffix));
+        open_registry_key(HKEY_CLASSES_ROOT, *prog_id + widen(browser_registry::open_command_suffix));
     if (!command) return std::nullopt;
     return first_value_text(command.get());
 }

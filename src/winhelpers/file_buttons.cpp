@@ -28,12 +28,12 @@ std::string with_backslashes(std::string path) {
     return path;
 }
 
-void exe_file_dialog(FileDialogs& dialogs, const FieldSetter& var_exe) {
-    choose_into(dialogs, FileFilter::programs, var_exe);
+void exe_file_dialog(FileDialogs& dialogs, const FieldSetter& set_field) {
+    choose_into(dialogs, FileFilter::programs, set_field);
 }
 
-void file_dialog(FileDialogs& dialogs, const FieldSetter& var_args) {
-    choose_into(dialogs, FileFilter::any_file, var_args);
+void file_dialog(FileDialogs& dialogs, const FieldSetter& set_field) {
+    choose_into(dialogs, FileFilter::any_file, set_field);
 }
 
 }  // namespace qm

@@ -20,7 +20,7 @@ std::string with_backslashes(std::string path);
 // The handlers of the buttons that choose a program or any file: on a
 // choice, the path with backslashes replaces the field's whole text; a
 // cancel changes nothing.
-void exe_file_dialog(FileDialogs& dialogs, const FieldSetter& var_exe);
-void file_dialog(FileDialogs& dialogs, const FieldSetter& var_args);
+void exe_file_dialog(FileDialogs& dialogs, const FieldSetter& set_field);
+void file_dialog(FileDialogs& dialogs, const FieldSetter& set_field);
 
 }  // namespace qm

@@ -25,7 +25,7 @@ std::wstring text_of(const std::vector<BYTE>& data, DWORD size) {
 
 }  // namespace
 
-UniqueKey get_registry_key(HKEY root, const std::wstring& path) {
+UniqueKey open_registry_key(HKEY root, const std::wstring& path) {
     HKEY key = nullptr;
     const LSTATUS status = RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key);
     if (status == ERROR_FILE_NOT_FOUND) return {};

@@ -13,7 +13,7 @@ namespace qm {
 
 // Opens `path` below `root` for reading (KEY_READ); an empty key when it
 // does not exist.
-UniqueKey get_registry_key(HKEY root, const std::wstring& path);
+UniqueKey open_registry_key(HKEY root, const std::wstring& path);
 
 // The text of the value `name`; none when the value does not exist or does
 // not hold text (REG_SZ or REG_EXPAND_SZ, left unexpanded).

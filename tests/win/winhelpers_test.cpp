@@ -264,7 +264,7 @@ TEST(RegistryKeyOwner, ClosesOnEveryPath) {
     EXPECT_NE(RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
                                nullptr, nullptr),
               ERROR_SUCCESS);
-    EXPECT_FALSE(qm::get_registry_key(HKEY_CURRENT_USER, L"Software\\QuillmereNoSuchKey\\x"));
+    EXPECT_FALSE(qm::open_registry_key(HKEY_CURRENT_USER, L"Software\\QuillmereNoSuchKey\\x"));
 }
 
 // Test associations under their own extensions and ProgIds.
