@@ -137,9 +137,9 @@ std::string without_overflowing_numbers(std::string_view content) {
     return out;
 }
 
-const std::string& text_member(const nlohmann::json& config, const char* key, const std::string& defaults_file) {
-    const auto it = config.find(key);
-    if (it == config.end())
+const std::string& text_member(const nlohmann::json& json, const char* key, const std::string& defaults_file) {
+    const auto it = json.find(key);
+    if (it == json.end())
         throw DefaultsError(content_failure(defaults_file, std::string("キー \"") + key + "\" がありません。"));
     if (!it->is_string())
         throw DefaultsError(
@@ -150,9 +150,9 @@ const std::string& text_member(const nlohmann::json& config, const char* key, co
     return text;
 }
 
-bool flag_member(const nlohmann::json& config, const char* key, const std::string& defaults_file) {
-    const auto it = config.find(key);
-    if (it == config.end())
+bool flag_member(const nlohmann::json& json, const char* key, const std::string& defaults_file) {
+    const auto it = json.find(key);
+    if (it == json.end())
         throw DefaultsError(content_failure(defaults_file, std::string("キー \"") + key + "\" がありません。"));
     if (!it->is_boolean())
         throw DefaultsError(
@@ -210,17 +210,17 @@ nlohmann::json parse_defaults_json(std::string_view content, const std::string& 
     }
 }
 
-DefaultsRecord defaults_from_json(const nlohmann::json& config, const std::string& defaults_file) {
-    if (!config.is_object())
+DefaultsRecord defaults_from_json(const nlohmann::json& json, const std::string& defaults_file) {
+    if (!json.is_object())
         throw DefaultsError(content_failure(defaults_file, "最上位が JSON のオブジェクトではありません。"));
     DefaultsRecord record;
-    record.taskname = text_member(config, "taskname", defaults_file);
-    record.filename = text_member(config, "filename", defaults_file);
-    record.easy_exe = text_member(config, "easy_exe", defaults_file);
-    record.url = text_member(config, "url", defaults_file);
-    record.expert_exe = text_member(config, "expert_exe", defaults_file);
-    record.args = text_member(config, "args", defaults_file);
-    record.administrator_privileges = flag_member(config, "administrator_privileges", defaults_file);
+    record.taskname = text_member(json, "taskname", defaults_file);
+    record.filename = text_member(json, "filename", defaults_file);
+    record.easy_exe = text_member(json, "easy_exe", defaults_file);
+    record.url = text_member(json, "url", defaults_file);
+    record.expert_exe = text_member(json, "expert_exe", defaults_file);
+    record.args = text_member(json, "args", defaults_file);
+    record.administrator_privileges = flag_member(json, "administrator_privileges", defaults_file);
     return record;
 }
 

@@ -71,7 +71,7 @@ std::optional<std::string> refused_text_reason(std::string_view text);
 // an object, a missing key, a value of the wrong JSON type, or a text that
 // an entry cannot hold whole: one holding U+0000 or longer than
 // max_text_units.
-DefaultsRecord defaults_from_json(const nlohmann::json& config, const std::string& defaults_file);
+DefaultsRecord defaults_from_json(const nlohmann::json& json, const std::string& defaults_file);
 
 // Reads the defaults record for a page that is building its widgets. A
 // missing file shows the error box "設定ファイルが見つかりません。"; any other

@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"one_byte_over_the_largest_file", all_empty_file_of_size(max_defaults_bytes + 1), "大きすぎます"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
 
-TEST(ReadConfig, MissingFileIsToldApart) {
+TEST(ReadDefaultsJson, MissingFileIsToldApart) {
     ScratchFolder folder;
     for (const std::string& path :
          {folder.file("config_trial_version.json"), folder.file("no such folder/config_trial_version.json")}) {
@@ -301,7 +301,7 @@ TEST(ReadConfig, MissingFileIsToldApart) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{}) << "reading must not create the file";
 }
 
-TEST(ReadConfig, HugeFileIsRefusedBeforeItIsRead) {
+TEST(ReadDefaultsJson, HugeFileIsRefusedBeforeItIsRead) {
     ScratchFolder folder;
     const std::string path = folder.file("config_trial_version.json");
     put_bytes(path, all_empty_file);
@@ -315,7 +315,7 @@ TEST(ReadConfig, HugeFileIsRefusedBeforeItIsRead) {
     EXPECT_NE(boxes.shown[0].text.find("大きすぎます"), std::string::npos) << boxes.shown[0].text;
 }
 
-TEST(ReadConfig, FolderInPlaceOfTheFileIsNotTakenForMissing) {
+TEST(ReadDefaultsJson, FolderInPlaceOfTheFileIsNotTakenForMissing) {
     ScratchFolder folder("config_trial_version.json");
     std::string text;
     try {
@@ -329,7 +329,7 @@ TEST(ReadConfig, FolderInPlaceOfTheFileIsNotTakenForMissing) {
     EXPECT_NE(text.find(folder.path()), std::string::npos) << text;
 }
 
-TEST(WriteConfig, JapaneseFolderCreatesThenReplacesTheFile) {
+TEST(WriteDefaults, JapaneseFolderCreatesThenReplacesTheFile) {
     ScratchFolder folder("既定の設定");
     const std::string path = folder.file("config_trial_version.json");
     write_defaults(path, sample);
@@ -340,7 +340,7 @@ TEST(WriteConfig, JapaneseFolderCreatesThenReplacesTheFile) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"config_trial_version.json"});
 }
 
-TEST(WriteConfig, SameValuesTwiceGiveIdenticalBytes) {
+TEST(WriteDefaults, SameValuesTwiceGiveIdenticalBytes) {
     ScratchFolder folder;
     const std::string path = folder.file("config_trial_version.json");
     write_defaults(path, sample);
@@ -350,7 +350,7 @@ TEST(WriteConfig, SameValuesTwiceGiveIdenticalBytes) {
     EXPECT_EQ(first, written_form(sample));
 }
 
-TEST(WriteConfig, HandWrittenFileIsBackInTheWrittenFormAfterASave) {
+TEST(WriteDefaults, HandWrittenFileIsBackInTheWrittenFormAfterASave) {
     ScratchFolder folder;
     const std::string path = folder.file("config_trial_version.json");
     put_bytes(path,
@@ -402,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](OutputFile&, std::string_view) { throw Error("disk full"); }}),
     [](const ::testing::TestParamInfo<FailingWrite>& info) { return std::string(info.param.what); });
 
-TEST(WriteConfig, FolderThatCannotBeWrittenFailsWithThePath) {
+TEST(WriteDefaults, FolderThatCannotBeWrittenFailsWithThePath) {
     ScratchFolder folder;
     const std::string path = folder.file("no such folder/config_trial_version.json");
     try {
@@ -465,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(Planted, PlantedTemporaryName, ::testing::ValuesIn(plan
                              return std::string(info.param.what);
                          });
 
-TEST(WriteConfig, TextThatIsNotUtf8LeavesThePreviousFile) {
+TEST(WriteDefaults, TextThatIsNotUtf8LeavesThePreviousFile) {
     ScratchFolder folder;
     const std::string path = folder.file("config_trial_version.json");
     write_defaults(path, sample);

@@ -274,7 +274,7 @@ void choose(Application& app, int cascade, int item) {
     SendMessageW(app.hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
-TEST_F(ShellTest, ShowFrameStacksPagesAndDestroyingTheFrontRevealsThePreviousOne) {
+TEST_F(ShellTest, ShowPageStacksPagesAndDestroyingTheFrontRevealsThePreviousOne) {
     Application app(services);
     app.show_window();
     int destroyed = 0;
