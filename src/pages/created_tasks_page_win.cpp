@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "toolkit/fonts_win.h"
+#include "pages/form_rows_win.h"
 
 namespace qm {
 
@@ -17,19 +17,12 @@ const char* toggle_text(const ListedTask& task) { return task.enabled ? "無効�
 
 }  // namespace
 
-CreatedTasksRequest CreatedTasksPage::request() {
-    Services& s = services();
-    return CreatedTasksRequest(*s.messages, *s.scheduler, *s.dialogs);
-}
-
 void CreatedTasksPage::create_widgets() {
     // Every showing starts from a freshly built page and a fresh list.
     clear();
-    list_ = nullptr;
-    toggle_button_ = nullptr;
-    row_buttons_.clear();
+    fields_ = {};
 
-    add<Label>(Label::Args{.text = " 作成したタスク", .font = kTitleFont}).place(10, 10);
+    add_page_title(*this, " 作成したタスク", nullptr, {10, 10});
 
     ListView::Args list;
     list.name = "作成したタスクの一覧";
@@ -42,8 +35,8 @@ void CreatedTasksPage::create_widgets() {
     list.on_context_menu = [this](POINT at) {
         if (std::unique_ptr<Menu> menu = context_menu()) menu->popup(hwnd(), at.x, at.y);
     };
-    list_ = &add<ListView>(std::move(list));
-    list_->place(10, 45, 780, 440);
+    fields_.list = &add<ListView>(std::move(list));
+    fields_.list->place(10, 45, 780, 440);
 
     // Each button acts on the task selected at the moment of the click.
     const auto on_selected = [this](std::function<void(const TaskRow&)> action) {
@@ -54,26 +47,26 @@ void CreatedTasksPage::create_widgets() {
     Button& run = add<Button>(Button::Args{
         .text = "今すぐ実行", .on_click = on_selected([this](const TaskRow& r) { run_now(r.task.name); })});
     run.place(10, kButtonY, kButtonWidth);
-    toggle_button_ = &add<Button>(Button::Args{.text = "無効にする", .on_click = on_selected([this](const TaskRow& r) {
-                                                                         set_enabled(r.task.name, !r.task.enabled);
-                                                                     })});
-    toggle_button_->place(130, kButtonY, kButtonWidth);
+    fields_.toggle_button = &add<Button>(
+        Button::Args{.text = "無効にする",
+                     .on_click = on_selected([this](const TaskRow& r) { set_enabled(r.task.name, !r.task.enabled); })});
+    fields_.toggle_button->place(130, kButtonY, kButtonWidth);
     Button& remove = add<Button>(
         Button::Args{.text = "削除", .on_click = on_selected([this](const TaskRow& r) { delete_task(r.task.name); })});
     remove.place(250, kButtonY, kButtonWidth);
     Button& save = add<Button>(Button::Args{
         .text = "XMLで保存", .on_click = on_selected([this](const TaskRow& r) { export_xml(r.task.name); })});
     save.place(370, kButtonY, kButtonWidth);
-    row_buttons_ = {&run, toggle_button_, &remove, &save};
+    fields_.row_buttons = {&run, fields_.toggle_button, &remove, &save};
     add<Button>(Button::Args{.text = "最新の情報に更新", .on_click = [this] { refresh(); }}).place(660, kButtonY, 130);
 
-    rows_ = request().list();
+    rows_ = request_.list();
     show_rows(std::nullopt);
 }
 
 void CreatedTasksPage::refresh() {
     const std::optional<TaskRow> kept = selected_row();
-    rows_ = request().list();
+    rows_ = request_.list();
     show_rows(kept ? std::optional<std::string>(kept->task.name) : std::nullopt);
 }
 
@@ -85,21 +78,21 @@ void CreatedTasksPage::show_rows(const std::optional<std::string>& select_name) 
         texts.emplace_back(rows_[i].texts.begin(), rows_[i].texts.end());
         if (select_name && rows_[i].task.name == *select_name) selected = static_cast<int>(i);
     }
-    list_->set_rows(texts);
-    list_->set_sort_mark(sort_column_, ascending_);
-    list_->select(selected);
+    fields_.list->set_rows(texts);
+    fields_.list->set_sort_mark(sort_column_, ascending_);
+    fields_.list->select(selected);
     update_buttons();
 }
 
 void CreatedTasksPage::update_buttons() {
     const std::optional<TaskRow> row = selected_row();
-    for (Button* button : row_buttons_) button->set_enabled(row.has_value());
-    if (toggle_button_) toggle_button_->set_text(row ? toggle_text(row->task) : "無効にする");
+    for (Button* button : fields_.row_buttons) button->set_enabled(row.has_value());
+    if (fields_.toggle_button) fields_.toggle_button->set_text(row ? toggle_text(row->task) : "無効にする");
 }
 
 std::optional<TaskRow> CreatedTasksPage::selected_row() const {
-    if (!list_) return std::nullopt;
-    const int index = list_->selected();
+    if (!fields_.list) return std::nullopt;
+    const int index = fields_.list->selected();
     if (index < 0 || index >= static_cast<int>(rows_.size())) return std::nullopt;
     return rows_[static_cast<size_t>(index)];
 }
@@ -113,20 +106,20 @@ void CreatedTasksPage::sort_by(int column) {
 }
 
 void CreatedTasksPage::run_now(const std::string& taskname) {
-    if (request().run_now(taskname)) refresh();
+    if (request_.run_now(taskname)) refresh();
 }
 
 void CreatedTasksPage::set_enabled(const std::string& taskname, bool enabled) {
-    if (request().set_enabled(taskname, enabled)) refresh();
+    if (request_.set_enabled(taskname, enabled)) refresh();
 }
 
 void CreatedTasksPage::delete_task(const std::string& taskname) {
-    if (request().remove(taskname)) refresh();
+    if (request_.remove(taskname)) refresh();
 }
 
-void CreatedTasksPage::export_xml(const std::string& taskname) { request().export_xml(taskname); }
+void CreatedTasksPage::export_xml(const std::string& taskname) { request_.export_xml(taskname); }
 
-void CreatedTasksPage::show_summary(const TaskRow& row) { request().show_summary(row); }
+void CreatedTasksPage::show_summary(const TaskRow& row) { request_.show_summary(row); }
 
 std::unique_ptr<Menu> CreatedTasksPage::context_menu() {
     const std::optional<TaskRow> row = selected_row();

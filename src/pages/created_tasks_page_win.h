@@ -20,7 +20,7 @@ namespace qm {
 
 class CreatedTasksPage : public Page {
 public:
-    explicit CreatedTasksPage(PageHost& host) : Page(host) {}
+    explicit CreatedTasksPage(PageHost& host) : Page(host), request_(services()) {}
 
     // Builds the page anew and reads the list from the scheduler.
     void create_widgets() override;
@@ -41,10 +41,16 @@ public:
     std::unique_ptr<Menu> context_menu();
     // The rows in the order shown.
     const std::vector<TaskRow>& rows() const { return rows_; }
-    ListView* list() const { return list_; }
+    ListView* list() const { return fields_.list; }
 
 private:
-    CreatedTasksRequest request();
+    // The widgets of the newest build.
+    struct Fields {
+        ListView* list = nullptr;
+        std::vector<Button*> row_buttons;  // the buttons that act on the selected task
+        Button* toggle_button = nullptr;
+    };
+
     std::optional<TaskRow> selected_row() const;
     void show_rows(const std::optional<std::string>& select_name);
     void update_buttons();
@@ -52,9 +58,8 @@ private:
     std::vector<TaskRow> rows_;
     int sort_column_ = -1;
     bool ascending_ = true;
-    ListView* list_ = nullptr;
-    std::vector<Button*> row_buttons_;  // the buttons that act on the selected task
-    Button* toggle_button_ = nullptr;
+    Fields fields_;
+    CreatedTasksRequest request_;
 };
 
 }  // namespace qm

@@ -288,44 +288,44 @@ bool CreatedTasksRequest::fails(const std::function<void()>& action) {
         action();
         return false;
     } catch (const Error& error) {
-        boxes_.show_error(error.what());
+        services_.messages->show_error(error.what());
         return true;
     }
 }
 
 std::vector<TaskRow> CreatedTasksRequest::list() {
     std::vector<TaskRow> rows;
-    fails([&] { rows = own_task_rows(scheduler_.list_tasks()); });
+    fails([&] { rows = own_task_rows(services_.scheduler->list_tasks()); });
     return rows;
 }
 
 bool CreatedTasksRequest::run_now(const std::string& name) {
-    return !fails([&] { scheduler_.run_task(name); });
+    return !fails([&] { services_.scheduler->run_task(name); });
 }
 
 bool CreatedTasksRequest::set_enabled(const std::string& name, bool enabled) {
-    return !fails([&] { scheduler_.set_task_enabled(name, enabled); });
+    return !fails([&] { services_.scheduler->set_task_enabled(name, enabled); });
 }
 
 bool CreatedTasksRequest::remove(const std::string& name) {
-    if (!boxes_.ask_default_no("タスクの削除", "タスク「" + name + "」を削除しますか？")) return false;
-    return !fails([&] { scheduler_.delete_task(name); });
+    if (!services_.messages->ask_default_no("タスクの削除", "タスク「" + name + "」を削除しますか？")) return false;
+    return !fails([&] { services_.scheduler->delete_task(name); });
 }
 
 bool CreatedTasksRequest::export_xml(const std::string& name) {
     std::optional<std::string> path;
     std::string document;
     // The document is read first: a task that has gone is not offered for saving.
-    if (fails([&] { document = scheduler_.task_xml(name); })) return false;
-    if (fails([&] { path = dialogs_.save_file(FileFilter::task_xml, suggested_file_name(name)); }) || !path)
+    if (fails([&] { document = services_.scheduler->task_xml(name); })) return false;
+    if (fails([&] { path = services_.dialogs->save_file(FileFilter::task_xml, suggested_file_name(name)); }) || !path)
         return false;
     if (fails([&] { writer_(*path, utf16_file_bytes(document)); })) return false;
-    boxes_.show(MessageKind::information, "", "保存しました。");
+    services_.messages->show(MessageKind::information, "", "保存しました。");
     return true;
 }
 
 void CreatedTasksRequest::show_summary(const TaskRow& row) {
-    boxes_.show(MessageKind::information, "タスクの内容", task_summary(row));
+    services_.messages->show(MessageKind::information, "タスクの内容", task_summary(row));
 }
 
 }  // namespace qm

@@ -73,8 +73,8 @@ int count_own_tasks(Scheduler& scheduler);
 // nothing; true when the task changed and the list must be read again.
 class CreatedTasksRequest {
 public:
-    CreatedTasksRequest(MessageBoxes& boxes, Scheduler& scheduler, FileDialogs& dialogs, FileWriter writer = {})
-        : boxes_(boxes), scheduler_(scheduler), dialogs_(dialogs), writer_(writer ? writer : write_whole_file) {}
+    explicit CreatedTasksRequest(const Services& services, FileWriter writer = {})
+        : services_(services), writer_(writer ? writer : write_whole_file) {}
 
     // The program's tasks; none, after the error box, when the service fails.
     std::vector<TaskRow> list();
@@ -88,9 +88,7 @@ public:
 
 private:
     bool fails(const std::function<void()>& action);
-    MessageBoxes& boxes_;
-    Scheduler& scheduler_;
-    FileDialogs& dialogs_;
+    Services services_;
     FileWriter writer_;
 };
 

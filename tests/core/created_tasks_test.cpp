@@ -154,10 +154,11 @@ protected:
         scheduler.documents["毎朝"] = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Task>毎朝</Task>";
     }
     CreatedTasksRequest request() {
-        return CreatedTasksRequest(boxes, scheduler, dialogs, [this](const std::string& path, const std::string& b) {
-            if (write_failure) throw Error(*write_failure);
-            written[path] = b;
-        });
+        return CreatedTasksRequest(Services{.messages = &boxes, .scheduler = &scheduler, .dialogs = &dialogs},
+                                   [this](const std::string& path, const std::string& b) {
+                                       if (write_failure) throw Error(*write_failure);
+                                       written[path] = b;
+                                   });
     }
     fakes::FakeMessageBoxes boxes;
     fakes::FakeScheduler scheduler;

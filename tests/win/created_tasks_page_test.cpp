@@ -66,11 +66,7 @@ protected:
         pump_messages();
     }
     ListView& list() { return *page_->list(); }
-    Button& button(const std::string& caption) {
-        for (const auto& child : page_->children())
-            if (auto* b = dynamic_cast<Button*>(child.get()); b && b->text() == caption) return *b;
-        throw Error("no button " + caption);
-    }
+    Button& button(const std::string& caption) { return find_by_text<Button>(*page_, caption); }
     int row_of(const std::string& name) {
         for (int i = 0; i < list().row_count(); ++i)
             if (list().cell(i, 0) == name) return i;
@@ -134,7 +130,7 @@ private:
 // caption fits its button.
 void expect_nothing_covered(const Page& page) {
     const int dpi = page.dpi();
-    std::vector<RECT> rects;
+    std::vector<std::pair<RECT, const Widget*>> placed;
     for (const auto& child : page.children()) {
         const RECT r = rect_in_parent(*child);
         EXPECT_LE(r.right, scale(800, dpi)) << child->text();
@@ -142,12 +138,12 @@ void expect_nothing_covered(const Page& page) {
         if (dynamic_cast<const Button*>(child.get())) {
             EXPECT_LE(child->scale(child->natural_size().cx), r.right - r.left) << child->text() << " is cut off";
         }
-        for (size_t i = 0; i < rects.size(); ++i) {
+        for (const auto& [earlier, widget] : placed) {
             RECT overlap{};
-            EXPECT_FALSE(IntersectRect(&overlap, &r, &rects[i]))
-                << child->text() << " covers " << page.children()[i]->text() << " at " << dpi << " DPI";
+            EXPECT_FALSE(IntersectRect(&overlap, &r, &earlier))
+                << child->text() << " covers " << widget->text() << " at " << dpi << " DPI";
         }
-        rects.push_back(r);
+        placed.push_back({r, child.get()});
     }
 }
 
