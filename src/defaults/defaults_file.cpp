@@ -1,10 +1,11 @@
 #include "defaults/defaults_file.h"
 
 #include <array>
-#include <charconv>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <random>
-#include <system_error>
 
 #include "base/utf8.h"
 
@@ -107,27 +108,14 @@ std::string without_overflowing_numbers(std::string_view content) {
         while (i < content.size() && std::string_view("+-.0123456789eE").find(content[i]) != std::string_view::npos)
             ++i;
         const std::string_view number = content.substr(start, i - start);
-        double value = 0;
-        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-        if (error != std::errc::result_out_of_range || end != number.data() + number.size()) continue;
-        // Out of range one way or the other: the decimal exponent tells
-        // which. (A value too small gives 0 by itself.)
-        const std::size_t exponent_at = number.find_first_of("eE");
-        const std::string_view mantissa = number.substr(0, exponent_at);
-        long long magnitude = 0;
-        bool leading = true;
-        for (const char d : mantissa) {
-            if (d == '.') break;
-            if (d >= '1' && d <= '9') leading = false;
-            if (!leading && d >= '0' && d <= '9') ++magnitude;
-        }
-        if (exponent_at != std::string_view::npos) {
-            long long exponent = 0;
-            std::from_chars(number.data() + exponent_at + 1 + (number[exponent_at + 1] == '+'),
-                            number.data() + number.size(), exponent);
-            magnitude += exponent;
-        }
-        if (magnitude <= 0) continue;
+        // Converted as the JSON reader converts numbers (std::from_chars for
+        // doubles would bring a second converter into the program): an
+        // overflow gives an infinity, a value too small 0 or a subnormal.
+        const std::string digits(number);
+        char* end = nullptr;
+        errno = 0;
+        const double value = std::strtod(digits.c_str(), &end);
+        if (errno != ERANGE || end != digits.c_str() + digits.size() || !std::isinf(value)) continue;
         out.append(content.substr(copied, start - copied));
         out += '0';
         copied = i;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "base/error.h"
 #include "base/file_io.h"
@@ -42,14 +43,19 @@ struct Stamp {
 
 // "YYYY-MM-DDTHH:MM:SS" and what may follow it (a zone) as stored.
 std::optional<Stamp> stamp_of(const std::string& text) {
-    Stamp s{};
-    int second = 0;
-    char t = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &s.year, &s.month, &s.day, &t, &s.hour, &s.minute,
-                    &second) != 7 ||
-        t != 'T')
-        return std::nullopt;
-    return s;
+    // Digits at fixed places, the separators between them.
+    static constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() < shape.size()) return std::nullopt;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = text[i];
+        if (shape[i] == 'd' ? c < '0' || c > '9' : c != shape[i]) return std::nullopt;
+    }
+    const auto number = [&](std::size_t at, std::size_t digits) {
+        int n = 0;
+        for (std::size_t i = at; i < at + digits; ++i) n = n * 10 + (text[i] - '0');
+        return n;
+    };
+    return Stamp{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2)};
 }
 
 std::string clock_text(const Stamp& s) { return two_digits(s.hour) + ":" + two_digits(s.minute); }
