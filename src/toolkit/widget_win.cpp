@@ -398,6 +398,7 @@ void Widget::set_font(const FontSpec& font) {
 void Widget::show(bool visible) {
     if (!visible) {
         if (showing_ == Showing::awaiting_place) showing_ = Showing::held_hidden;
+        defer_show(false);  // a show waiting for the build's end is withdrawn
         if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
         return;
     }

@@ -293,6 +293,21 @@ TEST_F(ToolkitTest, SpinBoxArrowsAreShownWithTheirFieldOnAFrameShownAfterItsBuil
     EXPECT_TRUE(IsWindowVisible(spin.updown()));
 }
 
+TEST_F(ToolkitTest, FrameShownAndHiddenAgainInOneBuildStaysHidden) {
+    // As a page shown and then covered by another within one build.
+    auto& frame = window.add<Frame>();
+    frame.show(false);
+    frame.place(0, 0, 300, 200);
+    auto& button = frame.add<Button>(Button::Args{.text = "OK"});
+    {
+        LayoutBatch batch;
+        button.place(10, 10);
+        frame.show(true);
+        frame.show(false);
+    }
+    EXPECT_FALSE(IsWindowVisible(frame.hwnd()));
+}
+
 TEST_F(ToolkitTest, RadioButtonsShareOneInteger) {
     auto variable = std::make_shared<IntVar>(1);
     int selections = 0;
