@@ -305,15 +305,20 @@ void Container::set_dialog_buttons(Button* main_button, Button* cancel_button) {
     if (main_button) main_button->set_default(true);
     main_button_ = main_button;
     cancel_button_ = cancel_button;
-    main_button_hwnd_ = main_button ? main_button->hwnd() : nullptr;
-    cancel_button_hwnd_ = cancel_button ? cancel_button->hwnd() : nullptr;
+}
+
+bool Container::holds(const Widget* widget) const {
+    for (const auto& child : children_) {
+        if (child.get() == widget) return true;
+        if (const auto* container = dynamic_cast<const Container*>(child.get()); container && container->holds(widget))
+            return true;
+    }
+    return false;
 }
 
 bool Container::on_dialog_key(UINT vk) {
-    Widget* button = vk == VK_RETURN   ? (from(main_button_hwnd_) == main_button_ ? main_button_ : nullptr)
-                     : vk == VK_ESCAPE ? (from(cancel_button_hwnd_) == cancel_button_ ? cancel_button_ : nullptr)
-                                       : nullptr;
-    if (!button || !button->hwnd()) return false;
+    Widget* button = vk == VK_RETURN ? main_button_ : vk == VK_ESCAPE ? cancel_button_ : nullptr;
+    if (!button || !holds(button) || !button->hwnd()) return false;
     // As a click: a disabled or hidden button is not pressed, but the key
     // goes no further.
     if (IsWindowEnabled(button->hwnd()) && IsWindowVisible(button->hwnd()))

@@ -163,12 +163,13 @@ private:
     bool layout_pending_ = false;
     bool give_way_pending_ = false;
     bool drawing_suspended_ = false;
-    // The dialog buttons and their windows: a button counts while its
-    // window still names it.
+    // The dialog buttons: a button counts while it is still one of this
+    // container's widgets (a page built anew sets them again).
     Widget* main_button_ = nullptr;
     Widget* cancel_button_ = nullptr;
-    HWND main_button_hwnd_ = nullptr;
-    HWND cancel_button_hwnd_ = nullptr;
+
+private:
+    bool holds(const Widget* widget) const;
 };
 
 }  // namespace qm
