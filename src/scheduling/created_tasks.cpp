@@ -133,12 +133,40 @@ std::optional<std::string> started_target(const std::string& arguments) {
     return arguments.substr(prefix.size(), arguments.size() - prefix.size() - 1);
 }
 
+// The text of a quoted argument as the program receives it: the
+// backslashes before the closing quote stand doubled.
+std::string unquoted(std::string inner) {
+    const std::size_t last = inner.find_last_not_of('\\');
+    const std::size_t backslashes = inner.size() - (last == std::string::npos ? 0 : last + 1);
+    if (backslashes % 2 == 0) inner.resize(inner.size() - backslashes / 2);
+    return inner;
+}
+
 // `"X"`: one pair of quotes around a text without quotes.
 std::optional<std::string> quoted_target(const std::string& arguments) {
     if (arguments.size() < 3 || arguments.front() != '"' || arguments.back() != '"') return std::nullopt;
     std::string inner = arguments.substr(1, arguments.size() - 2);
     if (inner.find('"') != std::string::npos) return std::nullopt;
-    return inner;
+    return unquoted(std::move(inner));
+}
+
+// The URL where a browser's registered command put it: behind a
+// single-argument switch, else in the last quoted argument.
+std::optional<std::string> browser_url(const std::string& arguments) {
+    static constexpr std::string_view key = "single-argument ";
+    std::string candidate;
+    if (const std::size_t at = arguments.find(key);
+        at != std::string::npos && at > 0 && (arguments[at - 1] == '-' || arguments[at - 1] == '/')) {
+        candidate = arguments.substr(at + key.size());
+    } else if (arguments.size() >= 2 && arguments.back() == '"') {
+        const std::size_t open = arguments.rfind('"', arguments.size() - 2);
+        if (open == std::string::npos) return std::nullopt;
+        candidate = unquoted(arguments.substr(open + 1, arguments.size() - open - 2));
+    } else {
+        return std::nullopt;
+    }
+    if (!contains_url(candidate)) return std::nullopt;
+    return candidate;
 }
 
 // A key of a time column: none after every time.
@@ -180,7 +208,10 @@ std::string action_text(const std::string& program, const std::string& arguments
         if (arguments == "-r -f") return "再起動";
     }
     if (arguments.empty()) return "アプリ: " + program;
-    if (const std::optional<std::string> file = quoted_target(arguments)) return "ファイル: " + *file;
+    // A file given to its program, or a web site to the user's browser.
+    if (const std::optional<std::string> target = quoted_target(arguments))
+        return (contains_url(*target) ? "URL: " : "ファイル: ") + *target;
+    if (const std::optional<std::string> url = browser_url(arguments)) return "URL: " + *url;
     return program + " " + arguments;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/fakes.h"
+#include "scheduling/text_rules.h"
 
 namespace qm {
 namespace {
@@ -39,6 +40,21 @@ TEST(CreatedTasks, TheActionReadsAsTheSummaryWhereTheProgramWroteTheCommandLine)
         {"C:\\tool.exe", "\"a\" \"b\"", "C:\\tool.exe \"a\" \"b\""},
     };
     for (const TextCase& c : cases) EXPECT_EQ(action_text(c.program, c.arguments), c.shown) << c.arguments;
+}
+
+TEST(CreatedTasks, AWebSiteReadsAsItsUrlInEveryShapeOfTheBrowsersCommand) {
+    const std::string browser = "C:\\Program Files\\Browser\\browser.exe";
+    const std::vector<std::string> templates = {"\"%1\"", "%1", "--single-argument %1", "-osint -url \"%1\"", ""};
+    const std::vector<std::string> urls = {"https://example.com/", "https://example.com/?a=b&c=d#frag",
+                                           "https://example.com/a b", "https://example.com/dir\\",
+                                           "http://例え.jp/%E6%97%A5?q=%CD%"};
+    for (const std::string& t : templates)
+        for (const std::string& url : urls) {
+            const std::string arguments = browser_arguments(t, url);
+            EXPECT_EQ(action_text(browser, arguments), "URL: " + url) << arguments;
+        }
+    // Web sites of earlier versions, opened through the shell.
+    EXPECT_EQ(action_text("C:\\Windows\\explorer.exe", "\"https://example.com/\""), "URL: https://example.com/");
 }
 
 TEST(CreatedTasks, TheTriggerReadsAsTheFormsNameIt) {
