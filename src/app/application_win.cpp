@@ -64,8 +64,6 @@ void Application::create_pages() {
     expert_chooser = std::make_unique<ExpertChooser>(*this);
     settings_page = std::make_unique<SettingsPage>(*this);
     created_tasks_page = std::make_unique<CreatedTasksPage>(*this);
-    // The menu bar is the window's since its creation.
-    set_menu(menu_bar->handle());
     // The keys come to the page when the window is shown.
     build_page(*easy_chooser);
 }

@@ -197,17 +197,6 @@ HBITMAP Image::bitmap_for(int dpi) const {
     return bitmap;
 }
 
-void Image::draw(HDC dc, int x, int y, int dpi) const {
-    HBITMAP bitmap = bitmap_for(dpi);
-    if (!bitmap) return;
-    UniqueDc source(CreateCompatibleDC(dc));
-    if (!source) return;
-    SelectedObject selected(source.get(), bitmap);
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    int w = scale(width_, dpi), h = scale(height_, dpi);
-    AlphaBlend(dc, x, y, w, h, source.get(), 0, 0, w, h, blend);
-}
-
 void Image::draw_on(HDC dc, int x, int y, int dpi, COLORREF background) const {
     const int w = scale(width_, dpi), h = scale(height_, dpi);
     auto it = blended_.find({dpi, background});

@@ -26,10 +26,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // Draws the picture with its alpha at (x, y), scaled from 96 DPI to `dpi`.
-    void draw(HDC dc, int x, int y, int dpi) const;
-    // The same where what lies below is one colour: the picture blended on
-    // that colour once, then copied on every paint.
+    // Draws the picture at (x, y), scaled from 96 DPI to `dpi`, where what
+    // lies below is one colour: the picture blended on that colour once, then
+    // copied on every paint.
     void draw_on(HDC dc, int x, int y, int dpi, COLORREF background) const;
     // An icon of the given size in pixels; the caller destroys it.
     HICON make_icon(int size) const;

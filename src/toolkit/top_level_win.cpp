@@ -98,12 +98,6 @@ void TopLevel::set_icons(HICON big, HICON small_icon) {
     small_icon_.reset(small_icon);
 }
 
-void TopLevel::set_menu(HMENU menu) {
-    if (GetMenu(hwnd_) == menu) return;
-    SetMenu(hwnd_, menu);
-    if (client_width_ > 0) set_client_size(client_width_, client_height_);
-}
-
 void TopLevel::show_window() {
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     UpdateWindow(hwnd_);

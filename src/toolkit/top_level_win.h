@@ -31,8 +31,6 @@ public:
     void set_client_size(int width, int height);
     SIZE client_size() const;  // in pixels
     void set_icons(HICON big, HICON small_icon);
-    // A menu bar given later than at creation; the client size stays.
-    void set_menu(HMENU menu);
     void show_window();
     void move_to(int x, int y);  // screen pixels
     void destroy();
