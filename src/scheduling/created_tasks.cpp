@@ -238,10 +238,18 @@ std::string state_text(const ListedTask& task) {
     return "有効";
 }
 
+namespace {
+
+// A task this program registered: its registration names the program as
+// its author.
+bool is_own_task(const ListedTask& task) { return task.author == kTaskAuthor; }
+
+}  // namespace
+
 std::vector<TaskRow> own_task_rows(const std::vector<ListedTask>& tasks) {
     std::vector<TaskRow> rows;
     for (const ListedTask& task : tasks) {
-        if (task.author != kTaskAuthor) continue;
+        if (!is_own_task(task)) continue;
         TaskRow row{task, {}};
         row.texts = {task.name,
                      action_text(task.program, task.arguments),
@@ -311,14 +319,17 @@ void write_whole_file(const std::string& path, const std::string& bytes) {
 int delete_own_tasks(Scheduler& scheduler) {
     int deleted = 0;
     for (const ListedTask& task : scheduler.list_tasks()) {
-        if (task.author != kTaskAuthor) continue;
+        if (!is_own_task(task)) continue;
         scheduler.delete_task(task.name);
         ++deleted;
     }
     return deleted;
 }
 
-int count_own_tasks(Scheduler& scheduler) { return static_cast<int>(own_task_rows(scheduler.list_tasks()).size()); }
+int count_own_tasks(Scheduler& scheduler) {
+    const std::vector<ListedTask> tasks = scheduler.list_tasks();
+    return static_cast<int>(std::count_if(tasks.begin(), tasks.end(), is_own_task));
+}
 
 bool CreatedTasksRequest::fails(const std::function<void()>& action) {
     try {
