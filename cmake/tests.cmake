@@ -32,7 +32,8 @@ add_test(NAME core COMMAND quillmere_core_tests)
 
 if(WIN32 AND QM_WIN_TESTS)
   add_executable(quillmere_win_tests ${QM_WIN_TESTS} src/resources/quillmere_tests.rc)
-  target_link_libraries(quillmere_win_tests PRIVATE quillmere_win ${QM_GTEST})
+  # The tests read accessible objects as a screen reader does (oleacc).
+  target_link_libraries(quillmere_win_tests PRIVATE quillmere_win ${QM_GTEST} oleacc)
   target_include_directories(quillmere_win_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(quillmere_win_tests PRIVATE ${QM_WARNINGS})
   target_link_options(quillmere_win_tests PRIVATE ${QM_STATIC_LINK} ${QM_UNICODE_ENTRY})
@@ -69,6 +70,12 @@ endif()
 if(WIN32 AND NOT MSVC)
   add_test(NAME readme COMMAND bash ${PROJECT_SOURCE_DIR}/tests/readme/check_readme.sh)
   set_tests_properties(readme PROPERTIES TIMEOUT 900)
+endif()
+
+# The stripped program's size against the one the README states.
+if(WIN32 AND NOT MSVC)
+  add_test(NAME exe_size COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:quillmere> -DSTRIP=${CMAKE_STRIP}
+           -DREADME=${PROJECT_SOURCE_DIR}/README.md -DOUT=${CMAKE_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/check_exe_size.cmake)
 endif()
 
 # The Windows tests run in the build tree's private Wine prefix.

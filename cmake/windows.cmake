@@ -4,8 +4,10 @@ enable_language(RC)
 
 set(QM_WIN_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
     _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+# The accessibility library (oleacc) is not among them: it is loaded when a
+# screen reader first asks (toolkit/accessible_win.cpp).
 set(QM_WIN_LIBS ole32 oleaut32 uuid comctl32 shell32 shlwapi windowscodecs
-    gdi32 msimg32 user32 advapi32 comdlg32 taskschd oleacc)
+    gdi32 msimg32 user32 advapi32 comdlg32 taskschd)
 
 add_library(quillmere_win STATIC ${QM_WIN_SOURCES})
 target_link_libraries(quillmere_win PUBLIC quillmere_core ${QM_WIN_LIBS})
@@ -26,19 +28,17 @@ else()
 endif()
 
 # The program's icon resource, made from the GIF of the window icon: what
-# Explorer, the Start menu and the list of installed programs show.
-if(CMAKE_HOST_WIN32)
-  find_program(QM_MAGICK NAMES magick REQUIRED)
-else()
-  find_program(QM_MAGICK NAMES convert magick REQUIRED)
-endif()
+# Explorer, the Start menu and the list of installed programs show. The
+# project's own tool writes it (the 256 x 256 image as PNG, the smaller sizes
+# as bitmaps), the same bytes on every machine.
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
 set(QM_GENERATED ${CMAKE_BINARY_DIR}/generated)
 set(QM_ICON ${QM_GENERATED}/quillmere.ico)
 add_custom_command(OUTPUT ${QM_ICON}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QM_GENERATED}
-  COMMAND ${QM_MAGICK} ${PROJECT_SOURCE_DIR}/src/resources/quillmere_icon.gif -compress zip
-          -define icon:auto-resize=256,64,48,40,32,24,20,16 ${QM_ICON}
-  DEPENDS ${PROJECT_SOURCE_DIR}/src/resources/quillmere_icon.gif
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/make_icon.py
+          ${PROJECT_SOURCE_DIR}/src/resources/quillmere_icon.gif ${QM_ICON} 256 64 48 40 32 24 20 16
+  DEPENDS ${PROJECT_SOURCE_DIR}/src/resources/quillmere_icon.gif ${PROJECT_SOURCE_DIR}/tools/make_icon.py
   COMMENT "Icon resource from quillmere_icon.gif" VERBATIM)
 add_custom_target(quillmere_icon DEPENDS ${QM_ICON})
 

@@ -26,7 +26,7 @@ qm_install_packages() {
 qm_install_deps() {
   # fonts-vlgothic: the proportional Japanese font the layout tests also use.
   qm_install_packages cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 xvfb fonts-ipafont-gothic fonts-vlgothic \
-                      nlohmann-json3-dev libgtest-dev imagemagick locales x11-utils nsis
+                      nlohmann-json3-dev libgtest-dev python3 imagemagick locales x11-utils nsis
   # (no grep -q: under pipefail its early exit would fail the pipeline)
   if ! locale -a 2>/dev/null | grep -i '^ja_JP\.utf-\?8$' >/dev/null; then
     qm_say "Generating the ja_JP.UTF-8 locale"

@@ -131,16 +131,45 @@ private:
     std::wstring name_;
 };
 
+// The accessibility library, loaded when a client first asks a window for its
+// object (a screen reader, an automation tool): a start that nobody reads
+// does not pay for it. Null functions when the system has none.
+struct Oleacc {
+    decltype(&CreateStdAccessibleObject) create_std_accessible_object = nullptr;
+    decltype(&LresultFromObject) lresult_from_object = nullptr;
+};
+
+template <typename Function>
+Function library_function(HMODULE module, const char* name) {
+    // Through void (*)(), the one function type every function pointer converts to and back from.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+const Oleacc& oleacc() {
+    static const Oleacc loaded = [] {
+        Oleacc functions;
+        if (HMODULE module = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+            functions.create_std_accessible_object =
+                library_function<decltype(&CreateStdAccessibleObject)>(module, "CreateStdAccessibleObject");
+            functions.lresult_from_object = library_function<decltype(&LresultFromObject)>(module, "LresultFromObject");
+        }
+        return functions;
+    }();
+    return loaded;
+}
+
 }  // namespace
 
 bool answer_accessible_object(HWND hwnd, WPARAM wp, LPARAM lp, const std::string& name, LRESULT& result) {
     if (static_cast<LONG>(lp) != static_cast<LONG>(OBJID_CLIENT) || name.empty()) return false;
+    const Oleacc& library = oleacc();
+    if (!library.create_std_accessible_object || !library.lresult_from_object) return false;
     ComPtr<IAccessible> inner;
-    if (FAILED(CreateStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
-                                         reinterpret_cast<void**>(inner.GetAddressOf()))))
+    if (FAILED(library.create_std_accessible_object(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
+                                                    reinterpret_cast<void**>(inner.GetAddressOf()))))
         return false;
     auto* named = new NamedAccessible(hwnd, std::move(inner), widen(name));
-    result = LresultFromObject(__uuidof(IAccessible), wp, static_cast<IAccessible*>(named));
+    result = library.lresult_from_object(__uuidof(IAccessible), wp, static_cast<IAccessible*>(named));
     named->Release();
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "base/text_win.h"
 #include "core/fakes.h"
 #include "resources/program_icon_win.h"
+#include "resources/resource_ids.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/dpi_win.h"
 #include "toolkit/event_loop_win.h"
@@ -738,6 +740,63 @@ TEST(ProgramIcon, WindowIconsAreThePicture) {
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(seen_mean[c] / seen_count, expected_mean[c] / expected_count, 24.0) << "channel " << c;
         EXPECT_NEAR(double(seen_count), double(expected_count), 0.1 * n * n) << "opaque pixels";
+    }
+}
+
+// The mean of a colour channel over the upper or lower half of an icon,
+// weighted by alpha: what scaling by any filter keeps.
+double half_mean(const IconPixels& icon, int half, int channel) {
+    const size_t n = static_cast<size_t>(icon.size);
+    double sum = 0, alpha = 0;
+    for (size_t y = half * n / 2; y < (half + 1) * n / 2; ++y)
+        for (size_t x = 0; x < n; ++x) {
+            const unsigned char* pixel = &icon.bgra[(y * n + x) * 4];
+            sum += double(pixel[channel]) * pixel[3];
+            alpha += pixel[3];
+        }
+    return alpha > 0 ? sum / alpha : -1;
+}
+
+// Each image the build put into the icon resource, read as the shell reads
+// it: the large one a PNG, the others bitmaps, each its own size, transparent
+// at the corner, and in its upper and lower half the picture's colours there.
+TEST(ProgramIcon, EveryImageOfTheResourceIsThePictureAtItsSize) {
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC group_resource = FindResourceW(module, MAKEINTRESOURCEW(IDI_PROGRAM), RT_GROUP_ICON);
+    ASSERT_NE(group_resource, nullptr);
+    auto* group = static_cast<BYTE*>(LockResource(LoadResource(module, group_resource)));
+    ASSERT_NE(group, nullptr);
+    const auto picture = program_icon();
+    HICON full_icon = picture->make_icon(picture->width());
+    const IconPixels full = pixels_of(full_icon);
+    DestroyIcon(full_icon);
+    ASSERT_EQ(full.size, picture->width());
+    const struct {
+        int size;
+        bool png;
+    } images[] = {{256, true}, {64, false}, {48, false}, {40, false},
+                  {32, false}, {24, false}, {20, false}, {16, false}};
+    for (const auto& image : images) {
+        SCOPED_TRACE(image.size);
+        const int id = LookupIconIdFromDirectoryEx(group, TRUE, image.size, image.size, LR_DEFAULTCOLOR);
+        HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), RT_ICON);
+        ASSERT_NE(resource, nullptr);
+        const DWORD bytes = SizeofResource(module, resource);
+        auto* data = static_cast<BYTE*>(LockResource(LoadResource(module, resource)));
+        ASSERT_GE(bytes, 40u);
+        EXPECT_EQ(std::memcmp(data, "\x89PNG", 4) == 0, image.png);
+        HICON icon = CreateIconFromResourceEx(data, bytes, TRUE, 0x00030000, image.size, image.size, LR_DEFAULTCOLOR);
+        ASSERT_NE(icon, nullptr);
+        const IconPixels seen = pixels_of(icon);
+        DestroyIcon(icon);
+        ASSERT_EQ(seen.size, image.size) << "the entry nearest to its size is another";
+        const int n = image.size;
+        EXPECT_TRUE(seen.transparent[0]) << "corner";
+        EXPECT_FALSE(seen.transparent[static_cast<size_t>(n / 2) * n + n / 2]) << "centre";
+        for (const int half : {0, 1})
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(half_mean(seen, half, c), half_mean(full, half, c), 4.0)
+                    << (half ? "lower" : "upper") << " half, channel " << c;
     }
 }
 

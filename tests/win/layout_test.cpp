@@ -31,6 +31,7 @@
 #include "toolkit/event_loop_win.h"
 #include "widgets/date_picker_win.h"
 #include "win/dpi_support.h"
+#include "win/accessible_support.h"
 #include "win/main_window_support.h"
 #include "win/widget_table.h"
 #include "winhelpers/resource_path_win.h"
@@ -352,23 +353,6 @@ TEST(Layout, SpinArrowsStepAtTheCentreOfTheArrow) {
 }
 
 // ---- names for screen readers ----
-
-// The name a screen reader reads for a window, through the accessibility API.
-std::string accessible_name(HWND hwnd) {
-    IAccessible* object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                          reinterpret_cast<void**>(&object))))
-        return "(no object)";
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    const HRESULT hr = object->get_accName(self, &name);
-    std::string result = hr == S_OK && name ? narrow(name) : "(no name)";
-    SysFreeString(name);
-    object->Release();
-    return result;
-}
 
 // Each field of each page with the name it reads: its caption less the
 // trailing colon (and the settings page's bullet); the hour and minute
