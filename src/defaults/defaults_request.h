@@ -13,7 +13,11 @@ namespace qm {
 // wherever it stands.
 std::string without_double_quotes(std::string text);
 
-// The seven summary lines, joined by line breaks.
+// A text field of the defaults record; null for none.
+using DefaultsField = std::string DefaultsRecord::*;
+
+// The seven summary lines, joined by line breaks; the privileges read
+// "あり" or "なし".
 std::string defaults_summary(const DefaultsRecord& values);
 
 class DefaultsRequest {
@@ -26,7 +30,9 @@ public:
     // defaults file's path resolved when the page was shown. Ends at the
     // first check that fails or question answered no; a failed save shows
     // an error box with the failure's text and leaves the file as it was.
-    void save_defaults(const std::string& defaults_file, DefaultsRecord values);
+    // The field that a warning was about, or a question answered no, comes
+    // back; null for any other end.
+    DefaultsField save_defaults(const std::string& defaults_file, DefaultsRecord values);
 
 private:
     Services services_;

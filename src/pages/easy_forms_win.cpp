@@ -32,13 +32,29 @@ EasyForm::EasyForm(PageHost& host, int kind, ResourceResolver resolve)
     easy_img = Image::load_file(resource("easy.png"));
 }
 
-void EasyForm::set_task(const EasyTaskValues& values) {
+void EasyForm::press_set() {
     // One request at a time: a click that comes while one runs (queued
     // behind the first and handed on by its boxes), or after the form was
-    // cancelled, is ignored.
+    // cancelled, is ignored. A cancel that the boxes hand on meanwhile
+    // removes the form only once this handler has returned.
     if (handler_running() || cancelled()) return;
     const HandlerScope running(*this);
-    request_.set_task(values);
+    const char* target = kind_ == task_open_file ? "ファイル" : kind_ == task_open_application ? "アプリ" : "URL";
+    if (Widget* refused =
+            refuse_field_texts(*services().messages, {{fields_.taskname, "タスクの名前"}, {fields_.target, target}})) {
+        focus_at_fault(refused);
+        return;
+    }
+    set_task(values());
+}
+
+void EasyForm::set_task(const EasyTaskValues& values) {
+    const TaskField fault = request_.set_task(values);
+    switch (fault) {
+    case TaskField::taskname: focus_at_fault(fields_.taskname); break;
+    case TaskField::target: focus_at_fault(fields_.target); break;
+    default: focus_at_fault(fields_.start_row.widget_of(fault)); break;
+    }
 }
 
 void EasyForm::build(const EasyFormLayout& layout) {
@@ -83,16 +99,7 @@ void EasyForm::build(const EasyFormLayout& layout) {
 
     add_form_title(title_frame, layout.title_prefix + "（かんたんモード\u3000" + kind_name(kind_) + "）", easy_img);
     add_set_and_cancel(
-        buttons, kButtonsY,
-        [this] {
-            const char* target = kind_ == task_open_file          ? "ファイル"
-                                 : kind_ == task_open_application ? "アプリ"
-                                                                  : "URL";
-            if (!accept_field_texts(*services().messages, {{fields_.taskname, "タスクの名前"}, {fields_.target, target}}))
-                return;
-            set_task(values());
-        },
-        [this] { cancel(); });
+        buttons, kButtonsY, [this] { press_set(); }, [this] { cancel(); });
 }
 
 EasyTaskValues EasyForm::values() const {

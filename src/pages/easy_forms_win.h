@@ -26,8 +26,11 @@ public:
     // What the fields hold now, for the request.
     EasyTaskValues values() const;
 
-    // The handler of "タスクを設定する": hands the values to the form's
-    // request, one request for the form's life.
+    // The handler of "タスクを設定する": checks the texts, then hands the
+    // values to set_task, one request at a time.
+    void press_set();
+    // Hands the values to the form's request; the focus goes to the field
+    // that a warning or error was about.
     virtual void set_task(const EasyTaskValues& values);
 
     int kind() const { return kind_; }

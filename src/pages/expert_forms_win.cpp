@@ -120,14 +120,7 @@ void ExpertForm::build(const ExpertFormLayout& layout) {
         .place(10, layout.privileges_y);
 
     add_set_and_cancel(
-        button_frame, 10,
-        [this] {
-            if (!accept_field_texts(*services().messages,
-                                    {{fields_.taskname, "タスクの名前"}, {fields_.exe, "プログラム"}, {fields_.args, "引数"}}))
-                return;
-            set_task(values());
-        },
-        [this] { cancel(); });
+        button_frame, 10, [this] { press_set(); }, [this] { cancel(); });
 }
 
 void ExpertForm::add_expiration_row(GroupFrame& details, int check_y, int picker_y, const LocalDateTime& expiration) {
@@ -192,11 +185,30 @@ ExpertTaskValues ExpertForm::values() const {
     return v;
 }
 
-void ExpertForm::set_task(const ExpertTaskValues& values) {
+void ExpertForm::press_set() {
     // One request at a time, as for the easy forms.
     if (handler_running() || cancelled()) return;
     const HandlerScope running(*this);
-    request_.set_task(values);
+    if (Widget* refused = refuse_field_texts(
+            *services().messages,
+            {{fields_.taskname, "タスクの名前"}, {fields_.exe, "プログラム"}, {fields_.args, "引数"}})) {
+        focus_at_fault(refused);
+        return;
+    }
+    set_task(values());
+}
+
+void ExpertForm::set_task(const ExpertTaskValues& values) {
+    const TaskField fault = request_.set_task(values);
+    const Fields& f = fields_;
+    switch (fault) {
+    case TaskField::taskname: focus_at_fault(f.taskname); break;
+    case TaskField::target: focus_at_fault(f.exe); break;
+    case TaskField::end_date: focus_at_fault(f.expiration_date_button); break;
+    case TaskField::end_hour: focus_at_fault(f.expiration_hour_spinbox); break;
+    case TaskField::end_minute: focus_at_fault(f.expiration_min_spinbox); break;
+    default: focus_at_fault(f.start_row.widget_of(fault)); break;
+    }
 }
 
 void DailyExpertForm::create_widgets() { build(kDailyLayout); }

@@ -46,7 +46,11 @@ public:
     void apply_expiration_check();
     // What the fields hold now, for the request.
     ExpertTaskValues values() const;
-    // The handler of "タスクを設定する".
+    // The handler of "タスクを設定する": checks the texts, then hands the
+    // values to set_task, one request at a time.
+    void press_set();
+    // Hands the values to the form's request; the focus goes to the field
+    // that a warning or error was about.
     void set_task(const ExpertTaskValues& values);
 
 protected:

@@ -64,6 +64,10 @@ std::optional<DefaultsRecord> TriggerForm::read_defaults() {
 
 LocalDateTime TriggerForm::now() { return services().clock->now(); }
 
+void TriggerForm::focus_at_fault(Widget* field) {
+    if (field && !cancelled_) field->focus_selecting_text();
+}
+
 // ---------------------------------------------------------------- rows
 
 Label& add_page_title(Container& frame, const std::string& text, std::shared_ptr<Image> image, POINT at) {
@@ -111,6 +115,15 @@ std::optional<std::string> StartRow::interval_text() const {
     text += interval->value();
     text += 'D';
     return text;
+}
+
+Widget* StartRow::widget_of(TaskField field) const {
+    switch (field) {
+    case TaskField::start_date: return date_button;
+    case TaskField::start_hour: return hour_spinbox;
+    case TaskField::start_minute: return min_spinbox;
+    default: return nullptr;
+    }
 }
 
 std::optional<std::string> StartRow::delay_num() const {

@@ -39,6 +39,10 @@ public:
     bool cancelled() const { return cancelled_; }
 
 protected:
+    // After a warning or error about one field: the focus goes there with
+    // its text selected, unless the form was cancelled meanwhile.
+    void focus_at_fault(Widget* field);
+
     std::string resource(const std::string& name) const { return resolve_(name); }
     // The defaults record, read anew; none (after the defaults file's own
     // error box) when the form must stop building.
@@ -192,6 +196,9 @@ struct StartRow {
     std::string start_minute() const { return min_spinbox->text(); }
     // The chosen number of minutes, bare; none without the combo box.
     std::optional<std::string> delay_num() const;
+    // The widget that sets a start field: the date button for the date;
+    // none for the fields of other rows.
+    Widget* widget_of(TaskField field) const;
 };
 
 // Builds the start row, its widgets from left to right. The date label and

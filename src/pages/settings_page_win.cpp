@@ -80,14 +80,16 @@ void SettingsPage::create_widgets() {
 
     Button& save_button = add<Button>(Button::Args{.text = "設定する", .fg = colors::red, .on_click = [this] {
                                  const Fields& f = fields_;
-                                 if (!accept_field_texts(*services().messages,
-                                                         {{f.taskname, "既定のタスク名"},
-                                                          {f.filename, "かんたんモードの既定のファイル"},
-                                                          {f.easy_exe, "かんたんモードの既定のアプリ"},
-                                                          {f.url, "かんたんモードの既定のURL"},
-                                                          {f.expert_exe, "エキスパートモードの既定のプログラム"},
-                                                          {f.args, "エキスパートモードの既定の引数"}}))
+                                 if (Widget* refused = refuse_field_texts(
+                                         *services().messages, {{f.taskname, "既定のタスク名"},
+                                                                {f.filename, "かんたんモードの既定のファイル"},
+                                                                {f.easy_exe, "かんたんモードの既定のアプリ"},
+                                                                {f.url, "かんたんモードの既定のURL"},
+                                                                {f.expert_exe, "エキスパートモードの既定のプログラム"},
+                                                                {f.args, "エキスパートモードの既定の引数"}})) {
+                                     refused->focus_selecting_text();
                                      return;
+                                 }
                                  save_defaults(values());
                              }});
     save_button.place(kSaveButton.x, kSaveButton.y);
@@ -102,6 +104,12 @@ DefaultsRecord SettingsPage::values() const {
     return record;
 }
 
-void SettingsPage::save_defaults(const DefaultsRecord& record) { request_.save_defaults(defaults_file_, record); }
+void SettingsPage::save_defaults(const DefaultsRecord& record) {
+    const DefaultsField fault = request_.save_defaults(defaults_file_, record);
+    if (!fault) return;
+    for (const SettingsRow& row : kRows) {
+        if (row.value == fault && fields_.*row.field) (fields_.*row.field)->focus_selecting_text();
+    }
+}
 
 }  // namespace qm

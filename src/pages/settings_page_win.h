@@ -29,7 +29,8 @@ public:
     // What the fields hold now, as the defaults record.
     DefaultsRecord values() const;
 
-    // The handler of "設定する": hands the record to the request.
+    // The handler of "設定する": hands the record to the request; the focus
+    // goes to the field that a warning was about.
     void save_defaults(const DefaultsRecord& record);
 
     // The defaults file's path resolved at the latest showing.

@@ -44,13 +44,16 @@ std::string summary_action_line(int kind, const std::optional<std::string>& file
 }
 
 // Step 3: the program and its arguments by task kind, after the tests of
-// the kind's own input; nullopt when a test failed and its box was shown.
-std::optional<Program> choose_program(const Services& services, int kind,
-                                      const std::optional<std::string>& filename, const std::optional<std::string>& exe,
-                                      const std::optional<std::string>& url) {
+// the kind's own input; nullopt when a test failed and its box was shown,
+// with `fault` set to the field the box was about.
+std::optional<Program> choose_program(const Services& services, int kind, const std::optional<std::string>& filename,
+                                      const std::optional<std::string>& exe, const std::optional<std::string>& url,
+                                      TaskField& fault) {
+    fault = TaskField::none;
     switch (kind) {
     case task_open_file: {
         const std::string typed = filename.value_or("");
+        fault = TaskField::target;
         if (typed.empty()) {
             services.messages->show_warning("ファイルを入力してください。");
             return std::nullopt;
@@ -60,6 +63,7 @@ std::optional<Program> choose_program(const Services& services, int kind,
             services.messages->show_warning("指定のファイルが見つかりません。");
             return std::nullopt;
         }
+        fault = TaskField::none;
         std::string associated;
         try {
             associated = services.associations->find_executable(file_extension(unquoted));
@@ -73,6 +77,7 @@ std::optional<Program> choose_program(const Services& services, int kind,
     case task_open_application: return Program{exe.value_or(""), std::nullopt};
     case task_open_web_site: {
         const std::string typed = url.value_or("");
+        fault = TaskField::target;
         if (typed.empty()) {
             services.messages->show_warning("URLを入力してください。");
             return std::nullopt;
@@ -83,6 +88,7 @@ std::optional<Program> choose_program(const Services& services, int kind,
             services.messages->show_warning("URLを正しく入力してください。");
             return std::nullopt;
         }
+        fault = TaskField::none;
         // The task starts the user's browser itself, found now as the
         // shell would find it for the URL's scheme, with the URL where its
         // registered command puts it: no shell or command interpreter reads
@@ -131,28 +137,34 @@ bool EasyTaskRequest::check_existence_of_task(const std::string& taskname) {
 }
 
 bool EasyTaskRequest::create_task(const std::string& taskname, const EasyTask& task) {
-    if (!request_detail::start_lies_ahead(services_, task.start_datetime)) return false;
+    return !register_task(taskname, task);
+}
+
+std::optional<TaskField> EasyTaskRequest::register_task(const std::string& taskname, const EasyTask& task) {
+    if (const auto refusal = request_detail::refuse_past_start(services_, task.start_datetime)) return refusal;
     TaskRegistration registration;
     registration.name = taskname;
     registration.definition = build_easy_definition(task);
     registration.logon_type = request_detail::registration_logon_type(task.administrator_privileges);
     services_.scheduler->register_task(registration);
-    return true;
+    return std::nullopt;
 }
 
-void EasyTaskRequest::set_task(const EasyTaskValues& values) {
+TaskField EasyTaskRequest::set_task(const EasyTaskValues& values) {
     using namespace request_detail;
     const EasyTaskValues& v = values;
-    if (!accept_task_name(services_, v.taskname)) return;
+    if (const auto refusal = refuse_task_name(services_, v.taskname)) return *refusal;
 
-    std::optional<Program> chosen = choose_program(services_, v.kind, v.filename, v.exe, v.url);
-    if (!chosen) return;
+    TaskField fault = TaskField::none;
+    std::optional<Program> chosen = choose_program(services_, v.kind, v.filename, v.exe, v.url, fault);
+    if (!chosen) return fault;
     Program& program = *chosen;
 
     const std::optional<LocalDateTime> start = parse_date_and_time(v.start_date, v.start_hour, v.start_minute);
     if (!start) {
         services_.messages->show_error("時間を正しく設定してください。");
-        return;
+        return refused_moment_field(v.start_date, v.start_hour, TaskField::start_date, TaskField::start_hour,
+                                    TaskField::start_minute);
     }
 
     const std::string summary = join_lines({
@@ -166,19 +178,19 @@ void EasyTaskRequest::set_task(const EasyTaskValues& values) {
 
     program.path = strip_double_quotes(program.path);
     if (v.kind == task_open_application || v.kind == task_open_web_site) {
-        if (!accept_missing_program(services_, program.path)) return;
+        if (!accept_missing_program(services_, program.path)) return TaskField::target;
     }
-    if (!confirm_summary(services_, summary)) return;
+    if (!confirm_summary(services_, summary)) return TaskField::none;
 
     const bool privileges = v.administrator_privileges || program.forces_privileges;
-    register_and_report(services_, cancel_, [&] {
-        return create_task(v.taskname, EasyTask{.exe = program.path,
-                                                .arguments = program.arguments,
-                                                .trigger_type = v.trigger_type,
-                                                .administrator_privileges = privileges,
-                                                .start_datetime = *start,
-                                                .interval = v.interval,
-                                                .delay = delay});
+    return register_and_report(services_, cancel_, [&] {
+        return register_task(v.taskname, EasyTask{.exe = program.path,
+                                                  .arguments = program.arguments,
+                                                  .trigger_type = v.trigger_type,
+                                                  .administrator_privileges = privileges,
+                                                  .start_datetime = *start,
+                                                  .interval = v.interval,
+                                                  .delay = delay});
     });
 }
 

@@ -59,8 +59,10 @@ public:
     EasyTaskRequest(const Services& services, std::function<void()> cancel);
 
     // The command of the forms' set button, with what the form holds. Every
-    // result is shown to the user.
-    void set_task(const EasyTaskValues& values);
+    // result is shown to the user. The field that a warning or error was
+    // about comes back (TaskField::none for any other end); after a
+    // registration the request may be gone.
+    TaskField set_task(const EasyTaskValues& values);
 
     bool check_existence_of_task(const std::string& taskname);
 
@@ -69,6 +71,9 @@ public:
     bool create_task(const std::string& taskname, const EasyTask& task);
 
 private:
+    // create_task, naming the field that a refusal is about.
+    std::optional<TaskField> register_task(const std::string& taskname, const EasyTask& task);
+
     Services services_;
     std::function<void()> cancel_;
 };

@@ -8,11 +8,6 @@
 
 namespace qm {
 
-namespace {
-
-
-}  // namespace
-
 std::string expert_arguments(FileSystem& files, const std::string& args) {
     if (args.empty()) return {};
     if (files.is_file(args)) return "\"" + args + "\"";
@@ -44,30 +39,35 @@ bool ExpertTaskRequest::check_existence_of_task(const std::string& taskname) {
 }
 
 bool ExpertTaskRequest::create_task(const std::string& taskname, const ExpertTask& task) {
-    if (!request_detail::start_lies_ahead(services_, task.start_datetime)) return false;
+    return !register_task(taskname, task);
+}
+
+std::optional<TaskField> ExpertTaskRequest::register_task(const std::string& taskname, const ExpertTask& task) {
+    if (const auto refusal = request_detail::refuse_past_start(services_, task.start_datetime)) return refusal;
     if (task.end_datetime && !(*task.end_datetime > task.start_datetime)) {
         services_.messages->show_warning("有効期限は開始日時より先の日時を入力してください。");
-        return false;
+        return TaskField::end_date;
     }
     TaskRegistration registration;
     registration.name = taskname;
     registration.definition = build_expert_definition(task);
     registration.logon_type = request_detail::registration_logon_type(task.administrator_privileges);
     services_.scheduler->register_task(registration);
-    return true;
+    return std::nullopt;
 }
 
-void ExpertTaskRequest::set_task(const ExpertTaskValues& v) {
+TaskField ExpertTaskRequest::set_task(const ExpertTaskValues& v) {
     using namespace request_detail;
-    if (!accept_task_name(services_, v.taskname)) return;
+    if (const auto refusal = refuse_task_name(services_, v.taskname)) return *refusal;
     if (v.exe.empty()) {
         services_.messages->show_warning("プログラムを入力してください。");
-        return;
+        return TaskField::target;
     }
     const std::optional<LocalDateTime> start = parse_date_and_time(v.start_date, v.start_hour, v.start_minute);
     if (!start) {
         services_.messages->show_error("開始時間を正しく設定してください。");
-        return;
+        return refused_moment_field(v.start_date, v.start_hour, TaskField::start_date, TaskField::start_hour,
+                                    TaskField::start_minute);
     }
     const std::string arguments = expert_arguments(*services_.files, v.args);
     std::optional<std::string> duration_text;
@@ -90,26 +90,27 @@ void ExpertTaskRequest::set_task(const ExpertTaskValues& v) {
             end = parse_date_and_time(*v.end_date, *v.end_hour, *v.end_minute);
         if (!end) {
             services_.messages->show_error("有効期限を正しく設定してください。");
-            return;
+            return refused_moment_field(v.end_date.value_or(""), v.end_hour.value_or(""), TaskField::end_date,
+                                        TaskField::end_hour, TaskField::end_minute);
         }
         lines.push_back("有効期限: " + moment_text(*v.end_date, *v.end_hour, *v.end_minute));
     }
     if (v.administrator_privileges) lines.push_back("管理者権限: あり");
 
     const std::string program = strip_double_quotes(v.exe);
-    if (!accept_missing_program(services_, program)) return;
-    if (!confirm_summary(services_, join_lines(lines))) return;
+    if (!accept_missing_program(services_, program)) return TaskField::target;
+    if (!confirm_summary(services_, join_lines(lines))) return TaskField::none;
 
-    register_and_report(services_, cancel_, [&] {
-        return create_task(v.taskname, ExpertTask{.exe = program,
-                                                  .arguments = arguments,
-                                                  .trigger_type = v.trigger_type,
-                                                  .administrator_privileges = v.administrator_privileges,
-                                                  .start_datetime = *start,
-                                                  .end_datetime = end,
-                                                  .interval = v.interval,
-                                                  .delay = delay,
-                                                  .duration = duration_text});
+    return register_and_report(services_, cancel_, [&] {
+        return register_task(v.taskname, ExpertTask{.exe = program,
+                                                    .arguments = arguments,
+                                                    .trigger_type = v.trigger_type,
+                                                    .administrator_privileges = v.administrator_privileges,
+                                                    .start_datetime = *start,
+                                                    .end_datetime = end,
+                                                    .interval = v.interval,
+                                                    .delay = delay,
+                                                    .duration = duration_text});
     });
 }
 

@@ -64,7 +64,9 @@ public:
 
     // The command of the forms' set button, with what the form holds. A value
     // that the form does not have is absent. Every result is shown to the user.
-    void set_task(const ExpertTaskValues& values);
+    // The field that a warning or error was about comes back (TaskField::none
+    // for any other end); after a registration the request may be gone.
+    TaskField set_task(const ExpertTaskValues& values);
 
     bool check_existence_of_task(const std::string& taskname);
 
@@ -74,6 +76,9 @@ public:
     bool create_task(const std::string& taskname, const ExpertTask& task);
 
 private:
+    // create_task, naming the field that a refusal is about.
+    std::optional<TaskField> register_task(const std::string& taskname, const ExpertTask& task);
+
     Services services_;
     std::function<void()> cancel_;
 };

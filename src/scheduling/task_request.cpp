@@ -19,10 +19,10 @@ bool check_existence_of_task(Scheduler& scheduler, const std::string& taskname) 
 
 namespace request_detail {
 
-bool accept_task_name(const Services& services, const std::string& taskname) {
+std::optional<TaskField> refuse_task_name(const Services& services, const std::string& taskname) {
     if (taskname.empty()) {
         services.messages->show_warning("タスクの名前を入力してください。");
-        return false;
+        return TaskField::taskname;
     }
     bool exists = false;
     try {
@@ -30,21 +30,29 @@ bool accept_task_name(const Services& services, const std::string& taskname) {
     } catch (const Error& failure) {
         // Without an answer the registration could replace a task unasked.
         services.messages->show_error(failure.what());
-        return false;
+        return TaskField::none;
     }
-    // Replacing a task destroys it: Enter must not do that.
+    // Replacing a task destroys it: Enter must not do that. Not replacing
+    // it leaves the user a name to change.
     if (exists && !services.messages->ask_default_no("タスク名の確認", "同じ名前のタスクが存在します。上書きしますか？")) {
-        return false;
+        return TaskField::taskname;
     }
-    return true;
+    return std::nullopt;
 }
 
-bool start_lies_ahead(const Services& services, const LocalDateTime& start_datetime) {
+std::optional<TaskField> refuse_past_start(const Services& services, const LocalDateTime& start_datetime) {
     if (start_datetime < services.clock->now()) {
         services.messages->show_warning("開始日時は未来の日時を入力してください。");
-        return false;
+        return TaskField::start_hour;
     }
-    return true;
+    return std::nullopt;
+}
+
+TaskField refused_moment_field(std::string_view date_text, std::string_view hour_text, TaskField date, TaskField hour,
+                               TaskField minute) {
+    if (!parse_date_and_time(date_text, "0", "0")) return date;
+    if (!parse_date_and_time("2000/1/1", hour_text, "0")) return hour;
+    return minute;
 }
 
 bool accept_missing_program(const Services& services, const std::string& program) {
@@ -56,21 +64,23 @@ bool confirm_summary(const Services& services, const std::string& summary) {
     return services.messages->ask("設定内容の確認", summary + "\nで設定しますか？");
 }
 
-void register_and_report(const Services& services, const std::function<void()>& cancel_form, const std::function<bool()>& create) {
-    bool registered = false;
+TaskField register_and_report(const Services& services, const std::function<void()>& cancel_form,
+                              const std::function<std::optional<TaskField>()>& create) {
+    std::optional<TaskField> refusal;
     try {
-        registered = create();
+        refusal = create();
     } catch (const Error& failure) {
         services.messages->show_error(failure.what());
-        return;
+        return TaskField::none;
     }
-    // False: create_task refused the request and has shown why.
-    if (!registered) return;
+    // The task was refused, and the refusal has been shown.
+    if (refusal) return *refusal;
     services.messages->show_done();
     // cancel destroys the form, and with it the request that holds `services`:
     // call a copy, and touch nothing of the request afterwards.
     const std::function<void()> cancel = cancel_form;
     if (cancel) cancel();
+    return TaskField::none;
 }
 
 void append_schedule(std::vector<PropertyWrite>& writes, int trigger_type, const std::optional<std::string>& interval,

@@ -387,6 +387,13 @@ void Widget::focus() {
     if (HWND window = hwnd()) SetFocus(window);
 }
 
+void Widget::focus_selecting_text() {
+    HWND window = hwnd();
+    if (!window) return;
+    SetFocus(window);
+    if (SendMessageW(window, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(window, EM_SETSEL, 0, -1);
+}
+
 void Widget::set_font(const FontSpec& font) {
     font_ = font;
     forget_measure();

@@ -77,6 +77,9 @@ public:
     // without its partner.
     bool text_holds_unpaired_surrogate() const;
     void focus();
+    // The focus as a dialog gives it to the control that Tab moves to: an
+    // edit field's whole text selected.
+    void focus_selecting_text();
     void set_font(const FontSpec& font);
     void show(bool visible);
     bool visible() const;

@@ -98,13 +98,13 @@ FieldSetter setter_of(Entry& field) {
     return [&field](const std::string& path) { field.set_text(path); };
 }
 
-bool accept_field_texts(MessageBoxes& boxes, std::initializer_list<NamedField> fields) {
+Widget* refuse_field_texts(MessageBoxes& boxes, std::initializer_list<NamedField> fields) {
     for (const NamedField& f : fields) {
         if (!f.field || !f.field->text_holds_unpaired_surrogate()) continue;
         boxes.show_warning(std::string("「") + f.name + "」に使用できない文字が含まれています。\n入力し直してください。");
-        return false;
+        return f.field;
     }
-    return true;
+    return nullptr;
 }
 
 }  // namespace qm

@@ -55,14 +55,15 @@ FieldSetter setter_of(Entry& field);
 
 // A text field and its name as its label gives it.
 struct NamedField {
-    const Widget* field;  // none when the page has no such field
+    Widget* field;  // none when the page has no such field
     const char* name;
 };
 
-// Whether every field holds a text that can be handed on as typed. For the
-// first that holds a surrogate without its partner (pasted from a broken
-// source, or typed through an input method that split a pair), the warning
-// box names the field, and false comes back: the click then does nothing.
-bool accept_field_texts(MessageBoxes& boxes, std::initializer_list<NamedField> fields);
+// The first field whose text cannot be handed on as typed, after the
+// warning box that names it; none when every text can. Such a text holds a
+// surrogate without its partner (pasted from a broken source, or typed
+// through an input method that split a pair); the click then does nothing
+// more than put the focus there.
+Widget* refuse_field_texts(MessageBoxes& boxes, std::initializer_list<NamedField> fields);
 
 }  // namespace qm

@@ -44,6 +44,7 @@ struct SettingsCase {
     std::deque<bool> answers;
     std::vector<Box> boxes;                 // every box, in order
     std::optional<std::string> file_after;  // the file's bytes after a save; none: unchanged
+    DefaultsField field = nullptr;          // the field the page puts the focus in
 };
 
 // What the file holds before each click.
@@ -64,8 +65,9 @@ TEST_P(SaveDefaults, ChecksAsksAndSaves) {
     files.files = existing;
     DefaultsRequest request(Services{.messages = &boxes, .files = &files});
     const Fields& f = c.fields;
-    request.save_defaults(defaults_file, {f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args,
-                                          f.administrator_privileges});
+    EXPECT_EQ(request.save_defaults(defaults_file, {f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args,
+                                                    f.administrator_privileges}),
+              c.field);
 
     EXPECT_EQ(boxes.shown, c.boxes);
     EXPECT_TRUE(boxes.answers.empty()) << "questions left unasked";
@@ -80,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
             "every_field_empty",
             {},
             {true},
-            {confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: False"), saved},
+            {confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: なし"), saved},
             R"({"taskname": "", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", "args": "", "administrator_privileges": false})"},
         SettingsCase{
             "every_field_valid",
@@ -88,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
              true},
             {true},
             {confirmation("タスク名: 毎朝\nファイル: C:\\data\\memo.txt\nアプリ: C:\\apps\\app.exe\n"
-                          "URL: https://example.com/\nプログラム: C:\\tools\\tool.exe\n引数: /s 1\n管理者権限: True"),
+                          "URL: https://example.com/\nプログラム: C:\\tools\\tool.exe\n引数: /s 1\n管理者権限: あり"),
              saved},
             R"({"taskname": "\u6bce\u671d", "filename": "C:\\data\\memo.txt", "easy_exe": "C:\\apps\\app.exe", )"
             R"("url": "https://example.com/", "expert_exe": "C:\\tools\\tool.exe", "args": "/s 1", )"
@@ -100,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
             {true},
             {confirmation("タスク名: \"t\"\nファイル: C:\\data\\メモ 1.txt\nアプリ: C:\\apps\\app.exe\n"
                           "URL: \"https://example.com/\"\nプログラム: C:\\tools\\tool.exe\n引数: \"a b\"\n"
-                          "管理者権限: False"),
+                          "管理者権限: なし"),
              saved},
             R"({"taskname": "\"t\"", "filename": "C:\\data\\\u30e1\u30e2 1.txt", "easy_exe": "C:\\apps\\app.exe", )"
             R"("url": "\"https://example.com/\"", "expert_exe": "C:\\tools\\tool.exe", "args": "\"a b\"", )"
@@ -110,33 +112,53 @@ INSTANTIATE_TEST_SUITE_P(
             {"  名前 ", "", "", "", "", " -x  ", false},
             {true},
             {confirmation(
-                 "タスク名:   名前 \nファイル: \nアプリ: \nURL: \nプログラム: \n引数:  -x  \n管理者権限: False"),
+                 "タスク名:   名前 \nファイル: \nアプリ: \nURL: \nプログラム: \n引数:  -x  \n管理者権限: なし"),
              saved},
             R"({"taskname": "  \u540d\u524d ", "filename": "", "easy_exe": "", "url": "", "expert_exe": "", )"
             R"("args": " -x  ", "administrator_privileges": false})"},
-        SettingsCase{"file_of_only_quotes", {"", "\"\"", "", "", "", "", false}, {}, {file_warning}, std::nullopt},
-        SettingsCase{
-            "missing_file", {"", "C:\\data\\none.txt", "", "", "", "", false}, {}, {file_warning}, std::nullopt},
-        SettingsCase{"folder_as_file", {"", "C:\\data", "", "", "", "", false}, {}, {file_warning}, std::nullopt},
+        SettingsCase{"file_of_only_quotes",
+                     {"", "\"\"", "", "", "", "", false},
+                     {},
+                     {file_warning},
+                     std::nullopt,
+                     &DefaultsRecord::filename},
+        SettingsCase{"missing_file",
+                     {"", "C:\\data\\none.txt", "", "", "", "", false},
+                     {},
+                     {file_warning},
+                     std::nullopt,
+                     &DefaultsRecord::filename},
+        SettingsCase{"folder_as_file",
+                     {"", "C:\\data", "", "", "", "", false},
+                     {},
+                     {file_warning},
+                     std::nullopt,
+                     &DefaultsRecord::filename},
         SettingsCase{"file_checked_before_the_rest",
                      {"", "C:\\none.txt", "C:\\none.exe", "bad", "C:\\none.exe", "", false},
                      {},
                      {file_warning},
-                     std::nullopt},
+                     std::nullopt,
+                     &DefaultsRecord::filename},
         SettingsCase{"missing_app_no_ends_before_the_url",
                      {"", "", "C:\\none.exe", "not a url", "C:\\none.exe", "", false},
                      {false},
                      {app_question},
-                     std::nullopt},
-        SettingsCase{
-            "folder_as_app_asks", {"", "", "C:\\apps", "", "", "", false}, {false}, {app_question}, std::nullopt},
+                     std::nullopt,
+                     &DefaultsRecord::easy_exe},
+        SettingsCase{"folder_as_app_asks",
+                     {"", "", "C:\\apps", "", "", "", false},
+                     {false},
+                     {app_question},
+                     std::nullopt,
+                     &DefaultsRecord::easy_exe},
         SettingsCase{
             "missing_app_accepted_is_stored_without_quotes",
             {"", "", "\"C:\\new\\app.exe\"", "", "", "", false},
             {true, true},
             {app_question,
              confirmation(
-                 "タスク名: \nファイル: \nアプリ: C:\\new\\app.exe\nURL: \nプログラム: \n引数: \n管理者権限: False"),
+                 "タスク名: \nファイル: \nアプリ: C:\\new\\app.exe\nURL: \nプログラム: \n引数: \n管理者権限: なし"),
              saved},
             R"({"taskname": "", "filename": "", "easy_exe": "C:\\new\\app.exe", "url": "", "expert_exe": "", )"
             R"("args": "", "administrator_privileges": false})"},
@@ -146,37 +168,53 @@ INSTANTIATE_TEST_SUITE_P(
             {true},
             {confirmation(
                  "タスク名: \nファイル: \nアプリ: \nURL: see https://example.com/page now\nプログラム: \n引数: \n"
-                 "管理者権限: False"),
+                 "管理者権限: なし"),
              saved},
             R"({"taskname": "", "filename": "", "easy_exe": "", "url": "see https://example.com/page now", )"
             R"("expert_exe": "", "args": "", "administrator_privileges": false})"},
-        SettingsCase{
-            "url_without_scheme", {"", "", "", "www.example.com", "", "", false}, {}, {url_warning}, std::nullopt},
-        SettingsCase{
-            "url_of_other_scheme", {"", "", "", "ftp://example.com/", "", "", false}, {}, {url_warning}, std::nullopt},
-        SettingsCase{"url_scheme_alone", {"", "", "", "https://", "", "", false}, {}, {url_warning}, std::nullopt},
+        SettingsCase{"url_without_scheme",
+                     {"", "", "", "www.example.com", "", "", false},
+                     {},
+                     {url_warning},
+                     std::nullopt,
+                     &DefaultsRecord::url},
+        SettingsCase{"url_of_other_scheme",
+                     {"", "", "", "ftp://example.com/", "", "", false},
+                     {},
+                     {url_warning},
+                     std::nullopt,
+                     &DefaultsRecord::url},
+        SettingsCase{"url_scheme_alone",
+                     {"", "", "", "https://", "", "", false},
+                     {},
+                     {url_warning},
+                     std::nullopt,
+                     &DefaultsRecord::url},
         SettingsCase{"url_refused_after_accepted_app",
                      {"", "", "C:\\none.exe", "example", "", "", false},
                      {true},
                      {app_question, url_warning},
-                     std::nullopt},
+                     std::nullopt,
+                     &DefaultsRecord::url},
         SettingsCase{"missing_program_no",
                      {"", "", "", "", "C:\\none.exe", "", false},
                      {false},
                      {program_question},
-                     std::nullopt},
+                     std::nullopt,
+                     &DefaultsRecord::expert_exe},
         SettingsCase{"folder_as_program_asks",
                      {"", "", "", "", "C:\\tools", "", false},
                      {false},
                      {program_question},
-                     std::nullopt},
+                     std::nullopt,
+                     &DefaultsRecord::expert_exe},
         SettingsCase{
             "both_missing_accepted",
             {"", "", "C:\\a.exe", "", "\"C:\\b.exe\"", "", true},
             {true, true, true},
             {app_question, program_question,
              confirmation(
-                 "タスク名: \nファイル: \nアプリ: C:\\a.exe\nURL: \nプログラム: C:\\b.exe\n引数: \n管理者権限: True"),
+                 "タスク名: \nファイル: \nアプリ: C:\\a.exe\nURL: \nプログラム: C:\\b.exe\n引数: \n管理者権限: あり"),
              saved},
             R"({"taskname": "", "filename": "", "easy_exe": "C:\\a.exe", "url": "", "expert_exe": "C:\\b.exe", )"
             R"("args": "", "administrator_privileges": true})"},
@@ -185,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"x", "C:\\data\\memo.txt", "", "", "", "", true},
             {false},
             {confirmation(
-                "タスク名: x\nファイル: C:\\data\\memo.txt\nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: True")},
+                "タスク名: x\nファイル: C:\\data\\memo.txt\nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: あり")},
             std::nullopt}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.what); });
 
@@ -200,21 +238,26 @@ TEST(SaveDefaultsChecks, ValuesTheReaderWouldRefuseAreNotSaved) {
         const char* what;
         Fields fields;
         std::optional<std::string> warning;
+        DefaultsField field;
     } cases[] = {
         {"a task name of 40000 characters",
          {too_long, "", "", "", "", ""},
-         "「既定のタスク名」が長すぎます（32767 文字まで）。"},
+         "「既定のタスク名」が長すぎます（32767 文字まで）。",
+         &DefaultsRecord::taskname},
         {"arguments one unit too long",
          {"", "", "", "", "", longest + "b"},
-         "「エキスパートモードの既定の引数」が長すぎます（32767 文字まで）。"},
+         "「エキスパートモードの既定の引数」が長すぎます（32767 文字まで）。",
+         &DefaultsRecord::args},
         {"a URL with U+0000",
          {"", "", "", std::string("https://x/\0y", 12), "", ""},
-         "「かんたんモードの既定のURL」に NUL 文字 (\\u0000) があります。"},
+         "「かんたんモードの既定のURL」に NUL 文字 (\\u0000) があります。",
+         &DefaultsRecord::url},
         {"six long fields make too large a file",
          {wide.substr(1), wide, wide.substr(1), "https://x/" + wide.substr(10), wide.substr(1), wide.substr(1)},
          "設定の内容が大きすぎます（ファイル全体で 1048576 "
-         "バイトまで）。\n「かんたんモードの既定のファイル」を短くしてください。"},
-        {"the longest texts", {longest, "", "", "", "", longest}, std::nullopt},
+         "バイトまで）。\n「かんたんモードの既定のファイル」を短くしてください。",
+         &DefaultsRecord::filename},
+        {"the longest texts", {longest, "", "", "", "", longest}, std::nullopt, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,7 +269,9 @@ TEST(SaveDefaultsChecks, ValuesTheReaderWouldRefuseAreNotSaved) {
         fakes::FakeFileSystem files;
         DefaultsRequest request(Services{.messages = &boxes, .files = &files});
         const Fields& f = c.fields;
-        request.save_defaults(defaults_file, {f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args, false});
+        EXPECT_EQ(request.save_defaults(defaults_file,
+                                        {f.taskname, f.filename, f.easy_exe, f.url, f.expert_exe, f.args, false}),
+                  c.field);
         if (c.warning) {
             EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::warning, "警告", *c.warning}}));
             EXPECT_EQ(bytes_of(defaults_file), previous_file);
@@ -294,7 +339,7 @@ TEST(SaveDefaultsChecks, PathsAreCheckedWithoutTheirQuotesAndTheUrlIsNotAPath) {
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_EQ(boxes.shown.back(),
               confirmation("タスク名: \"n\"\nファイル: C:\\data\\memo.txt\nアプリ: C:\\ab.exe\nURL: https://x/\"\n"
-                           "プログラム: C:\\c.exe\n引数: \"-a\"\n管理者権限: False"));
+                           "プログラム: C:\\c.exe\n引数: \"-a\"\n管理者権限: なし"));
     EXPECT_EQ(folder.names(), std::vector<std::string>{}) << "no is answered: nothing is written";
 }
 

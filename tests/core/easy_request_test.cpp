@@ -57,9 +57,9 @@ EasyTaskValues values_of(const EasyInput& in) {
                           .delay_num = in.delay_num};
 }
 
-void run(FakeServices& world, const EasyInput& in) {
+TaskField run(FakeServices& world, const EasyInput& in) {
     EasyTaskRequest request(world.services(), world.counted_cancel());
-    request.set_task(values_of(in));
+    return request.set_task(values_of(in));
 }
 
 // A world in which the default input registers: the clock well before the
@@ -92,6 +92,7 @@ struct BoxCase {
     std::vector<Box> boxes;
     std::vector<std::string> scheduler_calls;
     bool registered;
+    TaskField field = TaskField::none;  // where the form puts the focus
 };
 
 TEST(EasyRequest, EveryBoxInOrder) {
@@ -102,7 +103,8 @@ TEST(EasyRequest, EveryBoxInOrder) {
          {},
          {warning("タスクの名前を入力してください。")},
          {},
-         false},
+         false,
+         TaskField::taskname},
         {"name of blanks only passes",
          [](EasyInput& in, FakeServices&) { in.taskname = " "; },
          {true},
@@ -114,7 +116,8 @@ TEST(EasyRequest, EveryBoxInOrder) {
          {false},
          {overwrite_question},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::taskname},
         {"existing name, overwritten",
          [](EasyInput&, FakeServices& w) { w.scheduler.tasks = {"Backup"}; },
          {true, true},
@@ -139,7 +142,8 @@ TEST(EasyRequest, EveryBoxInOrder) {
          {},
          {warning("ファイルを入力してください。")},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::target},
         {"kind 1, missing file",
          [](EasyInput& in, FakeServices&) {
              in.kind = task_open_file;
@@ -149,7 +153,8 @@ TEST(EasyRequest, EveryBoxInOrder) {
          {},
          {warning("指定のファイルが見つかりません。")},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::target},
         {"kind 1, failed association lookup",
          [](EasyInput& in, FakeServices& w) {
              in.kind = task_open_file;
@@ -170,7 +175,8 @@ TEST(EasyRequest, EveryBoxInOrder) {
          {},
          {warning("URLを入力してください。")},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::target},
         {"kind 3, no URL in the text",
          [](EasyInput& in, FakeServices&) {
              in.kind = task_open_web_site;
@@ -180,7 +186,8 @@ TEST(EasyRequest, EveryBoxInOrder) {
          {},
          {warning("URLを正しく入力してください。")},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::target},
         {"kind 3, URL with a double quote",
          [](EasyInput& in, FakeServices&) {
              in.kind = task_open_web_site;
@@ -190,7 +197,8 @@ TEST(EasyRequest, EveryBoxInOrder) {
          {},
          {warning("URLを正しく入力してください。")},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::target},
         {"kind 3 without a default browser for the URL's scheme",
          [](EasyInput& in, FakeServices& w) {
              in.kind = task_open_web_site;
@@ -224,7 +232,8 @@ TEST(EasyRequest, EveryBoxInOrder) {
          {},
          {warning("ファイルを入力してください。")},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::target},
         {"kind 1, missing file and an invalid hour",
          [](EasyInput& in, FakeServices&) {
              in.kind = task_open_file;
@@ -235,7 +244,8 @@ TEST(EasyRequest, EveryBoxInOrder) {
          {},
          {warning("指定のファイルが見つかりません。")},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::target},
         {"kind 3, empty URL and an invalid date",
          [](EasyInput& in, FakeServices&) {
              in.kind = task_open_web_site;
@@ -246,7 +256,8 @@ TEST(EasyRequest, EveryBoxInOrder) {
          {},
          {warning("URLを入力してください。")},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::target},
         {"kind 3, no URL in the text and an empty minute",
          [](EasyInput& in, FakeServices&) {
              in.kind = task_open_web_site;
@@ -257,31 +268,57 @@ TEST(EasyRequest, EveryBoxInOrder) {
          {},
          {warning("URLを正しく入力してください。")},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::target},
         {"invalid date 2021/02/29",
          [](EasyInput& in, FakeServices&) { in.start_date = "2021/02/29"; },
          {},
          {error("時間を正しく設定してください。")},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::start_date},
         {"hour 24",
          [](EasyInput& in, FakeServices&) { in.start_hour = "24"; },
          {},
          {error("時間を正しく設定してください。")},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::start_hour},
+        // The first part at fault in the form's order takes the focus.
+        {"hour 99 and an invalid date",
+         [](EasyInput& in, FakeServices&) {
+             in.start_hour = "99";
+             in.start_date = "2021/02/29";
+         },
+         {},
+         {error("時間を正しく設定してください。")},
+         {"exists Backup"},
+         false,
+         TaskField::start_date},
+        {"hour 99 and an empty minute",
+         [](EasyInput& in, FakeServices&) {
+             in.start_hour = "99";
+             in.start_minute = "";
+         },
+         {},
+         {error("時間を正しく設定してください。")},
+         {"exists Backup"},
+         false,
+         TaskField::start_hour},
         {"empty minute",
          [](EasyInput& in, FakeServices&) { in.start_minute = ""; },
          {},
          {error("時間を正しく設定してください。")},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::start_minute},
         {"missing application, not set",
          [](EasyInput& in, FakeServices&) { in.exe = "C:\\Tools\\gone.exe"; },
          {false},
          {program_question},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::target},
         {"missing application, set anyway",
          [](EasyInput& in, FakeServices&) { in.exe = "C:\\Tools\\gone.exe"; },
          {true, true},
@@ -295,7 +332,8 @@ TEST(EasyRequest, EveryBoxInOrder) {
          {true},
          {confirmation(default_summary), warning("開始日時は未来の日時を入力してください。")},
          {"exists Backup"},
-         false},
+         false,
+         TaskField::start_hour},
         {"failed registration",
          [](EasyInput&, FakeServices& w) { w.scheduler.register_failure = "アクセスが拒否されました。 (0x80070005)"; },
          {true},
@@ -316,7 +354,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
         EasyInput in;
         c.arrange(in, world);
         world.boxes.answers.assign(c.answers.begin(), c.answers.end());
-        run(world, in);
+        EXPECT_EQ(run(world, in), c.field);
         EXPECT_EQ(world.boxes.shown, c.boxes);
         EXPECT_TRUE(world.boxes.answers.empty()) << "unasked answers left";
         EXPECT_EQ(world.scheduler.calls, c.scheduler_calls);

@@ -41,9 +41,9 @@ struct ExpertInput : ExpertTaskValues {
     }
 };
 
-void run(FakeServices& world, const ExpertInput& in) {
+TaskField run(FakeServices& world, const ExpertInput& in) {
     ExpertTaskRequest request(world.services(), world.counted_cancel());
-    request.set_task(in);
+    return request.set_task(in);
 }
 
 void prepare(FakeServices& world) {
@@ -72,6 +72,7 @@ struct BoxCase {
     std::vector<Box> boxes;
     std::vector<std::string> scheduler_calls;
     bool registered;
+    TaskField field = TaskField::none;  // where the form puts the focus
 };
 
 TEST(ExpertRequest, EveryBoxInOrder) {
@@ -84,13 +85,15 @@ TEST(ExpertRequest, EveryBoxInOrder) {
          {},
          {warning("タスクの名前を入力してください。")},
          {},
-         false},
+         false,
+         TaskField::taskname},
         {"existing name, no overwrite",
          [](ExpertInput&, FakeServices& w) { w.scheduler.tasks = {"Sync"}; },
          {false},
          {overwrite_question},
          {"exists Sync"},
-         false},
+         false,
+         TaskField::taskname},
         {"existing name, overwritten",
          [](ExpertInput&, FakeServices& w) { w.scheduler.tasks = {"Sync"}; },
          {true, true},
@@ -108,7 +111,8 @@ TEST(ExpertRequest, EveryBoxInOrder) {
          {},
          {warning("プログラムを入力してください。")},
          {"exists Sync"},
-         false},
+         false,
+         TaskField::target},
         {"empty program and an invalid start",
          [&](ExpertInput& in, FakeServices& w) {
              in.exe = "";
@@ -117,8 +121,15 @@ TEST(ExpertRequest, EveryBoxInOrder) {
          {},
          {warning("プログラムを入力してください。")},
          {"exists Sync"},
-         false},
-        {"invalid start", invalid_start, {}, {error("開始時間を正しく設定してください。")}, {"exists Sync"}, false},
+         false,
+         TaskField::target},
+        {"invalid start",
+         invalid_start,
+         {},
+         {error("開始時間を正しく設定してください。")},
+         {"exists Sync"},
+         false,
+         TaskField::start_date},
         {"start and expiration invalid",
          [&](ExpertInput& in, FakeServices& w) {
              invalid_start(in, w);
@@ -127,8 +138,15 @@ TEST(ExpertRequest, EveryBoxInOrder) {
          {},
          {error("開始時間を正しく設定してください。")},
          {"exists Sync"},
-         false},
-        {"invalid expiration", invalid_end, {}, {error("有効期限を正しく設定してください。")}, {"exists Sync"}, false},
+         false,
+         TaskField::start_date},
+        {"invalid expiration",
+         invalid_end,
+         {},
+         {error("有効期限を正しく設定してください。")},
+         {"exists Sync"},
+         false,
+         TaskField::end_hour},
         {"invalid expiration comes before the program question",
          [&](ExpertInput& in, FakeServices& w) {
              invalid_end(in, w);
@@ -137,13 +155,32 @@ TEST(ExpertRequest, EveryBoxInOrder) {
          {},
          {error("有効期限を正しく設定してください。")},
          {"exists Sync"},
-         false},
+         false,
+         TaskField::end_hour},
+        {"expiration hour 99 and an empty minute",
+         [](ExpertInput& in, FakeServices&) {
+             in.end_hour = "99";
+             in.end_minute = "";
+         },
+         {},
+         {error("有効期限を正しく設定してください。")},
+         {"exists Sync"},
+         false,
+         TaskField::end_hour},
+        {"expiration on 31 April",
+         [](ExpertInput& in, FakeServices&) { in.end_date = "2021/04/31"; },
+         {},
+         {error("有効期限を正しく設定してください。")},
+         {"exists Sync"},
+         false,
+         TaskField::end_date},
         {"empty expiration minute",
          [](ExpertInput& in, FakeServices&) { in.end_minute = ""; },
          {},
          {error("有効期限を正しく設定してください。")},
          {"exists Sync"},
-         false},
+         false,
+         TaskField::end_minute},
         {"expiration not ticked is not read",
          [](ExpertInput& in, FakeServices&) {
              in.expiration_on = false;
@@ -161,14 +198,16 @@ TEST(ExpertRequest, EveryBoxInOrder) {
          {false},
          {program_question},
          {"exists Sync"},
-         false},
+         false,
+         TaskField::target},
         {"summary declined", nothing, {false}, {confirmation(default_summary)}, {"exists Sync"}, false},
         {"start passed while the question was open",
          [](ExpertInput&, FakeServices& w) { w.clock.time = moment(2021, 3, 5, 9, 7, 0, 400000); },
          {true},
          {confirmation(default_summary), warning("開始日時は未来の日時を入力してください。")},
          {"exists Sync"},
-         false},
+         false,
+         TaskField::start_hour},
         {"expiration equal to the start",
          [](ExpertInput& in, FakeServices&) { in.end_date = "2021/03/05"; },
          {true},
@@ -176,7 +215,8 @@ TEST(ExpertRequest, EveryBoxInOrder) {
                        "プログラム: C:\\Tools\\sync.exe\n引数: -q\n有効期限: 2021/03/05 09:07"),
           warning("有効期限は開始日時より先の日時を入力してください。")},
          {"exists Sync"},
-         false},
+         false,
+         TaskField::end_date},
         {"start in the past and expiration before it: only the first warning",
          [](ExpertInput& in, FakeServices& w) {
              in.end_date = "2021/03/01";
@@ -187,7 +227,8 @@ TEST(ExpertRequest, EveryBoxInOrder) {
                        "プログラム: C:\\Tools\\sync.exe\n引数: -q\n有効期限: 2021/03/01 09:07"),
           warning("開始日時は未来の日時を入力してください。")},
          {"exists Sync"},
-         false},
+         false,
+         TaskField::start_hour},
         {"failed registration",
          [](ExpertInput&, FakeServices& w) {
              w.scheduler.register_failure = "パラメーターが間違っています。 (0x80070057)";
@@ -205,7 +246,7 @@ TEST(ExpertRequest, EveryBoxInOrder) {
         ExpertInput in;
         c.arrange(in, world);
         world.boxes.answers.assign(c.answers.begin(), c.answers.end());
-        run(world, in);
+        EXPECT_EQ(run(world, in), c.field);
         EXPECT_EQ(world.boxes.shown, c.boxes);
         EXPECT_TRUE(world.boxes.answers.empty()) << "unasked answers left";
         EXPECT_EQ(world.scheduler.calls, c.scheduler_calls);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -771,6 +772,76 @@ TEST_F(EasyMode, TwoQueuedClicksMakeOneRequest) {
         EXPECT_EQ(app().front_page(), &chooser());
     }
     services_.messages = &boxes;
+}
+
+// A cancel queued behind the set button's click (a click on キャンセル, or
+// Esc) reaches the form while the request's question is up, handed on by the
+// question's message loop: the form and its request stay until the handler
+// has returned, and go then.
+TEST_F(EasyMode, CancelWhileTheQuestionIsUpRemovesTheFormAfterTheHandler) {
+    // Records, as each box closes and its loop has run, whether the form's
+    // window is still there.
+    struct WatchingBoxes : testing::ModalBoxes {
+        HWND form = nullptr;
+        std::vector<bool> form_alive;
+        void show(MessageKind kind, const std::string& title, const std::string& text) override {
+            ModalBoxes::show(kind, title, text);
+            form_alive.push_back(IsWindow(form) != FALSE);
+        }
+        bool ask(const std::string& title, const std::string& text) override {
+            const bool answer = ModalBoxes::ask(title, text);
+            form_alive.push_back(IsWindow(form) != FALSE);
+            return answer;
+        }
+    };
+    const struct {
+        const char* name;
+        int kind;
+        bool by_escape;
+        std::deque<bool> answers;
+        std::vector<std::string> scheduler_calls;
+        size_t boxes;
+    } cases[] = {
+        {"キャンセル during the summary, answered yes",
+         4,
+         false,
+         {true},
+         {"exists 毎朝のタスク", "register 毎朝のタスク"},
+         2},
+        {"Esc during the summary, answered no", 4, true, {false}, {"exists 毎朝のタスク"}, 1},
+        {"キャンセル during the program question, answered no", 2, false, {false}, {"exists 毎朝のタスク"}, 1},
+    };
+    // Esc presses キャンセル only where it is seen.
+    ShowWindow(app().hwnd(), SW_SHOWNOACTIVATE);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WatchingBoxes modal;
+        services_.messages = &modal;
+        scheduler.calls.clear();
+        scheduler.tasks.clear();
+        EasyForm* form = open(c.kind, one_time);
+        ASSERT_NE(form, nullptr);
+        if (c.kind == 2) named(*form, "アプリ :").set_text("C:\\nowhere\\gone.exe");
+        modal.form = form->hwnd();
+        modal.answers = c.answers;
+        const HWND set = set_button(*form).hwnd();
+        set_button(*form).focus();
+        PostMessageW(set, BM_CLICK, 0, 0);
+        if (c.by_escape) {
+            PostMessageW(set, WM_KEYDOWN, VK_ESCAPE, 1);
+            PostMessageW(set, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+        } else {
+            PostMessageW(cancel_button(*form).hwnd(), BM_CLICK, 0, 0);
+        }
+        pump_messages();
+        EXPECT_EQ(scheduler.calls, c.scheduler_calls);
+        EXPECT_EQ(modal.shown.size(), c.boxes);
+        EXPECT_EQ(modal.form_alive, std::vector<bool>(c.boxes, true)) << "the form lived while its handler ran";
+        EXPECT_FALSE(IsWindow(modal.form)) << "and is gone after it";
+        EXPECT_EQ(app().front_page(), &chooser());
+        services_.messages = &boxes;
+    }
+    ShowWindow(app().hwnd(), SW_HIDE);
 }
 
 // A surrogate without its partner in any text field: the warning names the

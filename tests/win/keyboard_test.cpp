@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -282,6 +283,115 @@ TEST_F(Keyboard, EnterSavesTheSettings) {
     EXPECT_EQ(fakes.boxes.shown[0].title, "設定内容の確認");
     EXPECT_EQ(fakes.boxes.shown[1].text, "設定しました。");
     EXPECT_EQ(read_defaults_json(folder.file(defaults_file_name))["taskname"], "新しい名前");
+}
+
+// After a warning or an error about one field, the focus goes from the set
+// button to that field with its whole text selected, on the forms and the
+// settings page.
+TEST_F(Keyboard, AfterAWarningTheFocusGoesToTheFieldAtFault) {
+    struct Case {
+        const char* name;
+        std::function<Page&()> open;
+        std::function<Widget&(Page&)> field;  // the field at fault
+        std::function<void(Widget&)> fill;
+        std::vector<bool> answers;
+        const char* set_text;
+    };
+    const auto set = [](const std::string& text) { return [text](Widget& w) { w.set_text(text); }; };
+    const auto after = [](const char* caption) {
+        return [caption](Page& page) -> Widget& { return *field_after(page, caption); };
+    };
+    const auto spin = [](int index) {
+        return [index](Page& page) -> Widget& { return find_after<SpinBox>(page, "開始日時 :", index); };
+    };
+    const auto easy_form = [this](int kind) {
+        return [this, kind]() -> Page& {
+            easy().host().show_page(easy());
+            easy().open_one_time_form(kind);
+            pump_messages();
+            return front();
+        };
+    };
+    const auto expert_form = [this](void (ExpertChooser::*open)()) {
+        return [this, open]() -> Page& {
+            expert().host().show_page(expert());
+            (expert().*open)();
+            pump_messages();
+            return front();
+        };
+    };
+    const auto settings = [this]() -> Page& {
+        app->settings_page->host().show_page(*app->settings_page);
+        pump_messages();
+        return front();
+    };
+    const Case cases[] = {
+        {"easy: a character that cannot be handed on in the name",
+         easy_form(2),
+         after("タスクの名前 :"),
+         [](Widget& w) { SetWindowTextW(w.hwnd(), L"ab\xD800"); },
+         {},
+         "タスクを設定する"},
+        {"easy: an hour of 99", easy_form(2), spin(0), set("99"), {}, "タスクを設定する"},
+        {"easy: a minute of 60 after a valid hour", easy_form(4), spin(1), set("60"), {}, "タスクを設定する"},
+        {"easy: a missing file",
+         easy_form(1),
+         after("ファイル :"),
+         set("C:\\nowhere\\gone.txt"),
+         {},
+         "タスクを設定する"},
+        {"easy: no URL", easy_form(3), after("URL :"), set("example.com"), {}, "タスクを設定する"},
+        {"easy: a missing application not set",
+         easy_form(2),
+         after("アプリ :"),
+         set("C:\\nowhere\\gone.exe"),
+         {false},
+         "タスクを設定する"},
+        {"expert: a missing program not set",
+         expert_form(&ExpertChooser::open_one_time_form),
+         after("プログラム :"),
+         set("C:\\nowhere\\gone.exe"),
+         {false},
+         "タスクを設定する"},
+        {"expert: an empty name",
+         expert_form(&ExpertChooser::open_logon_form),
+         after("タスクの名前 :"),
+         set(""),
+         {},
+         "タスクを設定する"},
+        {"settings: a missing file",
+         settings,
+         after("●　かんたんモードの既定のファイル :"),
+         set("C:\\nowhere\\gone.txt"),
+         {},
+         "設定する"},
+        {"settings: no URL", settings, after("●　かんたんモードの既定のURL :"), set("example.com"), {}, "設定する"},
+        {"settings: a missing program not set",
+         settings,
+         after("●　エキスパートモードの既定のプログラム :"),
+         set("C:\\nowhere\\gone.exe"),
+         {false},
+         "設定する"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page& page = c.open();
+        Widget* field = &c.field(page);
+        c.fill(*field);
+        ASSERT_TRUE(tab_to(find_by_text<Button>(page, c.set_text).hwnd()));
+        // Tab selected what it passed: the caret at the end, as a click leaves it.
+        SendMessageW(field->hwnd(), EM_SETSEL, -1, -1);
+        fakes.boxes.shown.clear();
+        fakes.boxes.answers.assign(c.answers.begin(), c.answers.end());
+        press(VK_RETURN);
+        ASSERT_EQ(fakes.boxes.shown.size(), 1u);
+        EXPECT_TRUE(fakes.boxes.answers.empty());
+        EXPECT_EQ(GetFocus(), field->hwnd());
+        const int length = GetWindowTextLengthW(field->hwnd());
+        EXPECT_EQ(selection_of(field->hwnd()), (std::pair<DWORD, DWORD>(0, static_cast<DWORD>(length))));
+        EXPECT_EQ(&front(), &page) << "the page stays";
+        EXPECT_TRUE(standin_files::task_files().empty());
+    }
 }
 
 // ---- real boxes ----

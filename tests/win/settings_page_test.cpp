@@ -260,7 +260,7 @@ TEST_F(SettingsPageTest, EveryFieldEmptySavesTheAllEmptyFile) {
     EXPECT_EQ(
         boxes.shown,
         (std::vector<Box>{
-            confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: False"), saved}));
+            confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: なし"), saved}));
     EXPECT_EQ(bytes_of(defaults_file()), all_empty_file);
 }
 
@@ -288,7 +288,7 @@ TEST_F(SettingsPageTest, QuotesLeaveThePathsButStayInTheFields) {
     click(save_button);
     EXPECT_EQ(boxes.shown, (std::vector<Box>{confirmation("タスク名:  \"毎日\" \nファイル: " + memo + "\nアプリ: " +
                                                           app + "\nURL: \"https://example.com/\"\nプログラム: " + tool +
-                                                          "\n引数: \"C:\\a b\\c.txt\"\n管理者権限: False"),
+                                                          "\n引数: \"C:\\a b\\c.txt\"\n管理者権限: なし"),
                                              saved}));
     const DefaultsRecord stored = defaults_from_json(read_defaults_json(defaults_file()), defaults_file());
     EXPECT_EQ(stored,
@@ -342,7 +342,7 @@ TEST_F(SettingsPageTest, FoldersAndMissingPathsAreCaughtInOrder) {
          "",
          "",
          {false},
-         {confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: False")}},
+         {confirmation("タスク名: \nファイル: \nアプリ: \nURL: \nプログラム: \n引数: \n管理者権限: なし")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
