@@ -1,11 +1,13 @@
 #pragma once
-// The few file operations the defaults file needs, with one implementation
-// per platform (POSIX in file_io.cpp, Windows in file_io_win.cpp).
+// The few file operations the program needs, with one implementation per
+// platform (POSIX in file_io.cpp, Windows in file_io_win.cpp), and the one
+// atomic save built on them (file_io_save.cpp).
 // Paths are UTF-8; on Windows they reach the file APIs as UTF-16, so paths
 // with Japanese folder names work. Failures throw qm::Error whose text names
 // the path and gives the system's reason.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -80,5 +82,16 @@ void replace_file(const std::string& replacement, const std::string& target);
 // Removes the file at `path` when it exists; failures are ignored (used to
 // clean up after a failed save).
 void remove_file_quietly(const std::string& path) noexcept;
+
+// Writes `content` into the open temporary file of a save. The default
+// writes it all; tests replace it to make a write fail midway.
+using ContentWriter = std::function<void(OutputFile& file, std::string_view content)>;
+
+// Writes `content` to a newly created temporary file of a unique name beside
+// `path`, flushes it to the disk and then puts it in place of `path` in one
+// step. On any failure the temporary file is removed, `path` keeps its
+// previous content (or is still not there), and the qm::Error, naming
+// `path`, is passed on.
+void save_file_atomically(const std::string& path, std::string_view content, const ContentWriter& writer = {});
 
 }  // namespace qm

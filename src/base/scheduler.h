@@ -2,6 +2,7 @@
 // The scheduler service as the requests use it. Every call connects anew and
 // releases everything when it returns. Failures throw qm::Error with the
 // service's own text.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,13 @@ struct ListedTask {
     friend bool operator==(const ListedTask&, const ListedTask&) = default;
 };
 
+// A task of the root folder by name and registration author alone.
+struct TaskAuthor {
+    std::string name;
+    std::string author;
+    friend bool operator==(const TaskAuthor&, const TaskAuthor&) = default;
+};
+
 class Scheduler {
 public:
     virtual ~Scheduler() = default;
@@ -50,8 +58,21 @@ public:
     // Registers (creates or replaces, flags 6) the definition in the root folder.
     virtual void register_task(const TaskRegistration& registration) = 0;
 
-    // Every task of the root folder, hidden ones included, in the service's order.
-    virtual std::vector<ListedTask> list_tasks() = 0;
+    // Every task of the root folder, hidden ones included, in the service's
+    // order. A task whose author `wanted` refuses is read no further and
+    // left out (no filter: every task). A task of which something cannot be
+    // read (a getter fails for it, its document cannot be parsed) is left
+    // out; only a folder that cannot be enumerated fails the listing.
+    using AuthorFilter = std::function<bool(const std::string& author)>;
+    virtual std::vector<ListedTask> list_tasks(const AuthorFilter& wanted = {}) = 0;
+    // One task of the root folder read again as list_tasks reads it; none
+    // when there is no task of that name. Throws when it is there but
+    // cannot be read.
+    virtual std::optional<ListedTask> find_task(const std::string& name) = 0;
+    // The name and author of every task of the root folder, hidden ones
+    // included, nothing else read; a task whose author cannot be read is
+    // left out.
+    virtual std::vector<TaskAuthor> list_task_authors() = 0;
     // Starts the task now (IRegisteredTask::Run).
     virtual void run_task(const std::string& name) = 0;
     // Switches the task on or off (IRegisteredTask::put_Enabled).

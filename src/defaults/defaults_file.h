@@ -84,16 +84,6 @@ std::optional<DefaultsRecord> read_defaults_or_report(const std::string& default
 // lowercase hex digits. Throws qm::Error when a text is not valid UTF-8.
 std::string written_form(const DefaultsRecord& record);
 
-// Writes `content` into the open temporary file. The default writes it all;
-// tests replace it to make a write fail midway.
-using ContentWriter = std::function<void(OutputFile& file, std::string_view content)>;
-
-// Writes `content` to a newly created temporary file of a unique name beside
-// `path`, flushes it to the disk and then puts it in place of `path` in one
-// step. On any failure the temporary file is removed, `path` keeps its
-// previous content, and the qm::Error, naming `path`, is passed on.
-void save_file_atomically(const std::string& path, std::string_view content, const ContentWriter& writer = {});
-
 // Saves the record in the written form to `defaults_file`, creating the file
 // when it does not exist. Throws qm::Error when it cannot be saved.
 void write_defaults(const std::string& defaults_file, const DefaultsRecord& record, const ContentWriter& writer = {});

@@ -1,5 +1,6 @@
 #include "pages/created_tasks_page_win.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "pages/form_rows_win.h"
@@ -35,6 +36,10 @@ void CreatedTasksPage::create_widgets() {
     list.on_context_menu = [this](POINT at) {
         if (std::unique_ptr<Menu> menu = context_menu()) menu->popup(hwnd(), at.x, at.y);
     };
+    list.on_delete_key = [this] {
+        if (const std::optional<TaskRow> row = selected_row()) delete_task(row->task.name);
+    };
+    list.on_refresh_key = [this] { refresh(); };
     fields_.list = &add<ListView>(std::move(list));
     fields_.list->place(10, 45, 780, 440);
 
@@ -105,19 +110,58 @@ void CreatedTasksPage::sort_by(int column) {
     show_rows(kept ? std::optional<std::string>(kept->task.name) : std::nullopt);
 }
 
+void CreatedTasksPage::act(const std::string& taskname, const std::function<void()>& action) {
+    // One action at a time: a second click that arrives while the first
+    // one's question is up is dropped.
+    if (handler_running()) return;
+    const HandlerScope running(*this);
+    action();
+    update_row(taskname);
+}
+
+void CreatedTasksPage::update_row(const std::string& taskname) {
+    if (!fields_.list) return;
+    const RowReadAgain again = request_.read_again(taskname);
+    if (!again.read) return;
+    const auto at = std::find_if(rows_.begin(), rows_.end(), [&](const TaskRow& r) { return r.task.name == taskname; });
+    if (at == rows_.end()) return;
+    const int index = static_cast<int>(at - rows_.begin());
+    const std::optional<TaskRow> kept = selected_row();
+    if (!again.row) {
+        rows_.erase(at);
+        fields_.list->remove_row(index);
+        update_buttons();
+        return;
+    }
+    *at = *again.row;
+    // A row whose sorted place changed is shown in its new place.
+    if (sort_column_ >= 0) {
+        std::vector<TaskRow> sorted = rows_;
+        sort_rows(sorted, static_cast<TaskColumn>(sort_column_), ascending_);
+        if (sorted[static_cast<size_t>(index)].task.name != taskname) {
+            show_rows(kept ? std::optional<std::string>(kept->task.name) : std::nullopt);
+            return;
+        }
+    }
+    fields_.list->set_row(index, std::vector<std::string>(at->texts.begin(), at->texts.end()));
+    update_buttons();
+}
+
 void CreatedTasksPage::run_now(const std::string& taskname) {
-    if (request_.run_now(taskname)) refresh();
+    act(taskname, [&] { request_.run_now(taskname); });
 }
 
 void CreatedTasksPage::set_enabled(const std::string& taskname, bool enabled) {
-    if (request_.set_enabled(taskname, enabled)) refresh();
+    act(taskname, [&] { request_.set_enabled(taskname, enabled); });
 }
 
 void CreatedTasksPage::delete_task(const std::string& taskname) {
-    if (request_.remove(taskname)) refresh();
+    act(taskname, [&] { request_.remove(taskname); });
 }
 
-void CreatedTasksPage::export_xml(const std::string& taskname) { request_.export_xml(taskname); }
+void CreatedTasksPage::export_xml(const std::string& taskname) {
+    act(taskname, [&] { request_.export_xml(taskname); });
+}
 
 void CreatedTasksPage::show_summary(const TaskRow& row) { request_.show_summary(row); }
 

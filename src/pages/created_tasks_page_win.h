@@ -1,10 +1,14 @@
 #pragma once
 // The page "作成したタスク": the tasks the program made, in a list of their
 // name, action, trigger, next and last run, last result and state, read
-// from the scheduler on every showing and on "最新の情報に更新". The selected
-// task can be run now, switched off or on, deleted and saved as XML, by the
-// buttons below the list or the list's right-click menu; Enter or a double
-// click shows its whole summary.
+// from the scheduler on every showing and on "最新の情報に更新" (or F5). The
+// selected task can be run now, switched off or on, deleted (or Delete) and
+// saved as XML, by the buttons below the list or the list's right-click
+// menu; Enter or a double click shows its whole summary. An action runs
+// one at a time, and after it, done or not, its task's row is read again:
+// changed, it is shown anew; gone or no longer the program's own, it leaves
+// the list.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +57,10 @@ private:
 
     std::optional<TaskRow> selected_row() const;
     void show_rows(const std::optional<std::string>& select_name);
+    // Reads the task's row again after an action on it.
+    void update_row(const std::string& taskname);
+    // Runs an action unless another one is running, then updates its row.
+    void act(const std::string& taskname, const std::function<void()>& action);
     void update_buttons();
 
     std::vector<TaskRow> rows_;

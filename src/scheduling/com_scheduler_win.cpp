@@ -252,15 +252,18 @@ ListedTrigger listed_trigger(ITrigger& trigger) {
     return out;
 }
 
-// What the definition says: author, triggers, the first program start and
-// the run level.
-void read_definition(ITaskDefinition& definition, ListedTask& out) {
+// The author of the definition's registration information.
+std::string author_of(ITaskDefinition& definition) {
     ComPtr<IRegistrationInfo> info;
     check(definition.get_RegistrationInfo(&info));
     UniqueBstr author;
     check(info->get_Author(author.put()));
-    out.author = text_of(author.get());
+    return text_of(author.get());
+}
 
+// What the definition says besides its author: triggers, the first program
+// start and the run level.
+void read_definition(ITaskDefinition& definition, ListedTask& out) {
     ComPtr<ITriggerCollection> triggers;
     check(definition.get_Triggers(&triggers));
     LONG count = 0;
@@ -304,11 +307,22 @@ TaskState state_of(TASK_STATE state) {
     }
 }
 
-ListedTask listed_task(IRegisteredTask& task) {
-    ListedTask out;
+std::string name_of(IRegisteredTask& task) {
     UniqueBstr name;
     check(task.get_Name(name.put()));
-    out.name = text_of(name.get());
+    return text_of(name.get());
+}
+
+// The task as the list shows it; none when `wanted` refuses its author, in
+// which case nothing more of it is read.
+std::optional<ListedTask> listed_task(IRegisteredTask& task, const Scheduler::AuthorFilter& wanted) {
+    ListedTask out;
+    out.name = name_of(task);
+    ComPtr<ITaskDefinition> definition;
+    check(task.get_Definition(&definition));
+    out.author = author_of(*definition.Get());
+    if (wanted && !wanted(out.author)) return std::nullopt;
+    read_definition(*definition.Get(), out);
     TASK_STATE state = TASK_STATE_UNKNOWN;
     check(task.get_State(&state));
     out.state = state_of(state);
@@ -324,11 +338,33 @@ ListedTask listed_task(IRegisteredTask& task) {
     out.last_result = result;
     // A task that has not run yet still reports a date of its own.
     if (result != task_has_not_run) out.last_run = local_time_of(last);
-    if (result != 0) out.last_result_text = hresult_message(result);
-    ComPtr<ITaskDefinition> definition;
-    check(task.get_Definition(&definition));
-    read_definition(*definition.Get(), out);
+    // Only a failure has the system's words; a program's exit code is a
+    // number of its own.
+    if (result < 0) out.last_result_text = hresult_message(result);
     return out;
+}
+
+// Reads each task of the root folder's collection with `read`; a task that
+// cannot be read is left out, and only the enumeration itself fails.
+template <class Read>
+void for_each_registered(const TaskServiceFactory& factory, Read read) {
+    ComPtr<ITaskService> service = connect(factory);
+    ComPtr<ITaskFolder> root = folder(*service.Get(), L"\\");
+    ComPtr<IRegisteredTaskCollection> tasks;
+    check(root->GetTasks(list_all_tasks, &tasks));
+    LONG count = 0;
+    check(tasks->get_Count(&count));
+    for (LONG i = 1; i <= count; ++i) {
+        try {
+            ComPtr<IRegisteredTask> task;
+            const UniqueVariant index = UniqueVariant::integer(i);
+            check(tasks->get_Item(index.get(), &task));
+            read(*task.Get());
+        } catch (const Error&) {
+            // It cannot be shown to be anyone's: it is not listed.
+            forget_error_object();
+        }
+    }
 }
 
 // The registered task of this name in the root folder.
@@ -424,21 +460,39 @@ void ComScheduler::register_task(const TaskRegistration& registration) {
 
 namespace qm {
 
-std::vector<ListedTask> ComScheduler::list_tasks() {
+std::vector<ListedTask> ComScheduler::list_tasks(const AuthorFilter& wanted) {
+    std::vector<ListedTask> listed;
+    for_each_registered(factory_, [&](IRegisteredTask& task) {
+        if (std::optional<ListedTask> read = listed_task(task, wanted)) listed.push_back(std::move(*read));
+    });
+    return listed;
+}
+
+std::vector<TaskAuthor> ComScheduler::list_task_authors() {
+    std::vector<TaskAuthor> listed;
+    for_each_registered(factory_, [&](IRegisteredTask& task) {
+        TaskAuthor read;
+        read.name = name_of(task);
+        ComPtr<ITaskDefinition> definition;
+        check(task.get_Definition(&definition));
+        read.author = author_of(*definition.Get());
+        listed.push_back(std::move(read));
+    });
+    return listed;
+}
+
+std::optional<ListedTask> ComScheduler::find_task(const std::string& name) {
     ComPtr<ITaskService> service = connect(factory_);
     ComPtr<ITaskFolder> root = folder(*service.Get(), L"\\");
-    ComPtr<IRegisteredTaskCollection> tasks;
-    check(root->GetTasks(list_all_tasks, &tasks));
-    LONG count = 0;
-    check(tasks->get_Count(&count));
-    std::vector<ListedTask> listed;
-    for (LONG i = 1; i <= count; ++i) {
-        ComPtr<IRegisteredTask> task;
-        const UniqueVariant index = UniqueVariant::integer(i);
-        check(tasks->get_Item(index.get(), &task));
-        listed.push_back(listed_task(*task.Get()));
+    ComPtr<IRegisteredTask> task;
+    const UniqueBstr path = make_bstr(widen(name));
+    const HRESULT hr = root->GetTask(path.get(), &task);
+    if (hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || hr == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)) {
+        forget_error_object();
+        return std::nullopt;
     }
-    return listed;
+    check(hr);
+    return listed_task(*task.Get(), {});
 }
 
 void ComScheduler::run_task(const std::string& name) {

@@ -31,7 +31,9 @@ public:
 
     bool task_exists(const std::string& name) override;
     void register_task(const TaskRegistration& registration) override;
-    std::vector<ListedTask> list_tasks() override;
+    std::vector<ListedTask> list_tasks(const AuthorFilter& wanted = {}) override;
+    std::optional<ListedTask> find_task(const std::string& name) override;
+    std::vector<TaskAuthor> list_task_authors() override;
     void run_task(const std::string& name) override;
     void set_task_enabled(const std::string& name, bool enabled) override;
     void delete_task(const std::string& name) override;

@@ -225,11 +225,98 @@ std::string trigger_text(const std::vector<ListedTrigger>& triggers) {
     return text;
 }
 
-std::string result_text(long code, const std::string& system_text) {
-    if (code == 0) return "成功";
+namespace {
+
+// The scheduler's documented status and error codes, and the system errors
+// a task's start commonly fails with, in the program's words.
+struct CodeWords {
+    unsigned long code;
+    const char* words;
+};
+constexpr CodeWords kCodeWords[] = {
+    {0x00041300, "実行の準備ができています"},
+    {0x00041301, "実行中です"},
+    {0x00041302, "無効になっています"},
+    {0x00041303, "まだ実行されていません"},
+    {0x00041304, "予定された実行はもうありません"},
+    {0x00041305, "スケジュールに必要な設定がありません"},
+    {0x00041306, "ユーザーによって終了されました"},
+    {0x00041307, "有効なトリガーがありません"},
+    {0x00041308, "イベント トリガーには実行時刻がありません"},
+    {0x0004131B, "登録されましたが、一部のトリガーはタスクを開始しません"},
+    {0x0004131C, "登録されましたが、バッチ ジョブとしてのログオン権限がないため開始できないことがあります"},
+    {0x00041325, "実行を要求しました"},
+    {0x80041309, "トリガーが見つかりません"},
+    {0x8004130A, "実行に必要な設定がありません"},
+    {0x8004130B, "実行中のインスタンスがありません"},
+    {0x8004130C, "タスク スケジューラ サービスがインストールされていません"},
+    {0x8004130D, "タスクを開けません"},
+    {0x8004130E, "タスクではないか、タスクが壊れています"},
+    {0x8004130F, "アカウント情報が見つかりません"},
+    {0x80041310, "指定されたアカウントを確認できません"},
+    {0x80041311, "セキュリティ データベースの破損が見つかり、リセットされました"},
+    {0x80041312, "タスク スケジューラのセキュリティ サービスを利用できません"},
+    {0x80041313, "タスクのバージョンがサポートされていないか、正しくありません"},
+    {0x80041314, "アカウントの設定と実行時のオプションの組み合わせがサポートされていません"},
+    {0x80041315, "タスク スケジューラ サービスが実行されていません"},
+    {0x80041316, "タスクの XML に予期しない要素があります"},
+    {0x80041317, "タスクの XML に予期しない名前空間の要素または属性があります"},
+    {0x80041318, "タスクの XML の値の形式が正しくないか、範囲外です"},
+    {0x80041319, "タスクの XML に必要な要素または属性がありません"},
+    {0x8004131A, "タスクの XML の形式が正しくありません"},
+    {0x8004131D, "タスクの XML に同じ種類の要素が多すぎます"},
+    {0x8004131E, "トリガーの有効期限を過ぎたため開始できません"},
+    {0x8004131F, "このタスクはすでに実行中です"},
+    {0x80041320, "ユーザーがログオンしていないため実行されません"},
+    {0x80041321, "タスクのイメージが壊れているか、改ざんされています"},
+    {0x80041322, "タスク スケジューラ サービスを利用できません"},
+    {0x80041323, "タスク スケジューラ サービスが混み合っています。しばらくしてからやり直してください"},
+    {0x80041324, "実行を試みましたが、タスクの条件により実行されませんでした"},
+    {0x80041326, "タスクが無効になっているため開始されませんでした"},
+    {0x80041327, "以前のバージョンの Windows と互換性のない設定があります"},
+    {0x80041328, "タスクの設定により、要求時の開始は許可されていません"},
+    {0x80041329, "設定の組み合わせがスケジュール エンジンと互換性がありません"},
+    {0x80041330, "タスクの定義に廃止された機能が使われています"},
+    {0x80070002, "プログラムまたはファイルが見つかりません"},
+    {0x80070005, "アクセスが拒否されました"},
+    {0x800710E0, "オペレーターまたは管理者が要求を拒否しました"},
+};
+
+std::string code_hex(unsigned long code) {
     char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code) & 0xFFFFFFFFul);
-    return system_text.empty() ? std::string(hex) : std::string(hex) + " " + system_text;
+    std::snprintf(hex, sizeof hex, "0x%08lX", code);
+    return hex;
+}
+
+const char* code_words(unsigned long code) {
+    for (const CodeWords& entry : kCodeWords)
+        if (entry.code == code) return entry.words;
+    return nullptr;
+}
+
+// "0x8004130F": the text of a failure that nobody could put into words.
+std::optional<unsigned long> bare_code(const std::string& text) {
+    if (text.size() != 10 || text.compare(0, 2, "0x") != 0) return std::nullopt;
+    unsigned long code = 0;
+    for (size_t i = 2; i < text.size(); ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return std::nullopt;
+        code = code * 16 + static_cast<unsigned long>(digit);
+    }
+    return code;
+}
+
+}  // namespace
+
+std::string result_text(long code, const std::string& system_text) {
+    const unsigned long bits = static_cast<unsigned long>(code) & 0xFFFFFFFFul;
+    if (bits == 0) return "成功";
+    if (const char* words = code_words(bits)) return std::string(words) + " (" + code_hex(bits) + ")";
+    // A failure has the severity bit; any other number is the program's own.
+    if (bits & 0x80000000ul)
+        return (system_text.empty() ? std::string("エラー") : system_text) + " (" + code_hex(bits) + ")";
+    return "終了コード " + std::to_string(bits);
 }
 
 std::string state_text(const ListedTask& task) {
@@ -242,25 +329,45 @@ namespace {
 
 // A task this program registered: its registration names the program as
 // its author.
-bool is_own_task(const ListedTask& task) { return task.author == kTaskAuthor; }
+bool is_own_author(const std::string& author) { return author == kTaskAuthor; }
+
+TaskRow row_of(const ListedTask& task) {
+    TaskRow row{task, {}};
+    row.texts = {task.name,
+                 action_text(task.program, task.arguments),
+                 trigger_text(task.triggers),
+                 run_time_text(task.next_run),
+                 run_time_text(task.last_run),
+                 result_text(task.last_result, task.last_result_text),
+                 state_text(task)};
+    return row;
+}
 
 }  // namespace
 
 std::vector<TaskRow> own_task_rows(const std::vector<ListedTask>& tasks) {
     std::vector<TaskRow> rows;
-    for (const ListedTask& task : tasks) {
-        if (!is_own_task(task)) continue;
-        TaskRow row{task, {}};
-        row.texts = {task.name,
-                     action_text(task.program, task.arguments),
-                     trigger_text(task.triggers),
-                     run_time_text(task.next_run),
-                     run_time_text(task.last_run),
-                     result_text(task.last_result, task.last_result_text),
-                     state_text(task)};
-        rows.push_back(std::move(row));
-    }
+    for (const ListedTask& task : tasks)
+        if (is_own_author(task.author)) rows.push_back(row_of(task));
     return rows;
+}
+
+PowerEffect power_effect(const std::string& program, const std::string& arguments) {
+    // The tool by its file name, wherever it lies.
+    const std::size_t slash = program.find_last_of("\\/");
+    if (!same_path(program.substr(slash == std::string::npos ? 0 : slash + 1), "shutdown.exe")) return PowerEffect::none;
+    PowerEffect effect = PowerEffect::none;
+    std::size_t at = 0;
+    while (at < arguments.size()) {
+        const std::size_t end = std::min(arguments.find(' ', at), arguments.size());
+        const std::string word = arguments.substr(at, end - at);
+        at = end + 1;
+        if (word.size() != 2 || (word[0] != '-' && word[0] != '/')) continue;
+        const char letter = static_cast<char>(word[1] | 0x20);
+        if (letter == 's' || letter == 'p') effect = PowerEffect::shutdown;
+        if (letter == 'r' || letter == 'g') effect = PowerEffect::restart;
+    }
+    return effect;
 }
 
 void sort_rows(std::vector<TaskRow>& rows, TaskColumn column, bool ascending) {
@@ -310,16 +417,10 @@ std::string utf16_file_bytes(const std::string& utf8_text) {
     return bytes;
 }
 
-void write_whole_file(const std::string& path, const std::string& bytes) {
-    OutputFile file(path);
-    file.write(bytes);
-    file.finish();
-}
-
 int delete_own_tasks(Scheduler& scheduler) {
     int deleted = 0;
-    for (const ListedTask& task : scheduler.list_tasks()) {
-        if (!is_own_task(task)) continue;
+    for (const TaskAuthor& task : scheduler.list_task_authors()) {
+        if (!is_own_author(task.author)) continue;
         scheduler.delete_task(task.name);
         ++deleted;
     }
@@ -327,8 +428,9 @@ int delete_own_tasks(Scheduler& scheduler) {
 }
 
 int count_own_tasks(Scheduler& scheduler) {
-    const std::vector<ListedTask> tasks = scheduler.list_tasks();
-    return static_cast<int>(std::count_if(tasks.begin(), tasks.end(), is_own_task));
+    const std::vector<TaskAuthor> tasks = scheduler.list_task_authors();
+    return static_cast<int>(
+        std::count_if(tasks.begin(), tasks.end(), [](const TaskAuthor& t) { return is_own_author(t.author); }));
 }
 
 bool CreatedTasksRequest::fails(const std::function<void()>& action) {
@@ -336,38 +438,81 @@ bool CreatedTasksRequest::fails(const std::function<void()>& action) {
         action();
         return false;
     } catch (const Error& error) {
-        services_.messages->show_error(error.what());
+        const std::string text = error.what();
+        const std::optional<unsigned long> code = bare_code(text);
+        services_.messages->show_error(code ? result_text(static_cast<long>(*code), "") : text);
         return true;
     }
 }
 
 std::vector<TaskRow> CreatedTasksRequest::list() {
     std::vector<TaskRow> rows;
-    fails([&] { rows = own_task_rows(services_.scheduler->list_tasks()); });
+    fails([&] { rows = own_task_rows(services_.scheduler->list_tasks(is_own_author)); });
     return rows;
 }
 
+RowReadAgain CreatedTasksRequest::read_again(const std::string& name) {
+    try {
+        const std::optional<ListedTask> task = services_.scheduler->find_task(name);
+        if (!task || !is_own_author(task->author)) return {true, std::nullopt};
+        return {true, row_of(*task)};
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+std::optional<ListedTask> CreatedTasksRequest::own_task(const std::string& name) {
+    std::optional<ListedTask> task;
+    if (fails([&] { task = services_.scheduler->find_task(name); })) return std::nullopt;
+    if (!task) {
+        services_.messages->show_error("タスク「" + name + "」はもう登録されていません。");
+        return std::nullopt;
+    }
+    if (!is_own_author(task->author)) {
+        services_.messages->show_error("タスク「" + name +
+                                       "」はこのアプリで作成したものではなくなったため、操作できません。");
+        return std::nullopt;
+    }
+    return task;
+}
+
 bool CreatedTasksRequest::run_now(const std::string& name) {
+    const std::optional<ListedTask> task = own_task(name);
+    if (!task) return false;
+    const PowerEffect effect = power_effect(task->program, task->arguments);
+    if (effect != PowerEffect::none) {
+        const char* what = effect == PowerEffect::shutdown ? "シャットダウン" : "再起動";
+        if (!services_.messages->ask_default_no(
+                "タスクの実行", "タスク「" + name + "」を今すぐ実行すると、コンピューターが" + what +
+                                    "されます。実行しますか？"))
+            return false;
+        // The answer may have taken a while: the task is read once more.
+        if (!own_task(name)) return false;
+    }
     return !fails([&] { services_.scheduler->run_task(name); });
 }
 
 bool CreatedTasksRequest::set_enabled(const std::string& name, bool enabled) {
+    if (!own_task(name)) return false;
     return !fails([&] { services_.scheduler->set_task_enabled(name, enabled); });
 }
 
 bool CreatedTasksRequest::remove(const std::string& name) {
+    if (!own_task(name)) return false;
     if (!services_.messages->ask_default_no("タスクの削除", "タスク「" + name + "」を削除しますか？")) return false;
+    if (!own_task(name)) return false;
     return !fails([&] { services_.scheduler->delete_task(name); });
 }
 
 bool CreatedTasksRequest::export_xml(const std::string& name) {
+    if (!own_task(name)) return false;
     std::optional<std::string> path;
     std::string document;
     // The document is read first: a task that has gone is not offered for saving.
     if (fails([&] { document = services_.scheduler->task_xml(name); })) return false;
     if (fails([&] { path = services_.dialogs->save_file(FileFilter::task_xml, suggested_file_name(name)); }) || !path)
         return false;
-    if (fails([&] { writer_(*path, utf16_file_bytes(document)); })) return false;
+    if (fails([&] { save_file_atomically(*path, utf16_file_bytes(document), writer_); })) return false;
     services_.messages->show(MessageKind::information, "", "保存しました。");
     return true;
 }

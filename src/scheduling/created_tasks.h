@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/file_dialog_port.h"
+#include "base/file_io.h"
 #include "base/scheduler.h"
 #include "base/services.h"
 
@@ -37,7 +38,11 @@ std::string action_text(const std::string& program, const std::string& arguments
 // "3日毎 09:00", "1回限り 2026/12/24 10:00", "ログオン時 5分後", each with
 // "（有効期限 ...）" after it when the trigger has an end; several joined by "、".
 std::string trigger_text(const std::vector<ListedTrigger>& triggers);
-// "成功" for 0, else the code in hex and the system's words for it.
+// The last result in words: "成功" for 0; the scheduler's documented status
+// and error codes (and the few system errors a task commonly ends with) in
+// the program's own words, the system's words (`system_text`) for another
+// failure, each with the code after it ("まだ実行されていません
+// (0x00041303)"); "終了コード N" for a program's own exit code.
 std::string result_text(long code, const std::string& system_text);
 // "実行中", "無効" or "有効".
 std::string state_text(const ListedTask& task);
@@ -57,39 +62,57 @@ std::string suggested_file_name(const std::string& task_name);
 // little-endian with a byte order mark.
 std::string utf16_file_bytes(const std::string& utf8_text);
 
-// Writes a whole file; throws qm::Error with the system's text when it cannot.
-using FileWriter = std::function<void(const std::string& path, const std::string& bytes)>;
-// The writer of the real file system.
-void write_whole_file(const std::string& path, const std::string& bytes);
+// What a task's run does to the computer itself: nothing, or it shuts the
+// computer down or restarts it (the system's shutdown tool with its
+// switch for either).
+enum class PowerEffect { none, shutdown, restart };
+PowerEffect power_effect(const std::string& program, const std::string& arguments);
 
 // Deletes every task of the root folder whose author is the program's, and
-// nothing else; the number deleted. Throws at the first failure.
+// nothing else, reading no more of each task than its author; the number
+// deleted. Throws at the first failure.
 int delete_own_tasks(Scheduler& scheduler);
-// How many tasks of the root folder the program made.
+// How many tasks of the root folder the program made, read as delete_own_tasks reads them.
 int count_own_tasks(Scheduler& scheduler);
 
-// The handlers of the page's actions. Each shows a failure in the error box
-// "エラー" with the failure's own text and gives false, having changed
-// nothing; true when the task changed and the list must be read again.
+// One task read again after an action.
+struct RowReadAgain {
+    bool read = false;          // false: it could not be read, nothing is known
+    std::optional<TaskRow> row;  // none: gone, or no longer the program's own
+};
+
+// The handlers of the page's actions. Each reads the task again first and
+// acts only when it is still the program's own, else says why not. A
+// failure shows the error box "エラー" with the failure's own text (a bare
+// code in the words of the list's results). Each gives true when it did
+// what it was asked, false when it did not.
 class CreatedTasksRequest {
 public:
-    explicit CreatedTasksRequest(const Services& services, FileWriter writer = {})
-        : services_(services), writer_(writer ? writer : write_whole_file) {}
+    explicit CreatedTasksRequest(const Services& services, ContentWriter writer = {})
+        : services_(services), writer_(std::move(writer)) {}
 
     // The program's tasks; none, after the error box, when the service fails.
     std::vector<TaskRow> list();
+    // The row of one task as the list would show it now; no box.
+    RowReadAgain read_again(const std::string& name);
+    // A task that shuts the computer down or restarts it asks first; no is
+    // the default answer.
     bool run_now(const std::string& name);
     bool set_enabled(const std::string& name, bool enabled);
     // Asks first, naming the task; no is the default answer.
     bool remove(const std::string& name);
-    // Asks where to save, then writes the task's document there.
+    // Asks where to save, then saves the task's document there in one step:
+    // a failed save leaves the file that was there as it was.
     bool export_xml(const std::string& name);
     void show_summary(const TaskRow& row);
 
 private:
     bool fails(const std::function<void()>& action);
+    // The task when it is still there and the program's own; else, after
+    // the box that says why not, none.
+    std::optional<ListedTask> own_task(const std::string& name);
     Services services_;
-    FileWriter writer_;
+    ContentWriter writer_;
 };
 
 }  // namespace qm

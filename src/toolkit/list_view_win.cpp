@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "base/text_win.h"
 #include "toolkit/dpi_win.h"
 
@@ -13,7 +15,7 @@ ListView::ListView(Container& parent, Args args) : Widget(&parent), args_(std::m
 }
 
 void ListView::window_made() {
-    ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    ListView_SetExtendedListViewStyle(hwnd_, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_INFOTIP);
     for (size_t i = 0; i < args_.columns.size(); ++i) {
         std::wstring title = widen(args_.columns[i].title);
         LVCOLUMNW column{};
@@ -25,33 +27,144 @@ void ListView::window_made() {
     }
 }
 
+namespace {
+
+void put_text(HWND list, int row, int column, const std::string& text, bool insert) {
+    std::wstring wide = widen(text);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.iSubItem = column;
+    item.pszText = wide.data();
+    if (insert)
+        ListView_InsertItem(list, &item);
+    else
+        ListView_SetItem(list, &item);
+}
+
+}  // namespace
+
 void ListView::set_rows(const std::vector<std::vector<std::string>>& rows) {
     SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
     ListView_DeleteAllItems(hwnd());
     for (size_t r = 0; r < rows.size(); ++r) {
-        for (size_t c = 0; c < rows[r].size() && c < args_.columns.size(); ++c) {
-            std::wstring text = widen(rows[r][c]);
-            LVITEMW item{};
-            item.mask = LVIF_TEXT;
-            item.iItem = static_cast<int>(r);
-            item.iSubItem = static_cast<int>(c);
-            item.pszText = text.data();
-            if (c == 0)
-                ListView_InsertItem(hwnd(), &item);
-            else
-                ListView_SetItem(hwnd(), &item);
-        }
+        for (size_t c = 0; c < rows[r].size() && c < args_.columns.size(); ++c)
+            put_text(hwnd(), static_cast<int>(r), static_cast<int>(c), rows[r][c], c == 0);
     }
+    fit_columns();
     SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void ListView::set_row(int row, const std::vector<std::string>& texts) {
+    if (row < 0 || row >= row_count()) return;
+    for (size_t c = 0; c < texts.size() && c < args_.columns.size(); ++c)
+        put_text(hwnd(), row, static_cast<int>(c), texts[c], false);
+    fit_columns(row);
+}
+
+void ListView::remove_row(int row) {
+    if (row >= 0 && row < row_count()) ListView_DeleteItem(hwnd(), row);
+}
+
+int ListView::text_width(const std::string& text) const {
+    if (text.empty()) return 0;
+    const std::wstring wide = widen(text);
+    // The list's own margins around a cell's text.
+    return static_cast<int>(SendMessageW(hwnd_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(wide.c_str()))) +
+           scale(14);
+}
+
+void ListView::fit_columns(int row) {
+    const int columns = static_cast<int>(args_.columns.size());
+    if (!hwnd_ || columns == 0) return;
+    if (row < 0 || needed_.size() != args_.columns.size()) {
+        needed_.assign(args_.columns.size(), 0);
+        for (int c = 0; c < columns; ++c)
+            // Room for the header's text and its sort arrow.
+            needed_[static_cast<size_t>(c)] = text_width(args_.columns[static_cast<size_t>(c)].title) + scale(14);
+        row = -1;
+    }
+    const int first = row < 0 ? 0 : row, last = row < 0 ? row_count() : row + 1;
+    for (int r = first; r < last; ++r)
+        for (int c = 0; c < columns; ++c) {
+            int& need = needed_[static_cast<size_t>(c)];
+            need = std::max(need, text_width(cell(r, c)));
+        }
+
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    int room = client.right - client.left;
+    // A vertical scroll bar that the rows are about to need takes its width.
+    if (!(GetWindowLongW(hwnd_, GWL_STYLE) & WS_VSCROLL) && row_count() > ListView_GetCountPerPage(hwnd_))
+        room -= GetSystemMetrics(SM_CXVSCROLL) * dpi() / 96;
+    // Each column gets what it needs while everything fits; else the widest
+    // give way first, down to a width they share (the narrow ones keep theirs).
+    std::vector<int> widths = needed_;
+    int total = 0;
+    for (int w : widths) total += w;
+    if (total > room) {
+        std::vector<int> sorted = widths;
+        std::sort(sorted.begin(), sorted.end());
+        int below = 0, cap = 0;
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            const int rest = static_cast<int>(sorted.size() - i);
+            cap = (room - below) / rest;
+            if (cap <= sorted[i]) break;
+            below += sorted[i];
+        }
+        cap = std::max(cap, scale(30));
+        for (int& w : widths) w = std::min(w, cap);
+    }
+    // The last column takes what is left.
+    int others = 0;
+    for (int c = 0; c + 1 < columns; ++c) others += widths[static_cast<size_t>(c)];
+    widths.back() = std::max(widths.back(), room - others);
+    for (int c = 0; c < columns; ++c)
+        if (ListView_GetColumnWidth(hwnd_, c) != widths[static_cast<size_t>(c)])
+            ListView_SetColumnWidth(hwnd_, c, widths[static_cast<size_t>(c)]);
+}
+
+std::string ListView::cut_text(int row, int column) const {
+    if (row < 0 || row >= row_count() || column < 0 || column >= static_cast<int>(args_.columns.size())) return {};
+    const std::string text = cell(row, column);
+    return text_width(text) > ListView_GetColumnWidth(hwnd_, column) ? text : std::string();
+}
+
+void ListView::tip(NMHDR* header) const {
+    NMLVGETINFOTIPW& request = *reinterpret_cast<NMLVGETINFOTIPW*>(header);
+    // The tip is asked for the row; the cell is the one under the pointer.
+    LVHITTESTINFO hit{};
+    GetCursorPos(&hit.pt);
+    ScreenToClient(hwnd_, &hit.pt);
+    int column = request.iSubItem;
+    if (ListView_SubItemHitTest(hwnd_, &hit) >= 0 && hit.iItem == request.iItem) column = hit.iSubItem;
+    const std::wstring text = widen(cut_text(request.iItem, column));
+    if (!request.pszText || request.cchTextMax <= 0) return;
+    // The list may hand over text of its own: the tip is that cell's alone.
+    const size_t n = std::min(text.size(), static_cast<size_t>(request.cchTextMax - 1));
+    text.copy(request.pszText, n);
+    request.pszText[n] = L'\0';
 }
 
 int ListView::row_count() const { return ListView_GetItemCount(hwnd()); }
 
 std::string ListView::cell(int row, int column) const {
-    wchar_t buffer[1024] = {};
-    ListView_GetItemText(hwnd(), row, column, buffer, 1024);
-    return narrow(buffer);
+    // Grows until the whole text fits: a cell may hold a long command line.
+    std::wstring buffer(256, L'\0');
+    for (;;) {
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(buffer.size());
+        const auto n = static_cast<size_t>(
+            SendMessageW(hwnd(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+        if (n + 1 < buffer.size() || buffer.size() >= 65536) {
+            buffer.resize(std::min(n, buffer.size()));
+            return narrow(buffer);
+        }
+        buffer.resize(buffer.size() * 4);
+    }
 }
 
 int ListView::selected() const { return ListView_GetNextItem(hwnd(), -1, LVNI_SELECTED); }
@@ -79,14 +192,10 @@ void ListView::set_sort_mark(int column, bool ascending) {
 
 int ListView::column_width(int column) const { return unscale(ListView_GetColumnWidth(hwnd(), column), dpi()); }
 
-void ListView::apply_column_widths() {
-    for (size_t i = 0; i < args_.columns.size(); ++i)
-        ListView_SetColumnWidth(hwnd(), static_cast<int>(i), scale(args_.columns[i].width));
-}
-
 void ListView::apply_dpi() {
     Widget::apply_dpi();
-    if (hwnd_) apply_column_widths();
+    // The font and the margins changed: everything is measured again.
+    if (hwnd_) fit_columns();
 }
 
 LRESULT ListView::on_notify(NMHDR* header) {
@@ -101,6 +210,7 @@ LRESULT ListView::on_notify(NMHDR* header) {
             args_.on_selection_change();
         return 0;
     }
+    case LVN_GETINFOTIPW: tip(header); return 0;
     case NM_DBLCLK:
         if (reinterpret_cast<NMITEMACTIVATE*>(header)->iItem >= 0 && args_.on_activate) args_.on_activate();
         return 0;
@@ -119,6 +229,14 @@ LRESULT ListView::control_proc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
         if (wp == VK_RETURN) {
             if (selected() >= 0 && args_.on_activate) args_.on_activate();
+            return 0;
+        }
+        if (wp == VK_DELETE && args_.on_delete_key) {
+            if (selected() >= 0) args_.on_delete_key();
+            return 0;
+        }
+        if (wp == VK_F5 && args_.on_refresh_key) {
+            args_.on_refresh_key();
             return 0;
         }
         break;

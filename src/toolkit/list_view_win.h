@@ -2,8 +2,10 @@
 // A report-style list view of the common controls: columns with headers,
 // one row selected at a time across its whole width. Its window text is its
 // accessible name. A click on a header, a change of the selection, a
-// double click or Enter on a row, and a right click or the menu key
-// (Shift+F10) reach the page as callbacks.
+// double click or Enter on a row, a right click or the menu key
+// (Shift+F10), and Delete and F5 reach the page as callbacks. The columns
+// take the width of their content whenever rows are set, within the list's
+// width; a cell cut short shows its whole text as the list's info tip.
 #include <windows.h>
 
 #include <functional>
@@ -29,11 +31,19 @@ public:
         // Where the menu opens, in screen coordinates: at the pointer, or
         // below the selected row when a key asked for it.
         std::function<void(POINT screen)> on_context_menu;
+        std::function<void()> on_delete_key;
+        std::function<void()> on_refresh_key;  // F5
     };
     ListView(Container& parent, Args args);
 
-    // Replaces every row; each holds one text per column. No row is selected.
+    // Replaces every row; each holds one text per column. No row is
+    // selected. The columns are sized to the texts.
     void set_rows(const std::vector<std::vector<std::string>>& rows);
+    // Replaces the texts of one row, keeping the selection; its columns
+    // grow to the new texts where they can.
+    void set_row(int row, const std::vector<std::string>& texts);
+    // Removes one row; a selection on another row stays.
+    void remove_row(int row);
     int row_count() const;
     std::string cell(int row, int column) const;
     // The selected row, or -1.
@@ -43,6 +53,9 @@ public:
     // The sort arrow on one header, none on the others; -1 for none at all.
     void set_sort_mark(int column, bool ascending);
     int column_width(int column) const;  // at 96 DPI
+    // The whole text of a cell when its column cuts it short, else empty:
+    // the info tip of that cell.
+    std::string cut_text(int row, int column) const;
 
     void apply_dpi() override;
     LRESULT on_notify(NMHDR* header) override;
@@ -52,8 +65,14 @@ protected:
 
 private:
     void window_made() override;
-    void apply_column_widths();
+    // The pixels a cell's text needs, margins included.
+    int text_width(const std::string& text) const;
+    // Measures every header and cell (or, from `row`, only that row, the
+    // widths measured before kept) and fits the columns to the list's width.
+    void fit_columns(int row = -1);
+    void tip(NMHDR* request) const;  // LVN_GETINFOTIPW
     Args args_;
+    std::vector<int> needed_;  // per column, the pixels its widest text needs
 };
 
 }  // namespace qm

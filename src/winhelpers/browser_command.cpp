@@ -12,16 +12,24 @@ std::string browser_registry::user_choice_key(std::string_view scheme) {
 }
 
 std::optional<RegisteredCommand> split_command(std::string_view command) {
-    const auto open = command.find('"');
-    if (open == std::string_view::npos) return std::nullopt;
-    const auto rest = command.substr(open + 1);
-    const auto close = rest.find('"');
-    const auto program = rest.substr(0, close);
+    constexpr std::string_view blanks = " \t";
+    const auto start = command.find_first_not_of(blanks);
+    if (start == std::string_view::npos) return std::nullopt;
+    command.remove_prefix(start);
+    std::string_view program, arguments;
+    if (command.front() == '"') {
+        const auto close = command.find('"', 1);
+        program = command.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+        if (close != std::string_view::npos) arguments = command.substr(close + 1);
+    } else {
+        const auto blank = command.find_first_of(blanks);
+        program = command.substr(0, blank);
+        if (blank != std::string_view::npos) arguments = command.substr(blank);
+    }
     if (program.empty()) return std::nullopt;
-    std::string_view arguments = close == std::string_view::npos ? std::string_view() : rest.substr(close + 1);
-    const auto first = arguments.find_first_not_of(" \t");
+    const auto first = arguments.find_first_not_of(blanks);
     arguments = first == std::string_view::npos ? std::string_view() : arguments.substr(first);
-    arguments = arguments.substr(0, arguments.find_last_not_of(" \t") + 1);
+    arguments = arguments.substr(0, arguments.find_last_not_of(blanks) + 1);
     return RegisteredCommand{std::string(program), std::string(arguments)};
 }
 

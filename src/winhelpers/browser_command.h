@@ -22,11 +22,12 @@ inline constexpr const char* open_command_suffix = "\\shell\\open\\command";
 // Started when no default browser is registered.
 inline constexpr const char* fallback_browser = "C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe";
 
-// A command text split into its program and what follows it. The program
-// is the text between the first and the second double quote (or to the end
-// when there is no second one); the arguments are the text after the second
-// quote, less the blanks at both ends. Nothing for a text without a double
-// quote or with nothing between the first two.
+// A command text split into its program and what follows it, as Windows
+// splits a command line: after the blanks it starts with, a first word in
+// double quotes is the text up to its closing quote (or to the end when
+// there is none), else the first word runs up to the first blank (a space
+// or a tab). The arguments are the rest, less the blanks at both ends.
+// Nothing when the program would be empty.
 std::optional<RegisteredCommand> split_command(std::string_view command);
 
 // The program path of a command text, as split_command gives it.

@@ -1,6 +1,9 @@
 #include "winhelpers/default_browser_win.h"
 
 #include <windows.h>
+#include <shlwapi.h>
+
+#include <cwchar>
 
 #include <utility>
 
@@ -13,7 +16,24 @@ namespace qm {
 
 namespace {
 
-std::optional<std::wstring> registered_command(const std::string& scheme) {
+// The shell's own answer: the command of the scheme's open verb, as the
+// user's choice of browser registers it. None when the shell has none.
+std::optional<std::wstring> shell_command(const std::string& scheme) {
+    const std::wstring protocol = widen(scheme);
+    constexpr ASSOCF flags = ASSOCF_IS_PROTOCOL | ASSOCF_NOTRUNCATE;
+    DWORD length = 0;
+    HRESULT hr = AssocQueryStringW(flags, ASSOCSTR_COMMAND, protocol.c_str(), L"open", nullptr, &length);
+    if ((hr != S_OK && hr != S_FALSE) || length == 0) return std::nullopt;
+    std::wstring command(length, L'\0');
+    hr = AssocQueryStringW(flags, ASSOCSTR_COMMAND, protocol.c_str(), L"open", command.data(), &length);
+    if (hr != S_OK) return std::nullopt;
+    command.resize(wcsnlen(command.c_str(), command.size()));
+    if (command.empty()) return std::nullopt;
+    return command;
+}
+
+// The user's choice as the registry records it, for a shell that has no answer.
+std::optional<std::wstring> user_choice_command(const std::string& scheme) {
     // The UserChoice key is declared before the command key so that the
     // command key closes first.
     const UniqueKey choice = open_registry_key(HKEY_CURRENT_USER, widen(browser_registry::user_choice_key(scheme)));
@@ -24,6 +44,11 @@ std::optional<std::wstring> registered_command(const std::string& scheme) {
         open_registry_key(HKEY_CLASSES_ROOT, *prog_id + widen(browser_registry::open_command_suffix));
     if (!command) return std::nullopt;
     return first_value_text(command.get());
+}
+
+std::optional<std::wstring> registered_command(const std::string& scheme) {
+    if (std::optional<std::wstring> command = shell_command(scheme)) return command;
+    return user_choice_command(scheme);
 }
 
 }  // namespace

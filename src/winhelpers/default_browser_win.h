@@ -1,5 +1,7 @@
 #pragma once
-// The user's default web browser: found in the registry and started.
+// The user's default web browser: the shell's association for the URL
+// scheme (AssocQueryStringW, the open verb's command), else the user's
+// choice as the registry records it; and its start.
 #include <optional>
 #include <string>
 
@@ -8,16 +10,17 @@
 
 namespace qm {
 
-// The default browser's program path, or none when the registry names none
-// (a missing key or value, a command key without values, a command text
-// without a quoted program). Every key opened is closed before it returns.
-// Other registry failures throw qm::Error with the system's text.
+// The default browser's program path, or none when neither the shell nor
+// the registry names one (a missing key or value, a command key without
+// values, a command text without a program). Every key opened is closed
+// before it returns. Other registry failures throw qm::Error with the
+// system's text.
 std::optional<std::string> get_default_browser();
 
 // The command the user's default browser is registered with for a URL
 // scheme ("http", "https"), found as get_default_browser finds it for
-// "http": its program and the arguments after it. None when the registry
-// names none; other registry failures throw qm::Error.
+// "http": its program and the arguments after it. None when nothing names
+// one; registry failures other than a missing key or value throw qm::Error.
 std::optional<RegisteredCommand> default_browser_command(const std::string& scheme);
 
 // The handler of the buttons "既定のブラウザを開く": starts the default

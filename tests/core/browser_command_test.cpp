@@ -7,29 +7,9 @@
 
 namespace {
 
-TEST(BrowserCommand, ProgramIsTheTextBetweenTheFirstTwoQuotes) {
-    struct Case {
-        const char* command;
-        std::optional<std::string> program;
-    };
-    const Case cases[] = {
-        {R"("C:\Browser\browser.exe" --single-argument %1)", R"(C:\Browser\browser.exe)"},
-        {R"("C:\Program Files\B\b.exe")", R"(C:\Program Files\B\b.exe)"},
-        {R"("C:\B\b.exe" "%1")", R"(C:\B\b.exe)"},
-        {R"(  "C:\B\b.exe")", R"(C:\B\b.exe)"},             // text before the quote is dropped
-        {R"("C:\B\b.exe --flag)", R"(C:\B\b.exe --flag)"},  // no closing quote: to the end
-        {R"(C:\B\b.exe %1)", std::nullopt},                 // no quote at all
-        {R"("" --flag)", std::nullopt},                     // nothing between the quotes
-        {R"(")", std::nullopt},
-        {"", std::nullopt},
-        {"ブラウザ \"C:\\ツール\\見る.exe\" -x", "C:\\ツール\\見る.exe"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(qm::program_from_command(c.command), c.program) << c.command;
-    }
-}
-
-TEST(BrowserCommand, ArgumentsAreTheTextAfterTheProgram) {
+// The first word of a command line as Windows takes it: up to its closing
+// quote when it starts with one, else up to the first blank.
+TEST(BrowserCommand, TheProgramIsTheFirstWordAsWindowsSplitsACommandLine) {
     struct Case {
         const char* command;
         std::optional<qm::RegisteredCommand> split;
@@ -37,15 +17,29 @@ TEST(BrowserCommand, ArgumentsAreTheTextAfterTheProgram) {
     const Case cases[] = {
         {R"("C:\B\chrome.exe" --single-argument %1)",
          qm::RegisteredCommand{R"(C:\B\chrome.exe)", "--single-argument %1"}},
+        {R"("C:\Program Files\B\b.exe")", qm::RegisteredCommand{R"(C:\Program Files\B\b.exe)", ""}},
         {R"("C:\B\firefox.exe" -osint -url "%1"  )",
          qm::RegisteredCommand{R"(C:\B\firefox.exe)", R"(-osint -url "%1")"}},
-        {R"("C:\B\b.exe")", qm::RegisteredCommand{R"(C:\B\b.exe)", ""}},
-        {R"("C:\B\b.exe --flag)", qm::RegisteredCommand{R"(C:\B\b.exe --flag)", ""}},
-        {R"(C:\B\b.exe %1)", std::nullopt},
-        {R"("" %1)", std::nullopt},
+        {R"("C:\B\b.exe""%1")", qm::RegisteredCommand{R"(C:\B\b.exe)", R"("%1")"}},
+        // An unquoted program path, as portable and older browsers register.
+        {R"(C:\Browser\browser.exe -osint -url "%1")",
+         qm::RegisteredCommand{R"(C:\Browser\browser.exe)", R"(-osint -url "%1")"}},
+        {"C:\\B\\b.exe\t%1", qm::RegisteredCommand{R"(C:\B\b.exe)", "%1"}},
+        {R"(C:\B\b.exe)", qm::RegisteredCommand{R"(C:\B\b.exe)", ""}},
+        {R"(  "C:\B\b.exe" %1)", qm::RegisteredCommand{R"(C:\B\b.exe)", "%1"}},  // blanks before it
+        {R"("C:\B\b.exe --flag)", qm::RegisteredCommand{R"(C:\B\b.exe --flag)", ""}},  // no closing quote
+        {"ブラウザ \"C:\\ツール\\見る.exe\" -x", qm::RegisteredCommand{"ブラウザ", "\"C:\\ツール\\見る.exe\" -x"}},
+        {"\"C:\\ツール\\見る.exe\" -x", qm::RegisteredCommand{"C:\\ツール\\見る.exe", "-x"}},
+        {R"("" --flag)", std::nullopt},  // nothing between the quotes
+        {R"(")", std::nullopt},
+        {"   ", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(qm::split_command(c.command), c.split) << c.command;
+        EXPECT_EQ(qm::program_from_command(c.command),
+                  c.split ? std::optional<std::string>(c.split->program) : std::nullopt)
+            << c.command;
     }
     EXPECT_EQ(qm::browser_registry::user_choice_key("https"),
               R"(SOFTWARE\Microsoft\Windows\Shell\Associations\UrlAssociations\https\UserChoice)");

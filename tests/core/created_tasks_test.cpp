@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/defaults_support.h"
 #include "core/fakes.h"
 #include "scheduling/text_rules.h"
 
@@ -79,22 +80,82 @@ TEST(CreatedTasks, TheTriggerReadsAsTheFormsNameIt) {
     for (const Case& c : cases) EXPECT_EQ(trigger_text(c.triggers), c.shown);
 }
 
-TEST(CreatedTasks, TimesResultsAndStatesReadAsWords) {
+TEST(CreatedTasks, TimesReadAsDatesAndMinutes) {
     EXPECT_EQ(run_time_text(LocalDateTime{2026, 3, 5, 9, 7, 30}), "2026/03/05 09:07");
     EXPECT_EQ(run_time_text(std::nullopt), "なし");
-    EXPECT_EQ(result_text(0, ""), "成功");
-    EXPECT_EQ(result_text(1, "ファンクションが間違っています。"), "0x00000001 ファンクションが間違っています。");
-    EXPECT_EQ(result_text(static_cast<long>(0x80070002), ""), "0x80070002");
-    EXPECT_EQ(result_text(0x41303, "タスクはまだ実行されていません。"), "0x00041303 タスクはまだ実行されていません。");
+}
 
-    ListedTask task;
-    task.state = TaskState::ready;
-    EXPECT_EQ(state_text(task), "有効");
-    task.enabled = false;
-    task.state = TaskState::disabled;
-    EXPECT_EQ(state_text(task), "無効");
-    task.state = TaskState::running;
-    EXPECT_EQ(state_text(task), "実行中");
+TEST(CreatedTasks, ResultsReadAsWordsWithTheirCode) {
+    struct Case {
+        unsigned long code;
+        std::string system_text, shown;
+    };
+    const std::vector<Case> cases = {
+        {0, "", "成功"},
+        // The scheduler's own codes in the program's words, whatever the system says.
+        {0x00041303, "タスクはまだ実行されていません。", "まだ実行されていません (0x00041303)"},
+        {0x00041300, "", "実行の準備ができています (0x00041300)"},
+        {0x00041301, "", "実行中です (0x00041301)"},
+        {0x00041302, "", "無効になっています (0x00041302)"},
+        {0x00041306, "", "ユーザーによって終了されました (0x00041306)"},
+        {0x00041325, "", "実行を要求しました (0x00041325)"},
+        {0x80041326, "", "タスクが無効になっているため開始されませんでした (0x80041326)"},
+        {0x8004131F, "", "このタスクはすでに実行中です (0x8004131F)"},
+        {0x80041330, "", "タスクの定義に廃止された機能が使われています (0x80041330)"},
+        {0x80070002, "指定されたファイルが見つかりません。", "プログラムまたはファイルが見つかりません (0x80070002)"},
+        {0x80070005, "", "アクセスが拒否されました (0x80070005)"},
+        // Other failures in the system's words, else as an error.
+        {0x8007000D, "データが無効です。", "データが無効です。 (0x8007000D)"},
+        {0x80004005, "", "エラー (0x80004005)"},
+        // A program's own exit code is a number, never a system error.
+        {1, "ファンクションが間違っています。", "終了コード 1"},
+        {7, "", "終了コード 7"},
+        {0x00041399, "", "終了コード 267161"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(result_text(static_cast<long>(static_cast<int>(c.code)), c.system_text), c.shown) << std::hex << c.code;
+}
+
+TEST(CreatedTasks, AStateReadsAsTheTaskIsSwitched) {
+    struct Case {
+        bool enabled;
+        TaskState state;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {true, TaskState::ready, "有効"},       {true, TaskState::queued, "有効"},
+        {true, TaskState::unknown, "有効"},     {false, TaskState::disabled, "無効"},
+        {false, TaskState::ready, "無効"},      {false, TaskState::queued, "無効"},
+        {true, TaskState::disabled, "無効"},    {true, TaskState::running, "実行中"},
+        {false, TaskState::running, "実行中"},
+    };
+    for (const Case& c : cases) {
+        ListedTask task;
+        task.enabled = c.enabled;
+        task.state = c.state;
+        EXPECT_EQ(state_text(task), c.shown) << c.enabled << " " << static_cast<int>(c.state);
+    }
+}
+
+TEST(CreatedTasks, OnlyTheShutdownToolWithItsSwitchTurnsTheComputerOff) {
+    struct Case {
+        const char* program;
+        const char* arguments;
+        PowerEffect effect;
+    };
+    const Case cases[] = {
+        {"C:\\Windows\\System32\\shutdown.exe", "-s -f", PowerEffect::shutdown},
+        {"C:\\Windows\\System32\\shutdown.exe", "-r -f", PowerEffect::restart},
+        {"c:\\windows\\system32\\SHUTDOWN.EXE", "/S /T 60", PowerEffect::shutdown},
+        {"shutdown.exe", "/g", PowerEffect::restart},
+        {"C:\\Windows\\System32\\shutdown.exe", "/p", PowerEffect::shutdown},
+        {"C:\\Windows\\System32\\shutdown.exe", "-a", PowerEffect::none},
+        {"C:\\Windows\\System32\\shutdown.exe", "-l", PowerEffect::none},
+        {"C:\\Windows\\System32\\shutdown.exe", "-sf", PowerEffect::none},
+        {"C:\\Tools\\myshutdown.exe", "-s -f", PowerEffect::none},
+        {"C:\\Windows\\notepad.exe", "-s", PowerEffect::none},
+    };
+    for (const Case& c : cases) EXPECT_EQ(power_effect(c.program, c.arguments), c.effect) << c.program << " " << c.arguments;
 }
 
 ListedTask task_of(const std::string& name, const std::string& author) {
@@ -111,8 +172,8 @@ TEST(CreatedTasks, OnlyTheProgramsOwnTasksAreListedWithEveryColumn) {
     ListedTask own = task_of("毎朝のバックアップ", "Quillmere");
     own.next_run = LocalDateTime{2026, 12, 24, 9, 0};
     own.last_run = LocalDateTime{2026, 12, 21, 9, 0, 5};
-    own.last_result = 2;
-    own.last_result_text = "指定されたファイルが見つかりません。";
+    own.last_result = static_cast<long>(0x8007010B);
+    own.last_result_text = "ディレクトリ名が無効です。";
     const std::vector<ListedTask> tasks = {task_of("Defrag", "Microsoft Corporation"), own,
                                            task_of("quillmere", "quillmere"), task_of("空", "")};
     const std::vector<TaskRow> rows = own_task_rows(tasks);
@@ -120,11 +181,11 @@ TEST(CreatedTasks, OnlyTheProgramsOwnTasksAreListedWithEveryColumn) {
     EXPECT_EQ(rows[0].texts,
               (std::array<std::string, kTaskColumnCount>{"毎朝のバックアップ", "アプリ: C:\\Windows\\notepad.exe",
                                                          "3日毎 09:00", "2026/12/24 09:00", "2026/12/21 09:00",
-                                                         "0x00000002 指定されたファイルが見つかりません。", "有効"}));
+                                                         "ディレクトリ名が無効です。 (0x8007010B)", "有効"}));
     EXPECT_EQ(task_summary(rows[0]),
               "名前: 毎朝のバックアップ\n実行する内容: アプリ: C:\\Windows\\notepad.exe\nトリガー: 3日毎 09:00\n"
               "次回の実行: 2026/12/24 09:00\n前回の実行: 2026/12/21 09:00\n"
-              "前回の結果: 0x00000002 指定されたファイルが見つかりません。\n状態: 有効\n"
+              "前回の結果: ディレクトリ名が無効です。 (0x8007010B)\n状態: 有効\n"
               "プログラム: C:\\Windows\\notepad.exe\n引数: \n管理者権限: False");
 }
 
@@ -159,28 +220,34 @@ TEST(CreatedTasks, SortingOrdersTimesByTimeAndResultsByCodeAndKeepsTies) {
 TEST(CreatedTasks, TheSavedFileIsUtf16WithAByteOrderMark) {
     EXPECT_EQ(utf16_file_bytes("<a>日</a>"), std::string("\xFF\xFE<\0a\0>\0\xE5\x65<\0/\0a\0>\0", 18));
     EXPECT_EQ(utf16_file_bytes("\xF0\x9F\x98\x80"), std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6));
+    // The last character of the Basic Multilingual Plane, and the first and
+    // last beyond it as surrogate pairs.
+    EXPECT_EQ(utf16_file_bytes("\xEF\xBF\xBF|\xF0\x90\x80\x80|\xF4\x8F\xBF\xBF"),
+              std::string("\xFF\xFE\xFF\xFF|\0\x00\xD8\x00\xDC|\0\xFF\xDB\xFF\xDF", 16));
     EXPECT_EQ(suggested_file_name("毎朝/バックアップ: 1?"), "毎朝_バックアップ_ 1_.xml");
 }
 
-// The request with scripted boxes, dialog and scheduler.
+// The request with scripted boxes, dialog and scheduler, saving into a
+// scratch folder.
 class CreatedTasksActions : public ::testing::Test {
 protected:
     CreatedTasksActions() {
         scheduler.listed = {task_of("毎朝", "Quillmere"), task_of("Other", "Someone")};
         scheduler.documents["毎朝"] = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Task>毎朝</Task>";
     }
-    CreatedTasksRequest request() {
+    CreatedTasksRequest request(ContentWriter writer = {}) {
         return CreatedTasksRequest(Services{.messages = &boxes, .scheduler = &scheduler, .dialogs = &dialogs},
-                                   [this](const std::string& path, const std::string& b) {
-                                       if (write_failure) throw Error(*write_failure);
-                                       written[path] = b;
-                                   });
+                                   std::move(writer));
+    }
+    ListedTask& listed(const std::string& name) {
+        for (ListedTask& t : scheduler.listed)
+            if (t.name == name) return t;
+        throw Error("no task " + name);
     }
     fakes::FakeMessageBoxes boxes;
     fakes::FakeScheduler scheduler;
     fakes::FakeFileDialogs dialogs;
-    std::map<std::string, std::string> written;
-    std::optional<std::string> write_failure;
+    testing::ScratchFolder folder{"書き出し"};
 };
 
 const Box delete_question{BoxKind::question_default_no, "タスクの削除", "タスク「毎朝」を削除しますか？"};
@@ -188,11 +255,110 @@ const Box delete_question{BoxKind::question_default_no, "タスクの削除", "�
 TEST_F(CreatedTasksActions, DeletingAsksNamingTheTaskAndNoKeepsIt) {
     boxes.answers = {false, true};
     EXPECT_FALSE(request().remove("毎朝"));
-    EXPECT_EQ(scheduler.calls, std::vector<std::string>{});
+    EXPECT_EQ(scheduler.calls, std::vector<std::string>{"find 毎朝"});
     EXPECT_TRUE(request().remove("毎朝"));
-    EXPECT_EQ(scheduler.calls, std::vector<std::string>{"delete 毎朝"});
+    EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"find 毎朝", "find 毎朝", "find 毎朝", "delete 毎朝"}));
     EXPECT_EQ(boxes.shown, (std::vector<Box>{delete_question, delete_question}));
     EXPECT_EQ(names(request().list()), std::vector<std::string>{});
+}
+
+// Each action reads its task again and acts only on the program's own:
+// another author's task of the same name, or none at all, is left alone.
+TEST_F(CreatedTasksActions, AnActionTouchesOnlyATaskThatIsStillTheProgramsOwn) {
+    struct Action {
+        const char* what;
+        std::function<bool(CreatedTasksRequest&)> act;
+    };
+    const std::vector<Action> actions = {
+        {"run", [](CreatedTasksRequest& r) { return r.run_now("毎朝"); }},
+        {"switch off", [](CreatedTasksRequest& r) { return r.set_enabled("毎朝", false); }},
+        {"delete", [](CreatedTasksRequest& r) { return r.remove("毎朝"); }},
+        {"export", [](CreatedTasksRequest& r) { return r.export_xml("毎朝"); }},
+    };
+    const Box not_own{BoxKind::error, "エラー",
+                      "タスク「毎朝」はこのアプリで作成したものではなくなったため、操作できません。"};
+    const Box gone{BoxKind::error, "エラー", "タスク「毎朝」はもう登録されていません。"};
+    for (const Action& a : actions) {
+        SCOPED_TRACE(a.what);
+        listed("毎朝").author = "Someone";
+        const std::vector<ListedTask> before = scheduler.listed;
+        boxes.shown.clear();
+        scheduler.calls.clear();
+        CreatedTasksRequest r = request();
+        EXPECT_FALSE(a.act(r));
+        EXPECT_EQ(boxes.shown, std::vector<Box>{not_own});
+        EXPECT_EQ(scheduler.calls, std::vector<std::string>{"find 毎朝"});
+        EXPECT_EQ(scheduler.listed, before);
+
+        // Gone meanwhile.
+        const ListedTask kept = listed("毎朝");
+        std::erase_if(scheduler.listed, [](const ListedTask& t) { return t.name == "毎朝"; });
+        boxes.shown.clear();
+        EXPECT_FALSE(a.act(r));
+        EXPECT_EQ(boxes.shown, std::vector<Box>{gone});
+        scheduler.listed.insert(scheduler.listed.begin(), kept);
+    }
+    EXPECT_TRUE(dialogs.suggested.empty());
+    EXPECT_EQ(folder.names(), std::vector<std::string>{});
+}
+
+// The question is asked of the task as it is then; after a yes the task is
+// read once more before it is touched.
+TEST_F(CreatedTasksActions, ATaskThatChangesHandsWhileTheQuestionIsUpIsLeftAlone) {
+    class SwappingBoxes : public fakes::FakeMessageBoxes {
+    public:
+        std::function<void()> on_question;
+        bool ask_default_no(const std::string& title, const std::string& text) override {
+            on_question();
+            return FakeMessageBoxes::ask_default_no(title, text);
+        }
+    } swapping;
+    swapping.on_question = [&] { listed("毎朝").author = "Someone"; };
+    listed("毎朝").program = "C:\\Windows\\System32\\shutdown.exe";
+    listed("毎朝").arguments = "-s -f";
+    for (const auto& act : std::vector<std::function<bool(CreatedTasksRequest&)>>{
+             [](CreatedTasksRequest& r) { return r.remove("毎朝"); },
+             [](CreatedTasksRequest& r) { return r.run_now("毎朝"); }}) {
+        listed("毎朝").author = "Quillmere";
+        swapping.answers = {true};
+        CreatedTasksRequest r(Services{.messages = &swapping, .scheduler = &scheduler, .dialogs = &dialogs});
+        EXPECT_FALSE(act(r));
+        EXPECT_EQ(swapping.shown.back().text,
+                  "タスク「毎朝」はこのアプリで作成したものではなくなったため、操作できません。");
+    }
+    EXPECT_EQ(std::count_if(scheduler.calls.begin(), scheduler.calls.end(),
+                            [](const std::string& c) { return c.rfind("find", 0) != 0; }),
+              0)
+        << "nothing but reads";
+}
+
+TEST_F(CreatedTasksActions, RunningAShutdownOrRestartAsksFirstAndNoRunsNothing) {
+    struct Case {
+        const char* arguments;
+        const char* what;
+    };
+    for (const Case& c : {Case{"-s -f", "シャットダウン"}, Case{"-r -f", "再起動"}}) {
+        SCOPED_TRACE(c.what);
+        listed("毎朝").program = "C:\\Windows\\System32\\shutdown.exe";
+        listed("毎朝").arguments = c.arguments;
+        const Box question{BoxKind::question_default_no, "タスクの実行",
+                           std::string("タスク「毎朝」を今すぐ実行すると、コンピューターが") + c.what +
+                               "されます。実行しますか？"};
+        boxes.shown.clear();
+        scheduler.calls.clear();
+        boxes.answers = {false, true};
+        EXPECT_FALSE(request().run_now("毎朝"));
+        EXPECT_EQ(scheduler.calls, std::vector<std::string>{"find 毎朝"});
+        EXPECT_TRUE(request().run_now("毎朝"));
+        EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"find 毎朝", "find 毎朝", "find 毎朝", "run 毎朝"}));
+        EXPECT_EQ(boxes.shown, (std::vector<Box>{question, question}));
+    }
+    // Any other task starts without a question.
+    listed("毎朝").program = "C:\\Windows\\notepad.exe";
+    listed("毎朝").arguments = "";
+    boxes.shown.clear();
+    EXPECT_TRUE(request().run_now("毎朝"));
+    EXPECT_EQ(boxes.shown, std::vector<Box>{});
 }
 
 TEST_F(CreatedTasksActions, EveryFailureIsShownWithItsTextAndChangesNothing) {
@@ -200,15 +366,32 @@ TEST_F(CreatedTasksActions, EveryFailureIsShownWithItsTextAndChangesNothing) {
     const Box failure{BoxKind::error, "エラー", *scheduler.action_failure};
     const std::vector<ListedTask> before = scheduler.listed;
     boxes.answers = {true};
-    dialogs.choices = {"C:\\out.xml"};
+    dialogs.choices = {folder.file("out.xml")};
     EXPECT_FALSE(request().run_now("毎朝"));
     EXPECT_FALSE(request().set_enabled("毎朝", false));
     EXPECT_FALSE(request().remove("毎朝"));
     EXPECT_FALSE(request().export_xml("毎朝"));
     EXPECT_EQ(boxes.shown, (std::vector<Box>{failure, failure, delete_question, failure, failure}));
     EXPECT_EQ(scheduler.listed, before);
-    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(folder.names(), std::vector<std::string>{});
     EXPECT_EQ(dialogs.suggested, std::vector<std::string>{}) << "a document that cannot be read is not offered";
+
+    // A code that nobody put into words reads as the list's results do.
+    scheduler.action_failure = "0x80041326";
+    boxes.shown.clear();
+    EXPECT_FALSE(request().run_now("毎朝"));
+    EXPECT_EQ(boxes.shown,
+              (std::vector<Box>{{BoxKind::error, "エラー", "タスクが無効になっているため開始されませんでした (0x80041326)"}}));
+
+    // A task that cannot be read again is not touched.
+    scheduler.action_failure.reset();
+    scheduler.find_failure = "サービスが応答しません。";
+    scheduler.calls.clear();
+    boxes.shown.clear();
+    EXPECT_FALSE(request().set_enabled("毎朝", false));
+    EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", "サービスが応答しません。"}}));
+    EXPECT_EQ(scheduler.calls, std::vector<std::string>{"find 毎朝"});
+    scheduler.find_failure.reset();
 
     scheduler.list_failure = "サービスが開始されていません。";
     boxes.shown.clear();
@@ -216,25 +399,56 @@ TEST_F(CreatedTasksActions, EveryFailureIsShownWithItsTextAndChangesNothing) {
     EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", *scheduler.list_failure}}));
 }
 
-TEST_F(CreatedTasksActions, ExportingWritesTheDocumentWhereTheUserChose) {
-    dialogs.choices = {std::nullopt, "C:\\出力\\毎朝.xml", "C:\\ro\\x.xml"};
+TEST_F(CreatedTasksActions, ATaskReadAgainIsItsNewRowOrNone) {
+    listed("毎朝").enabled = false;
+    RowReadAgain again = request().read_again("毎朝");
+    EXPECT_TRUE(again.read);
+    ASSERT_TRUE(again.row);
+    EXPECT_EQ(again.row->text(TaskColumn::state), "無効");
+    listed("毎朝").author = "Someone";
+    again = request().read_again("毎朝");
+    EXPECT_TRUE(again.read);
+    EXPECT_FALSE(again.row) << "no longer the program's own";
+    again = request().read_again("無い");
+    EXPECT_TRUE(again.read);
+    EXPECT_FALSE(again.row) << "gone";
+    scheduler.find_failure = "読めません";
+    again = request().read_again("毎朝");
+    EXPECT_FALSE(again.read);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(CreatedTasksActions, ExportingSavesTheDocumentWhereTheUserChose) {
+    const std::string path = folder.file("毎朝.xml");
+    dialogs.choices = {std::nullopt, path};
     EXPECT_FALSE(request().export_xml("毎朝"));
-    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(folder.names(), std::vector<std::string>{});
     EXPECT_TRUE(boxes.shown.empty());
 
     EXPECT_TRUE(request().export_xml("毎朝"));
-    EXPECT_EQ(
-        written,
-        (std::map<std::string, std::string>{{"C:\\出力\\毎朝.xml", utf16_file_bytes(scheduler.documents["毎朝"])}}));
+    EXPECT_EQ(testing::bytes_of(path), utf16_file_bytes(scheduler.documents["毎朝"]));
     EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::information, "", "保存しました。"}}));
+    EXPECT_EQ(dialogs.suggested, (std::vector<std::string>{"毎朝.xml", "毎朝.xml"}));
+    EXPECT_EQ(dialogs.asked, (std::vector<FileFilter>{FileFilter::task_xml, FileFilter::task_xml}));
+}
 
-    write_failure = "アクセスが拒否されました。";
-    boxes.shown.clear();
-    EXPECT_FALSE(request().export_xml("毎朝"));
-    EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", "アクセスが拒否されました。"}}));
-    EXPECT_EQ(dialogs.suggested, (std::vector<std::string>{"毎朝.xml", "毎朝.xml", "毎朝.xml"}));
-    EXPECT_EQ(dialogs.asked,
-              (std::vector<FileFilter>{FileFilter::task_xml, FileFilter::task_xml, FileFilter::task_xml}));
+// A disk that fills up midway: the file that was there stays whole, a new
+// one is not left behind, and no temporary file either.
+TEST_F(CreatedTasksActions, AFailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
+    const ContentWriter disk_full = [](OutputFile& file, std::string_view content) {
+        file.write(content.substr(0, content.size() / 2));
+        throw Error("ディスクがいっぱいです。");
+    };
+    const std::string old_file = folder.file("old.xml"), new_file = folder.file("new.xml");
+    const std::string old_bytes = utf16_file_bytes("<Task>前の文書</Task>");
+    testing::put_bytes(old_file, old_bytes);
+    dialogs.choices = {old_file, new_file};
+    EXPECT_FALSE(request(disk_full).export_xml("毎朝"));
+    EXPECT_FALSE(request(disk_full).export_xml("毎朝"));
+    EXPECT_EQ(testing::bytes_of(old_file), old_bytes);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"old.xml"});
+    EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", "ディスクがいっぱいです。"},
+                                             {BoxKind::error, "エラー", "ディスクがいっぱいです。"}}));
 }
 
 }  // namespace
@@ -243,7 +457,7 @@ TEST_F(CreatedTasksActions, ExportingWritesTheDocumentWhereTheUserChose) {
 namespace qm {
 namespace {
 
-TEST(DeleteOwnTasks, DeletesOnlyTheProgramsTasksAndStopsAtAFailure) {
+TEST(DeleteOwnTasks, DeletesOnlyTheProgramsTasksReadingOnlyTheirAuthorsAndStopsAtAFailure) {
     fakes::FakeScheduler scheduler;
     for (const auto& [name, author] : std::vector<std::pair<std::string, std::string>>{
              {"a", "Quillmere"}, {"Defrag", "Microsoft Corporation"}, {"b", "Quillmere"}, {"c", "quillmere"}}) {
@@ -254,7 +468,7 @@ TEST(DeleteOwnTasks, DeletesOnlyTheProgramsTasksAndStopsAtAFailure) {
     }
     EXPECT_EQ(count_own_tasks(scheduler), 2);
     EXPECT_EQ(delete_own_tasks(scheduler), 2);
-    EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"list", "list", "delete a", "delete b"}));
+    EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"authors", "authors", "delete a", "delete b"}));
     EXPECT_EQ(scheduler.listed.size(), 2u);
 
     scheduler.listed.push_back(scheduler.listed.front());

@@ -107,10 +107,29 @@ public:
     std::optional<std::string> list_failure;    // text of a failing listing
     std::optional<std::string> action_failure;  // text of a failing run, switch, delete or export
 
-    std::vector<ListedTask> list_tasks() override {
+    std::vector<ListedTask> list_tasks(const AuthorFilter& wanted = {}) override {
         calls.push_back("list");
         if (list_failure) throw Error(*list_failure);
-        return listed;
+        std::vector<ListedTask> kept;
+        for (const ListedTask& t : listed)
+            if (!wanted || wanted(t.author)) kept.push_back(t);
+        return kept;
+    }
+    // The text of a failing re-read of one task (it is there but cannot be read).
+    std::optional<std::string> find_failure;
+    std::optional<ListedTask> find_task(const std::string& name) override {
+        calls.push_back("find " + name);
+        if (find_failure) throw Error(*find_failure);
+        for (const ListedTask& t : listed)
+            if (t.name == name) return t;
+        return std::nullopt;
+    }
+    std::vector<TaskAuthor> list_task_authors() override {
+        calls.push_back("authors");
+        if (list_failure) throw Error(*list_failure);
+        std::vector<TaskAuthor> authors;
+        for (const ListedTask& t : listed) authors.push_back({t.name, t.author});
+        return authors;
     }
     void run_task(const std::string& name) override {
         act("run " + name);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,6 +118,28 @@ protected:
         ADD_FAILURE() << "no menu item " << label;
     }
 
+    // Names, dates and states show whole. Seven columns of the program's
+    // kinds of task need more than the list's width: the widest give way,
+    // and the columns fill the list exactly.
+    void expect_whole_texts() {
+        for (int r = 0; r < list().row_count(); ++r)
+            for (TaskColumn c : {TaskColumn::name, TaskColumn::next_run, TaskColumn::last_run, TaskColumn::state})
+                EXPECT_EQ(list().cut_text(r, static_cast<int>(c)), "")
+                    << "cut at " << page_->dpi() << " DPI, column " << static_cast<int>(c);
+        RECT client{};
+        GetClientRect(list().hwnd(), &client);
+        int total = 0;
+        for (int c = 0; c < static_cast<int>(kTaskColumnCount); ++c) total += ListView_GetColumnWidth(list().hwnd(), c);
+        EXPECT_EQ(total, client.right) << "no empty header segment after the last column";
+    }
+    // The calls of one name the stand-in has answered since the journal began.
+    static int calls_to(const std::string& call) {
+        int n = 0;
+        for (const std::string& line : journal()) n += line.rfind(call + " ", 0) == 0 || line == call;
+        return n;
+    }
+    static void start_journal() { write_file(journal_path(), ""); }
+
     fakes::FakeMessageBoxes boxes;
     fakes::FakeFileDialogs dialogs;
     ComScheduler scheduler;
@@ -171,21 +195,81 @@ TEST_F(CreatedTasksPageTest, ShowsItsWidgetsInPlaceWithTheColumnsAndNothingCover
     EXPECT_EQ(boxes.shown, std::vector<Box>{});
 }
 
+// The program's own kinds of task, with names and paths as users give them.
+void plant_every_kind() {
+    const std::string cmd = "C:\\Windows\\System32\\cmd.exe", shutdown = "C:\\Windows\\System32\\shutdown.exe";
+    plant("毎朝のバックアップ", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3, day_at(300, 9, 0)),
+                                     .command = "C:\\Program Files\\Tool\\tool.exe"});
+    plant("e-shutdown-daily", Seed{.triggers = daily_trigger(day_at(-1, 23, 59), 60, day_at(365, 23, 59)),
+                                   .command = shutdown,
+                                   .arguments = "-s -f"});
+    plant("再起動", Seed{.triggers = time_trigger(day_at(30, 3, 0)), .command = shutdown, .arguments = "-r -f"});
+    plant("メモを開く", Seed{.triggers = logon_trigger("PT15M"),
+                             .command = cmd,
+                             .arguments = "/c start \"\" \"C:\\Users\\user\\Documents\\メモ.txt\""});
+    plant("Web サイト", Seed{.triggers = daily_trigger(day_at(-1, 8, 0), 1),
+                             .command = "C:\\Program Files\\Browser\\browser.exe",
+                             .arguments = "\"https://example.com/\""});
+}
+
 TEST_F(CreatedTasksPageTest, ChildAt144Dpi) {
     if (testing::child_setting(L"QM_DPI_CHILD").empty()) GTEST_SKIP() << "run by NothingIsCoveredAt144Dpi";
-    plant("毎朝のバックアップ", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3, day_at(300, 9, 0))});
+    plant_every_kind();
     show();
     ASSERT_EQ(page_->dpi(), 144);
     expect_nothing_covered(*page_);
-    EXPECT_EQ(list().column_width(0), 105);
     select("毎朝のバックアップ");
     EXPECT_TRUE(button("無効にする").enabled());
+    expect_whole_texts();
 }
 
 TEST_F(CreatedTasksPageTest, NothingIsCoveredAt144Dpi) {
     if (!testing::child_setting(L"QM_DPI_CHILD").empty()) GTEST_SKIP();
     testing::LogPixels at(144);
     EXPECT_EQ(testing::run_child_case(L"CreatedTasksPageTest.ChildAt144Dpi", L"QM_DPI_CHILD", L"1"), 0);
+}
+
+TEST_F(CreatedTasksPageTest, TheProgramsKindsOfTaskShowWholeAndACutCellTipsItsWholeText) {
+    plant_every_kind();
+    const std::string long_name(120, 'x');
+    show();
+    expect_whole_texts();
+    EXPECT_EQ(row("e-shutdown-daily"),
+              (std::vector<std::string>{"e-shutdown-daily", "シャットダウン",
+                                        "60日毎 23:59（有効期限 " + shown(day_at(365, 23, 59)) + "）",
+                                        shown(day_at(59, 23, 59)), "なし", "まだ実行されていません (0x00041303)",
+                                        "有効"}));
+
+    // A name longer than the list is cut; its whole text is the cell's tip.
+    plant(long_name, Seed{.triggers = time_trigger(day_at(1, 10, 0))});
+    button("最新の情報に更新").click();
+    const int index = row_of(long_name);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(list().cut_text(index, 0), long_name);
+    RECT cell{};
+    ListView_GetSubItemRect(list().hwnd(), index, 0, LVIR_LABEL, &cell);
+    POINT at{cell.left + 5, (cell.top + cell.bottom) / 2};
+    ClientToScreen(list().hwnd(), &at);
+    SetCursorPos(at.x, at.y);
+    wchar_t text[512] = L"the list's own text";
+    NMLVGETINFOTIPW tip{};
+    tip.hdr.hwndFrom = list().hwnd();
+    tip.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list().hwnd()));
+    tip.hdr.code = LVN_GETINFOTIPW;
+    tip.pszText = text;
+    tip.cchTextMax = 512;
+    tip.iItem = index;
+    SendMessageW(page_->hwnd(), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
+    EXPECT_EQ(narrow(text), long_name);
+    // A whole cell has no tip.
+    const int whole = row_of("再起動");
+    tip.iItem = whole;
+    ListView_GetSubItemRect(list().hwnd(), whole, 0, LVIR_LABEL, &cell);
+    at = {cell.left + 5, (cell.top + cell.bottom) / 2};
+    ClientToScreen(list().hwnd(), &at);
+    SetCursorPos(at.x, at.y);
+    SendMessageW(page_->hwnd(), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
+    EXPECT_EQ(narrow(text), "");
 }
 
 TEST_F(CreatedTasksPageTest, ListsOnlyTheProgramsTasksWithEachColumnsText) {
@@ -206,8 +290,8 @@ TEST_F(CreatedTasksPageTest, ListsOnlyTheProgramsTasksWithEachColumnsText) {
     plant("Quillmere", Seed{.author = "Someone", .triggers = time_trigger(tomorrow)});
     show();
 
-    const std::string never = "0x00041303";
-    const auto result = [&](const std::string& name) { return row(name).at(5); };
+    const std::string never = "まだ実行されていません (0x00041303)";
+    const auto result = [&](const std::string&) { return never; };
     EXPECT_EQ(list().row_count(), 5);
     EXPECT_EQ(row_of("Defrag"), -1);
     EXPECT_EQ(row_of("Quillmere"), -1);
@@ -225,8 +309,7 @@ TEST_F(CreatedTasksPageTest, ListsOnlyTheProgramsTasksWithEachColumnsText) {
                                                          "なし", "なし", result("期限切れ"), "有効"}));
     EXPECT_EQ(row("止めた").at(6), "無効");
     EXPECT_EQ(row("止めた").at(3), "なし");
-    for (const char* name : {"1回だけ", "毎朝のバックアップ", "ログオン", "期限切れ", "止めた"})
-        EXPECT_EQ(result(name).substr(0, never.size()), never) << name << ": has not run yet";
+    EXPECT_EQ(row("止めた").at(5), never);
 }
 
 TEST_F(CreatedTasksPageTest, AHeaderClickSortsAndASecondTurnsTheOrderRound) {
@@ -264,12 +347,12 @@ TEST_F(CreatedTasksPageTest, RunNowStartsTheStoredCommandLineAndShowsItsExitCode
     EXPECT_EQ(recorder.arguments(), arguments);
     // Running, or already ended with its code.
     const std::string state = row("試しに実行").at(6);
-    EXPECT_TRUE(state == "実行中" || row("試しに実行").at(5).rfind("0x00000007", 0) == 0) << state;
+    EXPECT_TRUE(state == "実行中" || row("試しに実行").at(5) == "終了コード 7") << state;
     ASSERT_TRUE(wait_until([&] {
         button("最新の情報に更新").click();
         return row("試しに実行").at(6) != "実行中";
     }));
-    EXPECT_EQ(row("試しに実行").at(5).substr(0, 10), "0x00000007");
+    EXPECT_EQ(row("試しに実行").at(5), "終了コード 7");
     EXPECT_NE(row("試しに実行").at(4), "なし");
     EXPECT_EQ(list().cell(list().selected(), 0), "試しに実行");
     EXPECT_EQ(boxes.shown, std::vector<Box>{});
@@ -309,6 +392,159 @@ TEST_F(CreatedTasksPageTest, SwitchingOffAndOnAndDeletingChangeOnlyTheSelectedTa
     EXPECT_FALSE(button("削除").enabled()) << "nothing is selected after the delete";
     EXPECT_EQ(stored_xml(L"そのまま"), kept);
     EXPECT_EQ(stored_xml(L"Theirs"), theirs);
+}
+
+// A listed task that another program replaced under the same name: each
+// action reads it again, touches nothing and says why; its row goes.
+TEST_F(CreatedTasksPageTest, ATaskThatIsNoLongerTheProgramsOwnIsLeftAloneAndItsRowGoes) {
+    struct Case {
+        const char* action;
+        std::function<void()> act;
+    };
+    const std::wstring out = program_folder() + L"\\入れ替え.xml";
+    DeleteFileW(out.c_str());
+    const std::vector<Case> cases = {
+        {"今すぐ実行", [&] { button("今すぐ実行").click(); }},
+        {"無効にする", [&] { button("無効にする").click(); }},
+        {"削除", [&] { button("削除").click(); }},
+        {"XMLで保存", [&] { button("XMLで保存").click(); }},
+        {"削除 (Delete)", [&] {
+             PostMessageW(list().hwnd(), WM_KEYDOWN, VK_DELETE, 0);
+             pump_messages();
+         }},
+    };
+    RecordingProgram recorder(0);
+    const Seed theirs{.author = "Other Program",
+                      .triggers = daily_trigger(day_at(-1, 9, 0), 3),
+                      .command = recorder.path()};
+    plant("そのまま", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        plant("入れ替え", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3), .command = recorder.path()});
+        show();
+        select("入れ替え");
+        plant("入れ替え", theirs);
+        const std::string replaced = stored_xml(L"入れ替え");
+        boxes.shown.clear();
+        dialogs.choices = {narrow(out)};
+        start_journal();
+        c.act();
+        EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー",
+                                                  "タスク「入れ替え」はこのアプリで作成したものではなくなったため、"
+                                                  "操作できません。"}}));
+        EXPECT_EQ(stored_xml(L"入れ替え"), replaced);
+        for (const char* call : {"IRegisteredTask::Run", "IRegisteredTask::put_Enabled", "ITaskFolder::DeleteTask",
+                                 "IRegisteredTask::get_Xml"})
+            EXPECT_EQ(calls_to(call), 0) << call;
+        EXPECT_EQ(row_of("入れ替え"), -1) << "the row of a task that is not the program's own goes";
+        EXPECT_NE(row_of("そのまま"), -1);
+        EXPECT_EQ(list().selected(), -1);
+        EXPECT_FALSE(button("削除").enabled());
+        dialogs.choices.clear();
+    }
+    EXPECT_EQ(GetFileAttributesW(out.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(recorder.log.c_str()), INVALID_FILE_ATTRIBUTES) << "their program did not run";
+}
+
+// After an action, done or failed, only its task is read again: the row
+// changes or goes, the selection stays where the row is, and the folder is
+// not listed again.
+TEST_F(CreatedTasksPageTest, AnActionReadsOnlyItsTaskAgain) {
+    plant("止める", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3)});
+    plant("消える", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3)});
+    plant("別の", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3)});
+    show();
+    select("止める");
+    // Changed behind the page's back: seen only after a refresh.
+    plant("別の", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3), .enabled = false});
+    start_journal();
+    button("無効にする").click();
+    EXPECT_EQ(row("止める").at(6), "無効");
+    EXPECT_EQ(list().cell(list().selected(), 0), "止める");
+    EXPECT_EQ(row("別の").at(6), "有効") << "only the task acted on is read again";
+    EXPECT_EQ(calls_to("ITaskFolder::GetTasks"), 0);
+
+    // Gone behind the page's back: the service's error, and the row goes.
+    select("消える");
+    DeleteFileW((tasks_folder() + L"\\消える").c_str());
+    boxes.shown.clear();
+    button("今すぐ実行").click();
+    EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", "タスク「消える」はもう登録されていません。"}}));
+    EXPECT_EQ(row_of("消える"), -1);
+    EXPECT_EQ(list().selected(), -1);
+    EXPECT_EQ(list().row_count(), 2);
+    EXPECT_EQ(calls_to("ITaskFolder::GetTasks"), 0);
+
+    // A failed action: the row is read again and stays selected.
+    select("止める");
+    write_file(control_path(), "IRegisteredTask::put_Enabled 0x80070005 拒否しました\n");
+    plant("止める", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3)});
+    boxes.shown.clear();
+    button("有効にする").click();
+    DeleteFileW(control_path().c_str());
+    EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::error, "エラー", "拒否しました (0x80070005)"}}));
+    EXPECT_EQ(row("止める").at(6), "有効") << "read again after the failure";
+    EXPECT_EQ(list().cell(list().selected(), 0), "止める");
+
+    // 最新の情報に更新 and F5 still list everything.
+    plant("新しい", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3)});
+    SetFocus(list().hwnd());
+    PostMessageW(list().hwnd(), WM_KEYDOWN, VK_F5, 0);
+    pump_messages();
+    EXPECT_NE(row_of("新しい"), -1);
+    EXPECT_EQ(row("別の").at(6), "無効");
+    EXPECT_EQ(list().cell(list().selected(), 0), "止める");
+}
+
+// Message boxes whose question lets a click that was queued behind the
+// first one through, as a real box's message loop does.
+class BoxesThatLetAClickThrough : public fakes::FakeMessageBoxes {
+public:
+    std::function<void()> queued_click;
+    bool ask_default_no(const std::string& title, const std::string& text) override {
+        if (queued_click) std::exchange(queued_click, nullptr)();
+        return FakeMessageBoxes::ask_default_no(title, text);
+    }
+};
+
+TEST_F(CreatedTasksPageTest, TwoClicksOnDeleteAskOnceAndDeleteOnce) {
+    BoxesThatLetAClickThrough through;
+    Services services;
+    services.messages = &through;
+    services.scheduler = &scheduler;
+    services.dialogs = &dialogs;
+    Application app(services);
+    CreatedTasksPage& page = app.create_page<CreatedTasksPage>();
+    plant("一度だけ", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3)});
+    page.host().show_page(page);
+    pump_messages();
+    page.list()->select(0);
+    pump_messages();
+    Button& remove = find_by_text<Button>(page, "削除");
+    through.queued_click = [&] { remove.click(); };
+    through.answers = {true};
+    remove.click();
+    EXPECT_EQ(through.shown,
+              (std::vector<Box>{{BoxKind::question_default_no, "タスクの削除", "タスク「一度だけ」を削除しますか？"}}));
+    EXPECT_TRUE(task_files().empty());
+    EXPECT_EQ(page.list()->row_count(), 0);
+}
+
+TEST_F(CreatedTasksPageTest, RunningAShutdownTaskAsksFirstAndNoRunsNothing) {
+    plant("e-shutdown-daily", Seed{.triggers = daily_trigger(day_at(-1, 23, 59), 60),
+                                   .command = "C:\\Windows\\System32\\shutdown.exe",
+                                   .arguments = "-s -f"});
+    show();
+    select("e-shutdown-daily");
+    start_journal();
+    boxes.answers = {false};
+    button("今すぐ実行").click();
+    EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::question_default_no, "タスクの実行",
+                                              "タスク「e-shutdown-daily」を今すぐ実行すると、コンピューターが"
+                                              "シャットダウンされます。実行しますか？"}}));
+    EXPECT_EQ(calls_to("IRegisteredTask::Run"), 0);
+    EXPECT_EQ(row("e-shutdown-daily").at(4), "なし");
+    EXPECT_EQ(list().cell(list().selected(), 0), "e-shutdown-daily");
 }
 
 TEST_F(CreatedTasksPageTest, EveryFailureIsShownWithTheServicesTextAndChangesNothing) {
@@ -353,7 +589,10 @@ TEST_F(CreatedTasksPageTest, EveryFailureIsShownWithTheServicesTextAndChangesNot
 }
 
 TEST_F(CreatedTasksPageTest, SavesTheStoredDocumentAsUtf16WithAByteOrderMark) {
-    plant("書き出し", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3), .arguments = "\"C:\\a & b.txt\""});
+    // With the last character of the Basic Multilingual Plane and the first
+    // and last beyond it.
+    plant("書き出し", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3),
+                           .arguments = "\"C:\\a & b \xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF.txt\""});
     show();
     select("書き出し");
     const std::wstring out = program_folder() + L"\\書き出し テスト.xml";

@@ -865,16 +865,21 @@ TEST_F(StoredTaskRuns, WebSitesReachTheDefaultBrowserAsTyped) {
     struct Shape {
         const wchar_t* arguments;  // after the program
         std::string logged;        // what the recorder logs before the URL
+        bool quoted = true;        // the program's path in quotes
     };
     const Shape shapes[] = {
         {L"\"%1\"", ""},
         {L"%1", ""},
         {L"--single-argument %1", "\t--single-argument"},
         {L"", ""},
+        // As portable and older browsers register: the path without quotes.
+        {L"-osint -url \"%1\"", "\t-osint\t-url", false},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(qm::narrow(shape.arguments));
-        ClassesValue command(prog_id + L"\\shell\\open\\command", L"\"" + recorder + L"\" " + shape.arguments);
+        ASSERT_EQ(recorder.find(L' '), std::wstring::npos) << "an unquoted path holds no blank";
+        ClassesValue command(prog_id + L"\\shell\\open\\command",
+                             (shape.quoted ? L"\"" + recorder + L"\" " : recorder + L" ") + shape.arguments);
         for (const std::string& url : urls) {
             SCOPED_TRACE(url);
             const auto [program, arguments] = register_easy(qm::task_open_web_site, url);

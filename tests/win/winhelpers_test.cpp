@@ -63,6 +63,45 @@ using qm::fakes::BoxKind;
 using qm::fakes::FakeLauncher;
 using qm::fakes::FakeMessageBoxes;
 
+// The shell's association of a URL scheme, which the lookup asks first.
+std::wstring shell_command_key(const wchar_t* scheme) { return std::wstring(scheme) + L"\\shell\\open\\command"; }
+
+std::optional<std::wstring> default_text(HKEY root, const std::wstring& path) {
+    DWORD bytes = 0;
+    if (RegGetValueW(root, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    std::wstring text(bytes / sizeof(wchar_t), L'\0');
+    if (RegGetValueW(root, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, text.data(), &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    text.resize(wcsnlen(text.c_str(), text.size()));
+    return text;
+}
+
+// Wine's prefix has a shell association of its own for the web's schemes
+// (its bridge to the desktop's browser), which would answer every lookup:
+// the run takes it away, so that the user's choice in the registry is what
+// the tests set, and puts it back at the end.
+class WithoutTheShellsBrowser : public testing::Environment {
+public:
+    void SetUp() override {
+        for (const wchar_t* scheme : {L"http", L"https"}) {
+            saved_.push_back({scheme, default_text(HKEY_CLASSES_ROOT, shell_command_key(scheme))});
+            RegDeleteTreeW(HKEY_CLASSES_ROOT, shell_command_key(scheme).c_str());
+        }
+    }
+    void TearDown() override {
+        for (const auto& [scheme, command] : saved_) {
+            RegDeleteTreeW(HKEY_CLASSES_ROOT, shell_command_key(scheme).c_str());
+            if (command) set_text(HKEY_CLASSES_ROOT, shell_command_key(scheme), nullptr, *command);
+        }
+    }
+
+private:
+    std::vector<std::pair<const wchar_t*, std::optional<std::wstring>>> saved_;
+};
+[[maybe_unused]] testing::Environment* const without_the_shells_browser =
+    testing::AddGlobalTestEnvironment(new WithoutTheShellsBrowser);
+
 // Each test starts without a default browser and leaves none behind.
 class DefaultBrowser : public testing::Test {
 protected:
@@ -72,6 +111,7 @@ protected:
         allow_everyone(user_choice);
         delete_tree(HKEY_CURRENT_USER, user_choice);
         delete_tree(HKEY_CLASSES_ROOT, test_prog_id);
+        delete_tree(HKEY_CLASSES_ROOT, shell_command_key(L"http"));
     }
     // Gives the UserChoice key back a DACL that lets its owner in, so it can go.
     static void allow_everyone(const wchar_t* path) {
@@ -105,7 +145,7 @@ TEST_F(DefaultBrowser, RegistryStatesGiveTheProgramOrNone) {
          },
          std::nullopt},
         {"nothing between the quotes", [] { register_command(L"\"\" --new-window %1"); }, std::nullopt},
-        {"no quote at all", [] { register_command(L"C:\\B\\browser.exe %1"); }, std::nullopt},
+        {"no quotes: the first word", [] { register_command(L"C:\\B\\browser.exe %1"); }, "C:\\B\\browser.exe"},
         {"quoted path with arguments",
          [] { register_command(L"\"C:\\Program Files\\B\\browser.exe\" --single-argument %1"); },
          "C:\\Program Files\\B\\browser.exe"},
@@ -121,6 +161,34 @@ TEST_F(DefaultBrowser, RegistryStatesGiveTheProgramOrNone) {
         c.arrange();
         EXPECT_EQ(qm::get_default_browser(), c.browser);
     }
+}
+
+// Where the user's choice is recorded changes between versions of Windows
+// (a UserChoice key that a newer one no longer updates): the shell's answer
+// comes first, the registry only where the shell has none.
+TEST_F(DefaultBrowser, TheShellsAnswerComesBeforeTheRegistrysAndSplitsAsACommandLine) {
+    register_command(L"\"C:\\Stale\\old.exe\" \"%1\"");
+    struct Case {
+        const wchar_t* command;
+        qm::RegisteredCommand split;
+    };
+    const Case cases[] = {
+        {L"C:\\Browser\\browser.exe -osint -url \"%1\"", {"C:\\Browser\\browser.exe", "-osint -url \"%1\""}},
+        {L"\"C:\\Program Files\\Browser\\browser.exe\" --single-argument %1",
+         {"C:\\Program Files\\Browser\\browser.exe", "--single-argument %1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qm::narrow(c.command));
+        set_text(HKEY_CLASSES_ROOT, shell_command_key(L"http"), nullptr, c.command);
+        EXPECT_EQ(qm::default_browser_command("http"), c.split);
+        EXPECT_EQ(qm::get_default_browser(), c.split.program);
+        FakeLauncher launcher;
+        FakeMessageBoxes boxes;
+        qm::start_default_browser(launcher, boxes);
+        EXPECT_EQ(launcher.started, std::vector<std::string>{"\"" + c.split.program + "\""});
+    }
+    delete_tree(HKEY_CLASSES_ROOT, shell_command_key(L"http"));
+    EXPECT_EQ(qm::get_default_browser(), "C:\\Stale\\old.exe") << "the shell has none: the registry's choice";
 }
 
 TEST_F(DefaultBrowser, WithoutARegisteredBrowserTheFallbackStarts) {
