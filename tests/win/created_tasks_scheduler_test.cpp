@@ -22,6 +22,7 @@
 #include "scheduling/created_tasks.h"
 #include "win/seeded_tasks.h"
 #include "win/standin_files.h"
+#include "win/unreadable_task_service.h"
 
 namespace {
 
@@ -37,6 +38,12 @@ protected:
     void TearDown() override {
         DeleteFileW(control_path().c_str());
         clear_folder(tasks_folder());
+    }
+    std::vector<std::string> authors_listed() {
+        std::vector<std::string> names;
+        for (const qm::TaskAuthor& t : scheduler.list_task_authors()) names.push_back(t.name + " by " + t.author);
+        std::sort(names.begin(), names.end());
+        return names;
     }
     std::optional<qm::ListedTask> listed(const std::string& name) {
         for (qm::ListedTask& t : scheduler.list_tasks())
@@ -171,6 +178,64 @@ TEST_F(ListedTasks, SwitchingChangesTheStoredTaskAndDeletingRemovesOnlyIt) {
             EXPECT_NE(std::string(e.what()).find("0x80070002"), std::string::npos) << e.what();
         }
     }
+}
+
+// A task whose definition cannot be read cannot be shown to be the
+// program's: the listing, the author listing of the switches and the
+// switches themselves leave it out and go on with the rest.
+TEST_F(ListedTasks, ATaskThatCannotBeReadIsLeftOutAndTheOthersAreListedCountedAndRemoved) {
+    for (const char* name : {"Mine", "Broken", "Also mine"}) plant(name, Seed{.triggers = time_trigger(day_at(1, 10, 0))});
+    qm::ComScheduler broken(unreadable::factory(L"Broken"));
+    std::vector<std::string> names;
+    for (const qm::ListedTask& t : broken.list_tasks()) names.push_back(t.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Also mine", "Mine"}));
+    names.clear();
+    for (const qm::TaskAuthor& t : broken.list_task_authors()) names.push_back(t.name + " by " + t.author);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Also mine by Quillmere", "Mine by Quillmere"}));
+    EXPECT_THROW((void)broken.find_task("Broken"), qm::Error);
+    ASSERT_TRUE(broken.find_task("Mine"));
+    EXPECT_EQ(broken.find_task("Mine")->author, "Quillmere");
+    EXPECT_EQ(broken.find_task("No such task"), std::nullopt);
+
+    EXPECT_EQ(qm::count_own_tasks(broken), 2);
+    EXPECT_EQ(qm::delete_own_tasks(broken), 2);
+    EXPECT_EQ(task_files(), std::vector<std::wstring>{L"Broken"});
+}
+
+// The listing reads of another author's task no more than its author, and
+// the switches' listing reads of every task its name and author alone.
+TEST_F(ListedTasks, ATaskOfAnotherAuthorIsReadNoFurtherThanItsAuthor) {
+    plant("Mine", Seed{.triggers = time_trigger(day_at(1, 10, 0))});
+    plant("Theirs", Seed{.author = "Someone", .triggers = time_trigger(day_at(1, 10, 0))});
+    write_file(journal_path(), "");
+    const std::vector<qm::ListedTask> tasks =
+        scheduler.list_tasks([](const std::string& author) { return author == "Quillmere"; });
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks[0].name, "Mine");
+    int state_reads = 0, trigger_reads = 0;
+    for (const std::string& line : journal()) {
+        state_reads += line.rfind("IRegisteredTask::get_State", 0) == 0;
+        trigger_reads += line.rfind("ITaskDefinition::get_Triggers", 0) == 0;
+    }
+    EXPECT_EQ(state_reads, 1);
+    EXPECT_EQ(trigger_reads, 1);
+
+    write_file(journal_path(), "");
+    EXPECT_EQ(authors_listed(), (std::vector<std::string>{"Mine by Quillmere", "Theirs by Someone"}));
+    std::vector<std::string> reads;
+    for (const std::string& line : journal()) {
+        const std::string call = line.substr(0, line.find(' '));
+        if (call.rfind("IRegisteredTask::", 0) == 0 || call.rfind("ITaskDefinition::", 0) == 0 ||
+            call.rfind("IRegistrationInfo::", 0) == 0)
+            reads.push_back(call);
+    }
+    std::sort(reads.begin(), reads.end());
+    reads.erase(std::unique(reads.begin(), reads.end()), reads.end());
+    EXPECT_EQ(reads, (std::vector<std::string>{"IRegisteredTask::get_Definition", "IRegisteredTask::get_Name",
+                                               "IRegistrationInfo::get_Author",
+                                               "ITaskDefinition::get_RegistrationInfo"}));
 }
 
 TEST_F(ListedTasks, AnInjectedFailureReachesTheCallerWithItsText) {
