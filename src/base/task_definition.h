@@ -12,6 +12,14 @@ namespace qm {
 // that author are the program's own.
 inline constexpr char kTaskAuthor[] = "Quillmere";
 
+// The trigger types the program writes, with the scheduler's values
+// (TASK_TRIGGER_TYPE2).
+enum class TriggerType { one_time = 1, daily = 2, logon = 9 };
+
+// The logon types passed at registration (and written to the principal with
+// the highest privileges), with the scheduler's values (TASK_LOGON_TYPE).
+enum class LogonType { none = 0, interactive_token = 3 };
+
 // The objects of a definition that receive writes.
 enum class TaskObject {
     trigger,            // the one trigger (created before the first write)
@@ -83,7 +91,7 @@ struct PropertyWrite {
 };
 
 struct TaskDefinition {
-    int trigger_type = 1;               // trigger_type: 1, 2 or 9
+    TriggerType trigger_type = TriggerType::one_time;
     std::vector<PropertyWrite> writes;  // in order
     friend bool operator==(const TaskDefinition&, const TaskDefinition&) = default;
 };
@@ -93,7 +101,7 @@ struct TaskDefinition {
 struct TaskRegistration {
     std::string name;
     TaskDefinition definition;
-    int logon_type = 0;  // 3 with highest privileges, else 0
+    LogonType logon_type = LogonType::none;  // interactive token with the highest privileges
     friend bool operator==(const TaskRegistration&, const TaskRegistration&) = default;
 };
 

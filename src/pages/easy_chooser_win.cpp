@@ -56,7 +56,7 @@ void EasyChooser::create_widgets() {
     for (int i = 0; i < 5; ++i) {
         const Kind& k = kKinds[i];
         auto& radio = add<RadioButton>(
-            RadioButton::Args{.text = kind_name(i + 1),
+            RadioButton::Args{.text = kind_name(static_cast<EasyKind>(i + 1)),
                               .variable = kind,
                               .value = i + 1,
                               .on_select = k.offers_logon ? std::function<void()>([this] { enable_button(); })
@@ -68,25 +68,25 @@ void EasyChooser::create_widgets() {
 
     add<Label>(Label::Args{.text = "②タスクの種類を選択してください。", .fg = colors::red}).place(10, 150);
     fields_.daily =
-        &add<Button>(Button::Args{.text = "日毎", .on_click = [this, kind] { open_daily_form(kind->get()); }});
+        &add<Button>(Button::Args{.text = "日毎", .on_click = [this, kind] { open_daily_form(static_cast<EasyKind>(kind->get())); }});
     fields_.daily->place(20, kTriggerY);
     fields_.one_time =
-        &add<Button>(Button::Args{.text = "1回限り", .on_click = [this, kind] { open_one_time_form(kind->get()); }});
+        &add<Button>(Button::Args{.text = "1回限り", .on_click = [this, kind] { open_one_time_form(static_cast<EasyKind>(kind->get())); }});
     fields_.one_time->place(130, kTriggerY);
     fields_.logon = &add<Button>(
-        Button::Args{.text = "ユーザーのログオン時", .on_click = [this, kind] { open_logon_form(kind->get()); }});
+        Button::Args{.text = "ユーザーのログオン時", .on_click = [this, kind] { open_logon_form(static_cast<EasyKind>(kind->get())); }});
     fields_.logon->place(240, kTriggerY);
 }
 
-void EasyChooser::open_daily_form(int kind) {
+void EasyChooser::open_daily_form(EasyKind kind) {
     open_form<DailyEasyForm>(*this, kind, resolve_);
 }
 
-void EasyChooser::open_one_time_form(int kind) {
+void EasyChooser::open_one_time_form(EasyKind kind) {
     open_form<OneTimeEasyForm>(*this, kind, resolve_);
 }
 
-void EasyChooser::open_logon_form(int kind) {
+void EasyChooser::open_logon_form(EasyKind kind) {
     open_form<LogonEasyForm>(*this, kind, resolve_);
 }
 

@@ -4,6 +4,7 @@
 // chosen kind. Rebuilt, with the first kind chosen, on every showing.
 #include <memory>
 
+#include "scheduling/task_shape.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/image_win.h"
 #include "widgets/page_win.h"
@@ -22,9 +23,9 @@ public:
 
     // Each makes a new form for the task kind and shows it. A form that cannot
     // be made is reported in an error box, and the chooser stays as it was.
-    void open_daily_form(int kind);
-    void open_one_time_form(int kind);
-    void open_logon_form(int kind);
+    void open_daily_form(EasyKind kind);
+    void open_one_time_form(EasyKind kind);
+    void open_logon_form(EasyKind kind);
 
     // The at-logon trigger button only.
     void enable_button();

@@ -16,18 +16,18 @@ constexpr int kButtonsY = 0;
 
 }  // namespace
 
-const char* kind_name(int kind) {
+const char* kind_name(EasyKind kind) {
     switch (kind) {
-    case task_open_file: return "ファイルを開く";
-    case task_open_application: return "アプリを開く";
-    case task_open_web_site: return "WEBサイトを開く";
-    case task_shut_down: return "シャットダウン";
-    case task_restart: return "再起動";
-    default: return "";
+    case EasyKind::open_file: return "ファイルを開く";
+    case EasyKind::open_application: return "アプリを開く";
+    case EasyKind::open_web_site: return "WEBサイトを開く";
+    case EasyKind::shut_down: return "シャットダウン";
+    case EasyKind::restart: return "再起動";
     }
+    return "";
 }
 
-EasyForm::EasyForm(PageHost& host, int kind, ResourceResolver resolve)
+EasyForm::EasyForm(PageHost& host, EasyKind kind, ResourceResolver resolve)
     : TriggerForm(host, std::move(resolve)), kind_(kind), request_(services(), [this] { cancel(); }) {
     easy_img = Image::load_file(resource("easy.png"));
 }
@@ -39,7 +39,9 @@ void EasyForm::press_set() {
     // removes the form only once this handler has returned.
     if (handler_running() || cancelled()) return;
     const HandlerScope running(*this);
-    const char* target = kind_ == task_open_file ? "ファイル" : kind_ == task_open_application ? "アプリ" : "URL";
+    const char* target = kind_ == EasyKind::open_file          ? "ファイル"
+                         : kind_ == EasyKind::open_application ? "アプリ"
+                                                               : "URL";
     if (Widget* refused =
             refuse_field_texts(*services().messages, {{fields_.taskname, "タスクの名前"}, {fields_.target, target}})) {
         focus_at_fault(refused);
@@ -75,21 +77,21 @@ void EasyForm::build(const EasyFormLayout& layout) {
     // The target row of the kind; kinds 4 and 5 have none.
     Services& s = services();
     switch (kind_) {
-    case task_open_file: {
+    case EasyKind::open_file: {
         EntryPlus& entry = add_entry_row(fields, "ファイル :", record->filename, kTargetRowY);
         add_row_button(fields, "ファイルを開く", kTargetRowY,
                        [&s, &entry] { file_dialog(*s.dialogs, setter_of(entry)); });
         fields_.target = &entry;
         break;
     }
-    case task_open_application: {
+    case EasyKind::open_application: {
         EntryPlus& entry = add_entry_row(fields, "アプリ :", record->easy_exe, kTargetRowY);
         add_row_button(fields, "アプリを開く", kTargetRowY,
                        [&s, &entry] { exe_file_dialog(*s.dialogs, setter_of(entry)); });
         fields_.target = &entry;
         break;
     }
-    case task_open_web_site:
+    case EasyKind::open_web_site:
         fields_.target = &add_entry_row(fields, "URL :", record->url, kTargetRowY);
         add_row_button(fields, "既定のブラウザを開く", kTargetRowY,
                        [&s] { start_default_browser(*s.launcher, *s.messages); });
@@ -104,16 +106,16 @@ void EasyForm::build(const EasyFormLayout& layout) {
 
 EasyTaskValues EasyForm::values() const {
     // The target of the kind; the others are absent.
-    auto target_of = [this](int kind) -> std::optional<std::string> {
+    auto target_of = [this](EasyKind kind) -> std::optional<std::string> {
         if (kind_ != kind || !fields_.target) return std::nullopt;
         return fields_.target->text();
     };
     const StartRow& start = fields_.start_row;
     return EasyTaskValues{.kind = kind_,
                           .taskname = fields_.taskname->text(),
-                          .filename = target_of(task_open_file),
-                          .exe = target_of(task_open_application),
-                          .url = target_of(task_open_web_site),
+                          .filename = target_of(EasyKind::open_file),
+                          .exe = target_of(EasyKind::open_application),
+                          .url = target_of(EasyKind::open_web_site),
                           .administrator_privileges = fields_.administrator_privileges,
                           .trigger_type = trigger_type_,
                           .interval = start.interval_text(),
@@ -124,19 +126,19 @@ EasyTaskValues EasyForm::values() const {
 }
 
 void DailyEasyForm::create_widgets() {
-    build({.trigger_type = trigger_daily,
+    build({.trigger_type = TriggerType::daily,
            .title_prefix = " 日毎",
            .start_row = {.places = daily_start_row, .caption = "設定内容:", .picker_offset = {380, 145}}});
 }
 
 void OneTimeEasyForm::create_widgets() {
-    build({.trigger_type = trigger_one_time,
+    build({.trigger_type = TriggerType::one_time,
            .title_prefix = " 1回限り",
            .start_row = {.places = one_time_start_row, .caption = "設定内容 :", .picker_offset = {290, 145}}});
 }
 
 void LogonEasyForm::create_widgets() {
-    build({.trigger_type = trigger_logon,
+    build({.trigger_type = TriggerType::logon,
            .title_prefix = " ユーザーのログオン時",
            .start_row = {.places = logon_start_row, .caption = "設定内容 :", .picker_offset = {290, 145}}});
 }

@@ -13,15 +13,15 @@
 
 namespace qm {
 
-// The name of an easy-mode task kind (1 to 5), as the chooser and the form
-// titles show it.
-const char* kind_name(int kind);
+// The name of an easy-mode task kind, as the chooser and the form titles
+// show it.
+const char* kind_name(EasyKind kind);
 
 class EasyForm : public TriggerForm {
 public:
     // Loads the title picture; a picture that cannot be loaded throws
     // qm::Error naming it, and no form is made.
-    EasyForm(PageHost& host, int kind, ResourceResolver resolve = {});
+    EasyForm(PageHost& host, EasyKind kind, ResourceResolver resolve = {});
 
     // What the fields hold now, for the request.
     EasyTaskValues values() const;
@@ -33,12 +33,12 @@ public:
     // that a warning or error was about.
     virtual void set_task(const EasyTaskValues& values);
 
-    int kind() const { return kind_; }
+    EasyKind kind() const { return kind_; }
 
 protected:
     // What distinguishes the three forms.
     struct EasyFormLayout {
-        int trigger_type;
+        TriggerType trigger_type;
         std::string title_prefix;  // the title up to the full-width parenthesis
         StartRowLayout start_row;
     };
@@ -55,8 +55,8 @@ private:
         bool administrator_privileges = false;
     };
 
-    int kind_;
-    int trigger_type_ = 0;
+    EasyKind kind_;
+    TriggerType trigger_type_ = TriggerType::one_time;
     std::shared_ptr<Image> easy_img;
     Fields fields_;
     EasyTaskRequest request_;

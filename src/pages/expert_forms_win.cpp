@@ -32,7 +32,7 @@ constexpr char kStartCaption[] = "設定内容 :";
 
 const ExpertFormLayout kDailyLayout{
     .title = " 日毎（エキスパートモード）",
-    .trigger_type = trigger_daily,
+    .trigger_type = TriggerType::daily,
     .start_row = {daily_start_row, kStartCaption, kDailyPicker},
     .details_height = 140,
     .buttons_height = 220,
@@ -44,7 +44,7 @@ const ExpertFormLayout kDailyLayout{
 
 const ExpertFormLayout kOneTimeLayout{
     .title = " 1回限り（エキスパートモード）",
-    .trigger_type = trigger_one_time,
+    .trigger_type = TriggerType::one_time,
     .start_row = {one_time_start_row, kStartCaption, kOtherPicker},
     .details_height = 60,
     .buttons_height = 260,
@@ -55,7 +55,7 @@ const ExpertFormLayout kOneTimeLayout{
 
 const ExpertFormLayout kLogonLayout{
     .title = " ユーザーのログオン時（エキスパートモード）",
-    .trigger_type = trigger_logon,
+    .trigger_type = TriggerType::logon,
     .start_row = {logon_start_row, kStartCaption, kOtherPicker},
     .details_height = 100,
     .buttons_height = 260,

@@ -21,7 +21,7 @@ namespace qm {
 // How one of the three forms differs from the others.
 struct ExpertFormLayout {
     const char* title;
-    int trigger_type;
+    TriggerType trigger_type;
     StartRowLayout start_row;
     int details_height;  // of the group frame "詳細設定"
     int buttons_height;  // of the button frame
@@ -81,7 +81,7 @@ private:
     std::array<Widget*, 6> expiration_controls() const;
 
     std::shared_ptr<Image> doctor_img;
-    int trigger_type_ = 0;
+    TriggerType trigger_type_ = TriggerType::one_time;
     Fields fields_;
     ExpertTaskRequest request_;
 };

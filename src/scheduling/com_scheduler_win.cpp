@@ -442,7 +442,7 @@ void ComScheduler::register_task(const TaskRegistration& registration) {
     ComPtr<ITaskDefinition> definition;
     check(service->NewTask(new_task_flags, &definition));
 
-    DefinitionWriter writer(definition, registration.definition.trigger_type);
+    DefinitionWriter writer(definition, static_cast<int>(registration.definition.trigger_type));
     writer.create_trigger();
     for (const PropertyWrite& w : registration.definition.writes) writer.write(w);
 

@@ -8,6 +8,7 @@
 #include "base/file_io.h"
 #include "base/utf8.h"
 #include "base/task_definition.h"
+#include "scheduling/task_shape.h"
 #include "scheduling/text_rules.h"
 
 namespace qm {
@@ -16,20 +17,6 @@ const std::array<const char*, kTaskColumnCount> kTaskColumnTitles = {
     "名前", "実行する内容", "トリガー", "次回の実行", "前回の実行", "前回の結果", "状態"};
 
 namespace {
-
-// Command lines the program writes, apart from the texts of the screens.
-namespace NonLocalizable {
-constexpr char kCommandInterpreter[] = "C:\\Windows\\System32\\cmd.exe";
-constexpr char kShutdownTool[] = "C:\\Windows\\System32\\shutdown.exe";
-constexpr char kStartPrefix[] = "/c start \"\" \"";
-}  // namespace NonLocalizable
-
-bool same_path(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
 
 std::string two_digits(int n) {
     char text[8];
@@ -101,72 +88,27 @@ std::optional<long long> duration_minutes(const std::string& text) {
 }
 
 std::string one_trigger_text(const ListedTrigger& t) {
+    using namespace shape_words;
     const std::optional<Stamp> start = stamp_of(t.start_boundary);
     std::string text;
     switch (t.type) {
-    case 1: text = "1回限り" + (start ? " " + moment_text(*start) : std::string()); break;
+    case 1: text = kOneTime + (start ? " " + moment_text(*start) : std::string()); break;
     case 2:
-        text = std::to_string(t.days_interval > 0 ? t.days_interval : 1) + "日毎" +
+        text = std::to_string(t.days_interval > 0 ? t.days_interval : 1) + kEveryDays +
                (start ? " " + clock_text(*start) : std::string());
         break;
     case 9: {
-        text = "ログオン時";
+        text = kAtLogon;
         if (const std::optional<long long> minutes = duration_minutes(t.delay); minutes && *minutes > 0)
-            text += " " + std::to_string(*minutes) + "分後";
+            text += " " + std::to_string(*minutes) + kMinutesLater;
         else if (!t.delay.empty() && !minutes)
             text += " " + t.delay;
         break;
     }
-    default: text = "その他のトリガー"; break;
+    default: text = kOtherTrigger; break;
     }
     if (const std::optional<Stamp> end = stamp_of(t.end_boundary)) text += "（有効期限 " + moment_text(*end) + "）";
     return text;
-}
-
-// The text between the quotes of `/c start "" "X"`, when that is the whole
-// argument text.
-std::optional<std::string> started_target(const std::string& arguments) {
-    const std::string prefix = NonLocalizable::kStartPrefix;
-    if (arguments.size() < prefix.size() + 1 || arguments.compare(0, prefix.size(), prefix) != 0 ||
-        arguments.back() != '"')
-        return std::nullopt;
-    return arguments.substr(prefix.size(), arguments.size() - prefix.size() - 1);
-}
-
-// The text of a quoted argument as the program receives it: the
-// backslashes before the closing quote stand doubled.
-std::string unquoted(std::string inner) {
-    const std::size_t last = inner.find_last_not_of('\\');
-    const std::size_t backslashes = inner.size() - (last == std::string::npos ? 0 : last + 1);
-    if (backslashes % 2 == 0) inner.resize(inner.size() - backslashes / 2);
-    return inner;
-}
-
-// `"X"`: one pair of quotes around a text without quotes.
-std::optional<std::string> quoted_target(const std::string& arguments) {
-    if (arguments.size() < 3 || arguments.front() != '"' || arguments.back() != '"') return std::nullopt;
-    std::string inner = arguments.substr(1, arguments.size() - 2);
-    if (inner.find('"') != std::string::npos) return std::nullopt;
-    return unquoted(std::move(inner));
-}
-
-// The URL where a browser's registered command put it: behind a
-// single-argument switch, else in the last quoted argument.
-std::optional<std::string> browser_url(const std::string& arguments) {
-    static constexpr std::string_view key = "single-argument ";
-    std::string candidate;
-    if (const std::size_t at = arguments.find(key);
-        at != std::string::npos && at > 0 && (arguments[at - 1] == '-' || arguments[at - 1] == '/')) {
-        candidate = arguments.substr(at + key.size());
-    } else if (arguments.size() >= 2 && arguments.back() == '"') {
-        const std::size_t open = arguments.rfind('"', arguments.size() - 2);
-        if (open == std::string::npos) return std::nullopt;
-        candidate = unquoted(arguments.substr(open + 1, arguments.size() - open - 2));
-    } else {
-        return std::nullopt;
-    }
-    if (!contains_url(candidate)) return std::nullopt;
-    return candidate;
 }
 
 // A key of a time column: none after every time.
@@ -199,20 +141,13 @@ std::string run_time_text(const std::optional<LocalDateTime>& moment) {
 }
 
 std::string action_text(const std::string& program, const std::string& arguments) {
-    if (same_path(program, NonLocalizable::kCommandInterpreter)) {
-        if (const std::optional<std::string> target = started_target(arguments))
-            return (contains_url(*target) ? "URL: " : "ファイル: ") + *target;
-    }
-    if (same_path(program, NonLocalizable::kShutdownTool)) {
-        if (arguments == "-s -f") return "シャットダウン";
-        if (arguments == "-r -f") return "再起動";
-    }
-    if (arguments.empty()) return "アプリ: " + program;
-    // A file given to its program, or a web site to the user's browser.
-    if (const std::optional<std::string> target = quoted_target(arguments))
-        return (contains_url(*target) ? "URL: " : "ファイル: ") + *target;
-    if (const std::optional<std::string> url = browser_url(arguments)) return "URL: " + *url;
-    return program + " " + arguments;
+    const std::optional<EasyAction> easy = read_easy_action({program, arguments});
+    if (!easy) return program + " " + arguments;
+    std::string text = easy_action_line(easy->kind, easy->target);
+    // A file opened by a program of its own, not by the shell: which one.
+    if (easy->kind == EasyKind::open_file && !same_path(program, kShellProgram))
+        text += "（" + std::string(shape_words::kProgram) + program + "）";
+    return text;
 }
 
 std::string trigger_text(const std::vector<ListedTrigger>& triggers) {
@@ -383,8 +318,8 @@ std::string task_summary(const TaskRow& row) {
         if (i) summary += "\n";
         summary += std::string(kTaskColumnTitles[i]) + ": " + row.texts[i];
     }
-    summary += "\nプログラム: " + row.task.program;
-    summary += "\n引数: " + row.task.arguments;
+    summary += "\n" + std::string(shape_words::kProgram) + row.task.program;
+    summary += "\n" + std::string(shape_words::kArguments) + row.task.arguments;
     summary += std::string("\n管理者権限: ") + (row.task.highest_privileges ? "True" : "False");
     return summary;
 }

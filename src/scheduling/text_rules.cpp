@@ -199,33 +199,4 @@ std::string file_extension(std::string_view path) {
     return std::string(component.substr(dot));
 }
 
-std::optional<std::string> duration_value(std::string_view label) {
-    struct Row {
-        std::string_view label;
-        std::string_view value;
-    };
-    static constexpr std::array<Row, 8> table{{
-        {"1時間", "PT1H"},
-        {"12時間", "PT12H"},
-        {"1日間", "P1D"},
-        {"15日間", "P15D"},
-        {"30日間", "P30D"},
-        {"180日間", "P180D"},
-        {"365日間", "P365D"},
-        {"3650日間", "P3650D"},
-    }};
-    // "無期限" (no end) and unknown labels give no repetition duration.
-    for (const Row& row : table) {
-        if (row.label == label) return std::string(row.value);
-    }
-    return std::nullopt;
-}
-
-std::string logon_delay_text(std::string_view delay_minutes) {
-    std::string text = "PT";
-    text.append(delay_minutes);
-    text += 'M';
-    return text;
-}
-
 }  // namespace qm

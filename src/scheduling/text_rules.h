@@ -1,7 +1,7 @@
 #pragma once
 // Text rules of the task requests: reading numbers typed into spin boxes,
 // quotes around paths, file extensions, the day interval and URL patterns,
-// the duration labels and the logon delay. All texts are UTF-8.
+// and browsers' command lines. All texts are UTF-8.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -65,13 +65,5 @@ std::string browser_arguments(std::string_view command_arguments, std::string_vi
 // from its last dot to the end, dot included. Empty when the component has
 // no dot, or when only dots stand before its last dot (".profile", "..").
 std::string file_extension(std::string_view path);
-
-// The repetition duration for a duration label of the expert daily form
-// ("1時間" gives "PT1H", ... "3650日間" gives "P3650D"); nullopt for "無期限",
-// for an empty label and for any other text.
-std::optional<std::string> duration_value(std::string_view label);
-
-// The logon delay text "PT" + minutes + "M".
-std::string logon_delay_text(std::string_view delay_minutes);
 
 }  // namespace qm

@@ -25,29 +25,45 @@ struct TextCase {
 
 TEST(CreatedTasks, TheActionReadsAsTheSummaryWhereTheProgramWroteTheCommandLine) {
     const std::string cmd = "C:\\Windows\\System32\\cmd.exe";
+    const std::string editor = "C:\\Program Files\\Editor\\edit.exe";
     const std::vector<TextCase> cases = {
-        {cmd, "/c start \"\" \"https://example.com/a?b=1\"", "URL: https://example.com/a?b=1"},
-        {cmd, "/c start \"\" \"見て https://example.com/\"", "URL: 見て https://example.com/"},
-        {cmd, "/c start \"\" \"C:\\メモ.txt\"", "ファイル: C:\\メモ.txt"},
-        {"c:\\windows\\system32\\CMD.EXE", "/c start \"\" \"C:\\a.txt\"", "ファイル: C:\\a.txt"},
-        {"C:\\Program Files\\Editor\\edit.exe", "\"C:\\a b.txt\"", "ファイル: C:\\a b.txt"},
+        {"C:\\Windows\\explorer.exe", "\"C:\\メモ.txt\"", "ファイル: C:\\メモ.txt"},
+        {"c:\\WINDOWS\\Explorer.EXE", "\"C:\\a.txt\"", "ファイル: C:\\a.txt"},
+        // A file given to a program of its own shows which program opens it.
+        {editor, "\"C:\\a b.txt\"", "ファイル: C:\\a b.txt（プログラム: " + editor + "）"},
         {"C:\\Windows\\notepad.exe", "", "アプリ: C:\\Windows\\notepad.exe"},
         {"C:\\Windows\\System32\\shutdown.exe", "-s -f", "シャットダウン"},
         {"C:\\Windows\\System32\\shutdown.exe", "-r -f", "再起動"},
-        // Command lines of the expert mode: the program and its arguments.
+        // Command lines the program does not write: the program and its arguments.
+        {cmd, "/c start \"\" \"C:\\a.txt\"", cmd + " /c start \"\" \"C:\\a.txt\""},
         {"C:\\Windows\\System32\\shutdown.exe", "-s -t 60", "C:\\Windows\\System32\\shutdown.exe -s -t 60"},
         {cmd, "/c echo \"a\" \"b\"", cmd + " /c echo \"a\" \"b\""},
-        {cmd, "/c start \"\" \"x\" extra", cmd + " /c start \"\" \"x\" extra"},
         {"C:\\tool.exe", "\"a\" \"b\"", "C:\\tool.exe \"a\" \"b\""},
+        {"C:\\tool.exe", "-x \"C:\\a.txt\"", "C:\\tool.exe -x \"C:\\a.txt\""},
+        // An odd run of backslashes escapes the closing quote: the program
+        // receives `C:\dir"` and what follows, not a file or a URL.
+        {"C:\\tool.exe", "\"C:\\dir\\\"", "C:\\tool.exe \"C:\\dir\\\""},
+        {"C:\\tool.exe", "\"C:\\dir\\\\\\\"", "C:\\tool.exe \"C:\\dir\\\\\\\""},
+        {"C:\\b.exe", "-url \"https://example.com/\\\"", "C:\\b.exe -url \"https://example.com/\\\""},
+        {"C:\\b.exe", "--single-argument \"https://example.com/\\\"",
+         "C:\\b.exe --single-argument \"https://example.com/\\\""},
+        // An even run stands for half as many.
+        {"C:\\b.exe", "-url \"https://example.com/d\\\\\"", "URL: https://example.com/d\\"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(action_text(c.program, c.arguments), c.shown) << c.arguments;
 }
 
 TEST(CreatedTasks, AWebSiteReadsAsItsUrlInEveryShapeOfTheBrowsersCommand) {
     const std::string browser = "C:\\Program Files\\Browser\\browser.exe";
-    const std::vector<std::string> templates = {"\"%1\"", "%1", "--single-argument %1", "-osint -url \"%1\"", ""};
+    // Every spelling of the single-argument switch, behind which a browser
+    // takes the rest unsplit, and the placeholder quoted, bare, amid other
+    // arguments or missing.
+    const std::vector<std::string> templates = {
+        "\"%1\"", "%1", "--single-argument %1", "-single-argument %1", "/single-argument %1",
+        "--profile x --single-argument %1", "--single-argument \"%1\"", "-osint -url \"%1\"", "\"%1\" --new-window", "--new-window %L", ""};
     const std::vector<std::string> urls = {"https://example.com/", "https://example.com/?a=b&c=d#frag",
                                            "https://example.com/a b", "https://example.com/dir\\",
+                                           "https://example.com/dir\\\\\\", "見て https://example.com/",
                                            "http://例え.jp/%E6%97%A5?q=%CD%"};
     for (const std::string& t : templates)
         for (const std::string& url : urls) {

@@ -28,13 +28,13 @@ const std::string browser_exe = "C:\\Program Files\\Browser\\browser.exe";
 // The twelve values a form hands to set_task; by default a valid daily
 // request to open an application.
 struct EasyInput {
-    int kind = task_open_application;
+    EasyKind kind = EasyKind::open_application;
     std::string taskname = "Backup";
     std::optional<std::string> filename;
     std::optional<std::string> exe = "C:\\Tools\\backup.exe";
     std::optional<std::string> url;
     bool administrator_privileges = false;
-    int trigger_type = trigger_daily;
+    TriggerType trigger_type = TriggerType::daily;
     std::optional<std::string> interval = "P3D";
     std::string start_date = "2021/03/05";
     std::string start_hour = "9";
@@ -135,7 +135,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          false},
         {"kind 1, empty file name",
          [](EasyInput& in, FakeServices&) {
-             in.kind = task_open_file;
+             in.kind = EasyKind::open_file;
              in.exe.reset();
              in.filename = "";
          },
@@ -146,7 +146,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          TaskField::target},
         {"kind 1, missing file",
          [](EasyInput& in, FakeServices&) {
-             in.kind = task_open_file;
+             in.kind = EasyKind::open_file;
              in.exe.reset();
              in.filename = "\"C:\\data\\gone.txt\"";
          },
@@ -157,7 +157,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          TaskField::target},
         {"kind 1, failed association lookup",
          [](EasyInput& in, FakeServices& w) {
-             in.kind = task_open_file;
+             in.kind = EasyKind::open_file;
              in.exe.reset();
              in.filename = "C:\\data\\report.txt";
              w.associations.failure = "指定されたファイルが見つかりません。 (0x80070002)";
@@ -168,7 +168,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          false},
         {"kind 3, empty URL",
          [](EasyInput& in, FakeServices&) {
-             in.kind = task_open_web_site;
+             in.kind = EasyKind::open_web_site;
              in.exe.reset();
              in.url = "";
          },
@@ -179,7 +179,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          TaskField::target},
         {"kind 3, no URL in the text",
          [](EasyInput& in, FakeServices&) {
-             in.kind = task_open_web_site;
+             in.kind = EasyKind::open_web_site;
              in.exe.reset();
              in.url = "example.com";
          },
@@ -190,7 +190,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          TaskField::target},
         {"kind 3, URL with a double quote",
          [](EasyInput& in, FakeServices&) {
-             in.kind = task_open_web_site;
+             in.kind = EasyKind::open_web_site;
              in.exe.reset();
              in.url = "https://example.com/\" & calc & \"";
          },
@@ -201,7 +201,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          TaskField::target},
         {"kind 3 without a default browser for the URL's scheme",
          [](EasyInput& in, FakeServices& w) {
-             in.kind = task_open_web_site;
+             in.kind = EasyKind::open_web_site;
              in.exe.reset();
              in.url = "https://example.com/";
              w.associations.browsers.erase("https");
@@ -212,7 +212,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          false},
         {"kind 3, the browser lookup fails",
          [](EasyInput& in, FakeServices& w) {
-             in.kind = task_open_web_site;
+             in.kind = EasyKind::open_web_site;
              in.exe.reset();
              in.url = "https://example.com/";
              w.associations.browser_failure = "アクセスが拒否されました。 (0x80070005)";
@@ -224,7 +224,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
         // Two faults in one request: the earlier step's box is the one shown.
         {"kind 1, empty file name and an invalid date",
          [](EasyInput& in, FakeServices&) {
-             in.kind = task_open_file;
+             in.kind = EasyKind::open_file;
              in.exe.reset();
              in.filename = "";
              in.start_date = "2021/02/29";
@@ -236,7 +236,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          TaskField::target},
         {"kind 1, missing file and an invalid hour",
          [](EasyInput& in, FakeServices&) {
-             in.kind = task_open_file;
+             in.kind = EasyKind::open_file;
              in.exe.reset();
              in.filename = "C:\\data\\gone.txt";
              in.start_hour = "24";
@@ -248,7 +248,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          TaskField::target},
         {"kind 3, empty URL and an invalid date",
          [](EasyInput& in, FakeServices&) {
-             in.kind = task_open_web_site;
+             in.kind = EasyKind::open_web_site;
              in.exe.reset();
              in.url = "";
              in.start_date = "2021/02/29";
@@ -260,7 +260,7 @@ TEST(EasyRequest, EveryBoxInOrder) {
          TaskField::target},
         {"kind 3, no URL in the text and an empty minute",
          [](EasyInput& in, FakeServices&) {
-             in.kind = task_open_web_site;
+             in.kind = EasyKind::open_web_site;
              in.exe.reset();
              in.url = "example.com";
              in.start_minute = "";
@@ -380,14 +380,14 @@ struct RegistrationCase {
 TEST(EasyRequest, ProgramAndArgumentsByKind) {
     const auto open_file = [](const std::string& typed) {
         return [typed](EasyInput& in, FakeServices&) {
-            in.kind = task_open_file;
+            in.kind = EasyKind::open_file;
             in.exe.reset();
             in.filename = typed;
         };
     };
     const auto open_url = [](const std::string& typed) {
         return [typed](EasyInput& in, FakeServices&) {
-            in.kind = task_open_web_site;
+            in.kind = EasyKind::open_web_site;
             in.exe.reset();
             in.url = typed;
         };
@@ -524,7 +524,7 @@ TEST(EasyRequest, ProgramAndArgumentsByKind) {
          true},
         {"kind 4 forces privileges",
          [](EasyInput& in, FakeServices& w) {
-             in.kind = task_shut_down;
+             in.kind = EasyKind::shut_down;
              in.exe.reset();
              w.files.files.clear();
          },
@@ -537,7 +537,7 @@ TEST(EasyRequest, ProgramAndArgumentsByKind) {
          false},
         {"kind 5 forces privileges",
          [](EasyInput& in, FakeServices& w) {
-             in.kind = task_restart;
+             in.kind = EasyKind::restart;
              in.exe.reset();
              w.files.files.clear();
          },
@@ -580,7 +580,7 @@ TEST(EasyRequest, ProgramAndArgumentsByKind) {
         EXPECT_EQ(r.name, "Backup");
         EXPECT_EQ(written(r.definition, TaskObject::action, TaskProperty::Path), PropertyValue(c.path));
         EXPECT_EQ(written(r.definition, TaskObject::action, TaskProperty::Arguments), PropertyValue(c.arguments));
-        EXPECT_EQ(r.logon_type, c.privileges ? 3 : 0);
+        EXPECT_EQ(r.logon_type, c.privileges ? LogonType::interactive_token : LogonType::none);
         EXPECT_EQ(written(r.definition, TaskObject::principal, TaskProperty::RunLevel),
                   c.privileges ? std::optional<PropertyValue>(1L) : std::nullopt);
     }
@@ -602,14 +602,14 @@ TEST(EasyRequest, TriggerLinesAndStartTexts) {
          std::nullopt},
         {"one time",
          [](EasyInput& in) {
-             in.trigger_type = trigger_one_time;
+             in.trigger_type = TriggerType::one_time;
              in.interval.reset();
          },
          "タスク名: Backup\n開始日時: 2021/03/05 09:07\n1回限り\nアプリ: C:\\Tools\\backup.exe", "2021-03-05T09:07:00",
          std::nullopt},
         {"at logon after 15 minutes",
          [](EasyInput& in) {
-             in.trigger_type = trigger_logon;
+             in.trigger_type = TriggerType::logon;
              in.interval.reset();
              in.delay_num = "15";
          },
@@ -671,8 +671,9 @@ TEST(EasyRequest, StartTestAgainstTheClock) {
         prepare(world);
         world.clock.time = c.now;
         EasyTaskRequest request(world.services(), world.counted_cancel());
-        EXPECT_EQ(request.create_task("Backup", {"C:\\Tools\\backup.exe", std::nullopt, trigger_one_time, false,
-                                                 moment(2021, 3, 5, 10, 5), std::nullopt, std::nullopt}),
+        EXPECT_EQ(request.create_task("Backup", TaskShape{.exe = "C:\\Tools\\backup.exe",
+                                                          .trigger = TriggerType::one_time,
+                                                          .start = moment(2021, 3, 5, 10, 5)}),
                   c.accepted);
         EXPECT_EQ(world.clock.reads, 1);
         EXPECT_EQ(world.scheduler.registrations.size(), c.accepted ? 1u : 0u);
@@ -687,8 +688,10 @@ TEST(EasyRequest, CreateTaskLetsSchedulerFailuresThrough) {
     prepare(world);
     world.scheduler.register_failure = "指定されたサービスは存在しません。";
     EasyTaskRequest request(world.services(), world.counted_cancel());
-    EXPECT_THROW(request.create_task("Backup", {"C:\\Tools\\backup.exe", std::nullopt, trigger_daily, false,
-                                                moment(2021, 3, 5, 9, 7), std::string("P3D"), std::nullopt}),
+    EXPECT_THROW(request.create_task("Backup", TaskShape{.exe = "C:\\Tools\\backup.exe",
+                                                         .trigger = TriggerType::daily,
+                                                         .start = moment(2021, 3, 5, 9, 7),
+                                                         .days_interval = 3}),
                  Error);
     EXPECT_TRUE(world.boxes.shown.empty());
 }
@@ -713,8 +716,10 @@ TEST(EasyRequest, CancelMayDestroyTheRequest) {
 }
 
 TEST(EasyDefinition, DailyTriggerHoldsItsValues) {
-    const TaskDefinition d = build_easy_definition({"C:\\Tools\\backup.exe", std::nullopt, trigger_daily, false,
-                                                    moment(2021, 3, 5, 9, 7), std::string("P7D"), std::nullopt});
+    const TaskDefinition d = build_definition(TaskShape{.exe = "C:\\Tools\\backup.exe",
+                                                          .trigger = TriggerType::daily,
+                                                          .start = moment(2021, 3, 5, 9, 7),
+                                                          .days_interval = 7});
     const std::vector<PropertyWrite> expected = {
         {TaskObject::trigger, TaskProperty::DaysInterval, 7L},
         {TaskObject::repetition, TaskProperty::Interval, std::string("P7D")},
@@ -732,13 +737,16 @@ TEST(EasyDefinition, DailyTriggerHoldsItsValues) {
         {TaskObject::settings, TaskProperty::MultipleInstances, 2L},
         {TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")},
     };
-    EXPECT_EQ(d.trigger_type, 2);
+    EXPECT_EQ(d.trigger_type, TriggerType::daily);
     EXPECT_EQ(fakes::task_holds(d.writes), fakes::task_holds(expected));
 }
 
 TEST(EasyDefinition, OneTimeWithPrivileges) {
-    const TaskDefinition d = build_easy_definition({shutdown_exe, std::string("-s -f"), trigger_one_time, true,
-                                                    moment(2021, 12, 31, 23, 59), std::nullopt, std::nullopt});
+    const TaskDefinition d = build_definition(TaskShape{.exe = shutdown_exe,
+                                                          .arguments = "-s -f",
+                                                          .trigger = TriggerType::one_time,
+                                                          .highest_privileges = true,
+                                                          .start = moment(2021, 12, 31, 23, 59)});
     const std::vector<PropertyWrite> expected = {
         {TaskObject::trigger, TaskProperty::StartBoundary, std::string("2021-12-31T23:59:00")},
         {TaskObject::repetition, TaskProperty::Duration, std::string("P3650D")},
@@ -756,53 +764,57 @@ TEST(EasyDefinition, OneTimeWithPrivileges) {
         {TaskObject::settings, TaskProperty::MultipleInstances, 2L},
         {TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")},
     };
-    EXPECT_EQ(d.trigger_type, 1);
+    EXPECT_EQ(d.trigger_type, TriggerType::one_time);
     EXPECT_EQ(fakes::task_holds(d.writes), fakes::task_holds(expected));
 }
 
 TEST(EasyDefinition, ScheduleWritesByTriggerType) {
     const struct {
         const char* name;
-        int trigger_type;
-        std::optional<std::string> interval;
-        std::optional<std::string> delay;
+        TriggerType trigger_type;
+        std::optional<int> days_interval;
+        std::optional<int> delay_minutes;
         std::vector<PropertyWrite> schedule;  // the writes before StartBoundary
     } cases[] = {
         {"logon",
-         trigger_logon,
+         TriggerType::logon,
          std::nullopt,
-         std::string("PT15M"),
+         15,
          {{TaskObject::trigger, TaskProperty::Delay, std::string("PT15M")}}},
         {"daily every day",
-         trigger_daily,
-         std::string("P1D"),
+         TriggerType::daily,
+         1,
          std::nullopt,
          {{TaskObject::trigger, TaskProperty::DaysInterval, 1L},
           {TaskObject::repetition, TaskProperty::Interval, std::string("P1D")}}},
         // A repetition interval ends at P31D; beyond it the day interval alone.
         {"daily every 31 days",
-         trigger_daily,
-         std::string("P31D"),
+         TriggerType::daily,
+         31,
          std::nullopt,
          {{TaskObject::trigger, TaskProperty::DaysInterval, 31L},
           {TaskObject::repetition, TaskProperty::Interval, std::string("P31D")}}},
         {"daily every 32 days",
-         trigger_daily,
-         std::string("P32D"),
+         TriggerType::daily,
+         32,
          std::nullopt,
          {{TaskObject::trigger, TaskProperty::DaysInterval, 32L}}},
         {"daily every 60 days",
-         trigger_daily,
-         std::string("P60D"),
+         TriggerType::daily,
+         60,
          std::nullopt,
          {{TaskObject::trigger, TaskProperty::DaysInterval, 60L}}},
-        {"daily, interval without the pattern", trigger_daily, std::string("P123D"), std::nullopt, {}},
-        {"one time ignores an interval", trigger_one_time, std::string("P3D"), std::string("PT5M"), {}},
+        {"daily without a day interval", TriggerType::daily, std::nullopt, std::nullopt, {}},
+        {"one time ignores an interval and a delay", TriggerType::one_time, 3, 5, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TaskDefinition d = build_easy_definition(
-            {"a.exe", std::string("x"), c.trigger_type, false, moment(2021, 3, 5, 9, 7), c.interval, c.delay});
+        const TaskDefinition d = build_definition(TaskShape{.exe = "a.exe",
+                                                            .arguments = "x",
+                                                            .trigger = c.trigger_type,
+                                                            .start = moment(2021, 3, 5, 9, 7),
+                                                            .days_interval = c.days_interval,
+                                                            .delay_minutes = c.delay_minutes});
         ASSERT_GE(d.writes.size(), c.schedule.size() + 1);
         const std::vector<PropertyWrite> head(d.writes.begin(), d.writes.begin() + c.schedule.size());
         EXPECT_EQ(head, c.schedule);

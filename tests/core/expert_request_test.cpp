@@ -28,7 +28,7 @@ struct ExpertInput : ExpertTaskValues {
         exe = "C:\\Tools\\sync.exe";
         args = "-q";
         administrator_privileges = false;
-        trigger_type = trigger_daily;
+        trigger_type = TriggerType::daily;
         interval = "P2D";
         start_date = "2021/03/05";
         start_hour = "9";
@@ -292,7 +292,7 @@ TEST(ExpertRequest, ArgumentsRule) {
         FakeServices world;
         prepare(world);
         ExpertInput in;
-        in.trigger_type = trigger_one_time;
+        in.trigger_type = TriggerType::one_time;
         in.interval.reset();
         in.expiration_on.reset();
         in.end_date.reset();
@@ -368,7 +368,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
          false, "C:\\Tools\\sync.exe", 0, PropertyValue(std::string("2021-03-05T09:08:00")), std::nullopt},
         {"one time",
          [](ExpertInput& in, FakeServices&) {
-             in.trigger_type = trigger_one_time;
+             in.trigger_type = TriggerType::one_time;
              in.interval.reset();
              in.expiration_on.reset();
              in.end_date.reset();
@@ -380,7 +380,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
          "C:\\Tools\\sync.exe", 0, std::nullopt, std::nullopt},
         {"at logon after 30 minutes",
          [](ExpertInput& in, FakeServices&) {
-             in.trigger_type = trigger_logon;
+             in.trigger_type = TriggerType::logon;
              in.interval.reset();
              in.duration.reset();
              in.delay_num = "30";
@@ -436,7 +436,7 @@ TEST(ExpertRequest, SummariesAndValuesByTrigger) {
         EXPECT_EQ(r.name, "Sync");
         EXPECT_EQ(r.definition.trigger_type, in.trigger_type);
         EXPECT_EQ(written(r.definition, TaskObject::action, TaskProperty::Path), PropertyValue(c.path));
-        EXPECT_EQ(r.logon_type, c.logon_type);
+        EXPECT_EQ(static_cast<int>(r.logon_type), c.logon_type);
         EXPECT_EQ(written(r.definition, TaskObject::principal, TaskProperty::LogonType),
                   c.logon_type == 3 ? std::optional<PropertyValue>(3L) : std::nullopt);
         EXPECT_EQ(written(r.definition, TaskObject::trigger, TaskProperty::EndBoundary), c.end_boundary);
@@ -473,8 +473,12 @@ TEST(ExpertRequest, CreateTaskRefusalsBeforeTheScheduler) {
         prepare(world);
         world.clock.time = c.now;
         ExpertTaskRequest request(world.services(), world.counted_cancel());
-        const bool accepted = request.create_task("Sync", {"C:\\Tools\\sync.exe", "", trigger_logon, false, start,
-                                                           c.end, std::nullopt, std::string("PT5M"), std::nullopt});
+        const bool accepted = request.create_task("Sync", TaskShape{.mode = TaskMode::expert,
+                                                                    .exe = "C:\\Tools\\sync.exe",
+                                                                    .trigger = TriggerType::logon,
+                                                                    .start = start,
+                                                                    .end = c.end,
+                                                                    .delay_minutes = 5});
         EXPECT_EQ(accepted, c.boxes.empty());
         EXPECT_EQ(world.boxes.shown, c.boxes);
         EXPECT_EQ(world.scheduler.calls.size(), accepted ? 1u : 0u);
@@ -483,8 +487,15 @@ TEST(ExpertRequest, CreateTaskRefusalsBeforeTheScheduler) {
 
 TEST(ExpertDefinition, DailyWithEverythingHoldsItsValues) {
     const TaskDefinition d =
-        build_expert_definition({"C:\\Tools\\sync.exe", "-q", trigger_daily, true, moment(2021, 3, 5, 9, 7),
-                                 moment(2021, 12, 31, 9, 7), std::string("P2D"), std::nullopt, std::string("P30D")});
+        build_definition(TaskShape{.mode = TaskMode::expert,
+                                   .exe = "C:\\Tools\\sync.exe",
+                                   .arguments = "-q",
+                                   .trigger = TriggerType::daily,
+                                   .highest_privileges = true,
+                                   .start = moment(2021, 3, 5, 9, 7),
+                                   .end = moment(2021, 12, 31, 9, 7),
+                                   .days_interval = 2,
+                                   .duration = RepetitionDuration::thirty_days});
     const std::vector<PropertyWrite> expected = {
         {TaskObject::trigger, TaskProperty::DaysInterval, 2L},
         {TaskObject::repetition, TaskProperty::Interval, std::string("P2D")},
@@ -505,14 +516,17 @@ TEST(ExpertDefinition, DailyWithEverythingHoldsItsValues) {
         {TaskObject::settings, TaskProperty::MultipleInstances, 2L},
         {TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")},
     };
-    EXPECT_EQ(d.trigger_type, 2);
+    EXPECT_EQ(d.trigger_type, TriggerType::daily);
     EXPECT_EQ(fakes::task_holds(d.writes), fakes::task_holds(expected));
 }
 
 TEST(ExpertDefinition, LogonWithoutExpirationOrDuration) {
     const TaskDefinition d =
-        build_expert_definition({"C:\\Tools\\sync.exe", "", trigger_logon, false, moment(2021, 3, 5, 9, 7),
-                                 std::nullopt, std::nullopt, std::string("PT30M"), std::nullopt});
+        build_definition(TaskShape{.mode = TaskMode::expert,
+                                   .exe = "C:\\Tools\\sync.exe",
+                                   .trigger = TriggerType::logon,
+                                   .start = moment(2021, 3, 5, 9, 7),
+                                   .delay_minutes = 30});
     const std::vector<PropertyWrite> expected = {
         {TaskObject::trigger, TaskProperty::Delay, std::string("PT30M")},
         {TaskObject::trigger, TaskProperty::StartBoundary, std::string("2021-03-05T09:07:00")},
@@ -528,7 +542,7 @@ TEST(ExpertDefinition, LogonWithoutExpirationOrDuration) {
         {TaskObject::settings, TaskProperty::MultipleInstances, 2L},
         {TaskObject::settings, TaskProperty::ExecutionTimeLimit, std::string("PT0S")},
     };
-    EXPECT_EQ(d.trigger_type, 9);
+    EXPECT_EQ(d.trigger_type, TriggerType::logon);
     EXPECT_EQ(fakes::task_holds(d.writes), fakes::task_holds(expected));
 }
 
@@ -542,9 +556,14 @@ TEST(ExpertDefinition, LongDayIntervalsKeepOnlyTheDayInterval) {
     } cases[] = {{"P30D", 30, true}, {"P31D", 31, true}, {"P32D", 32, false}, {"P60D", 60, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.interval);
-        const TaskDefinition d = build_expert_definition({"C:\\Tools\\sync.exe", "-q", trigger_daily, false,
-                                                          moment(2021, 3, 5, 9, 7), moment(2021, 12, 31, 9, 7),
-                                                          std::string(c.interval), std::nullopt, std::string("P365D")});
+        const TaskDefinition d = build_definition(TaskShape{.mode = TaskMode::expert,
+                                                            .exe = "C:\\Tools\\sync.exe",
+                                                            .arguments = "-q",
+                                                            .trigger = TriggerType::daily,
+                                                            .start = moment(2021, 3, 5, 9, 7),
+                                                            .end = moment(2021, 12, 31, 9, 7),
+                                                            .days_interval = static_cast<int>(c.days),
+                                                            .duration = RepetitionDuration::year});
         std::vector<PropertyWrite> expected = {
             {TaskObject::trigger, TaskProperty::DaysInterval, c.days},
             {TaskObject::repetition, TaskProperty::Interval, std::string(c.interval)},

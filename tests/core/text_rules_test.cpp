@@ -282,26 +282,5 @@ TEST(FileExtension, LastDotOfTheLastComponent) {
     }
 }
 
-TEST(DurationLabel, NineLabelsOfTheDailyForm) {
-    const struct {
-        const char* label;
-        std::optional<std::string> value;
-    } cases[] = {
-        {"1時間", "PT1H"},        {"12時間", "PT12H"},  {"1日間", "P1D"},        {"15日間", "P15D"},
-        {"30日間", "P30D"},       {"180日間", "P180D"}, {"365日間", "P365D"},    {"3650日間", "P3650D"},
-        {"無期限", std::nullopt}, {"", std::nullopt},   {"2時間", std::nullopt}, {"1時間 ", std::nullopt},
-        {"PT1H", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(duration_value(c.label), c.value) << "label: " << c.label;
-    }
-}
-
-TEST(LogonDelay, MinutesBetweenPTAndM) {
-    EXPECT_EQ(logon_delay_text("1"), "PT1M");
-    EXPECT_EQ(logon_delay_text("15"), "PT15M");
-    EXPECT_EQ(logon_delay_text("60"), "PT60M");
-}
-
 }  // namespace
 }  // namespace qm

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "scheduling/task_shape.h"
 #include "scheduling/text_rules.h"
 
 namespace {
@@ -45,10 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string extension = qm::file_extension(text);
     require(extension.empty() || (extension.front() == '.' && text.ends_with(extension)));
 
-    if (const auto duration = qm::duration_value(text)) require(duration->starts_with("P"));
+    if (const auto duration = qm::duration_of_label(text)) require(qm::duration_label(*duration) == text);
+    if (const auto duration = qm::duration_of_iso_text(text)) require(qm::duration_iso_text(*duration) == text);
+    if (const auto inner = qm::unquoted_argument(text)) require(inner->find('"') == std::string::npos);
 
     if (qm::contains_url(text)) require(text.find("http") != std::string::npos);
     (void)qm::count_characters(text);
-    (void)qm::logon_delay_text(text);
     return 0;
 }

@@ -304,7 +304,7 @@ TEST_F(CreatedTasksPageTest, ListsOnlyTheProgramsTasksWithEachColumnsText) {
                                         shown(day_at(2, 9, 0)), "なし", result("毎朝のバックアップ"), "有効"}));
     EXPECT_EQ(row("ログオン"), (std::vector<std::string>{"ログオン", "再起動", "ログオン時 5分後", "なし", "なし",
                                                          result("ログオン"), "有効"}));
-    EXPECT_EQ(row("期限切れ"), (std::vector<std::string>{"期限切れ", "ファイル: C:\\メモ.txt",
+    EXPECT_EQ(row("期限切れ"), (std::vector<std::string>{"期限切れ", "ファイル: C:\\メモ.txt（プログラム: C:\\Windows\\notepad.exe）",
                                                          "1日毎 08:30（有効期限 " + shown(day_at(-2, 8, 30)) + "）",
                                                          "なし", "なし", result("期限切れ"), "有効"}));
     EXPECT_EQ(row("止めた").at(6), "無効");
@@ -614,8 +614,8 @@ TEST_F(CreatedTasksPageTest, SavesTheStoredDocumentAsUtf16WithAByteOrderMark) {
 
 TEST_F(CreatedTasksPageTest, EnterAndADoubleClickShowTheWholeSummaryAndChangeNothing) {
     plant("内容", Seed{.triggers = logon_trigger("PT15M"),
-                       .command = "C:\\Windows\\System32\\cmd.exe",
-                       .arguments = "/c start \"\" \"C:\\メモ.txt\""});
+                       .command = "C:\\Windows\\explorer.exe",
+                       .arguments = "\"C:\\メモ.txt\""});
     show();
     select("内容");
     SetFocus(list().hwnd());
@@ -626,7 +626,7 @@ TEST_F(CreatedTasksPageTest, EnterAndADoubleClickShowTheWholeSummaryAndChangeNot
         "名前: 内容\n実行する内容: ファイル: C:\\メモ.txt\nトリガー: ログオン時 15分後\n次回の実行: なし\n"
         "前回の実行: なし\n前回の結果: " +
         row("内容").at(5) +
-        "\n状態: 有効\nプログラム: C:\\Windows\\System32\\cmd.exe\n引数: /c start \"\" \"C:\\メモ.txt\"\n"
+        "\n状態: 有効\nプログラム: C:\\Windows\\explorer.exe\n引数: \"C:\\メモ.txt\"\n"
         "管理者権限: False";
     EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::information, "タスクの内容", summary}}));
     NMITEMACTIVATE click{};

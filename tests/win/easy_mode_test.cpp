@@ -41,9 +41,9 @@ void PrintTo(const EasyTaskValues& v, std::ostream* out) {
     auto text = [](const std::optional<std::string>& value) {
         return value ? "\"" + *value + "\"" : std::string("absent");
     };
-    *out << "{kind " << v.kind << ", \"" << v.taskname << "\", file " << text(v.filename) << ", exe "
+    *out << "{kind " << static_cast<int>(v.kind) << ", \"" << v.taskname << "\", file " << text(v.filename) << ", exe "
          << text(v.exe) << ", url " << text(v.url) << ", privileges " << v.administrator_privileges << ", trigger "
-         << v.trigger_type << ", interval " << text(v.interval) << ", \"" << v.start_date << "\" \""
+         << static_cast<int>(v.trigger_type) << ", interval " << text(v.interval) << ", \"" << v.start_date << "\" \""
          << v.start_hour << "\":\"" << v.start_minute << "\", delay " << text(v.delay_num) << "}";
 }
 
@@ -198,7 +198,7 @@ protected:
     }
     // A form that records its set button's values, shown as the chooser does.
     template <class Form>
-    Recording<Form>& recording(int kind) {
+    Recording<Form>& recording(EasyKind kind) {
         auto& form = app_->create_page<Recording<Form>>(kind, resolver());
         form.host().show_page(form);
         pump_messages();
@@ -351,7 +351,7 @@ TEST_F(EasyMode, EveryFormAndKindShowsItsTables) {
         SCOPED_TRACE(c.title);
         EasyForm* form = open(c.kind, c.trigger);
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->kind(), c.kind);
+        EXPECT_EQ(static_cast<int>(form->kind()), c.kind);
         switch (c.trigger) {
         case daily: EXPECT_NE(dynamic_cast<DailyEasyForm*>(form), nullptr); break;
         case one_time: EXPECT_NE(dynamic_cast<OneTimeEasyForm*>(form), nullptr); break;
@@ -450,16 +450,16 @@ TEST_F(EasyMode, SetButtonHandsTheFormsValuesAtTheClick) {
 
     {
         SCOPED_TRACE("daily, kind 2: file and URL absent although the defaults hold them; 15 days");
-        auto& form = recording<DailyEasyForm>(2);
+        auto& form = recording<DailyEasyForm>(EasyKind::open_application);
         interval(form).set_current(14);
         set_button(form).click();
-        EXPECT_EQ(form.handed, (std::vector<EasyTaskValues>{{.kind = 2,
+        EXPECT_EQ(form.handed, (std::vector<EasyTaskValues>{{.kind = EasyKind::open_application,
                                                              .taskname = "名前",
                                                              .filename = std::nullopt,
                                                              .exe = "C:\\app.exe",
                                                              .url = std::nullopt,
                                                              .administrator_privileges = false,
-                                                             .trigger_type = 2,
+                                                             .trigger_type = TriggerType::daily,
                                                              .interval = "P15D",
                                                              .start_date = date,
                                                              .start_hour = "9",
@@ -468,7 +468,7 @@ TEST_F(EasyMode, SetButtonHandsTheFormsValuesAtTheClick) {
     }
     {
         SCOPED_TRACE("logon, kind 3: the bare delay number, typed texts as they stand");
-        auto& form = recording<LogonEasyForm>(3);
+        auto& form = recording<LogonEasyForm>(EasyKind::open_web_site);
         dynamic_cast<ComboBox&>(named(form, "ユーザーのログオンから :")).set_current(4);
         named(form, "タスクの名前 :").set_text("  空白も ");
         named(form, "URL :").set_text("ここ https://example.org/ へ");
@@ -477,13 +477,13 @@ TEST_F(EasyMode, SetButtonHandsTheFormsValuesAtTheClick) {
         start_minute(form).set_text("");
         set_button(form).click();
         set_button(form).click();
-        const EasyTaskValues expected{.kind = 3,
+        const EasyTaskValues expected{.kind = EasyKind::open_web_site,
                                       .taskname = "  空白も ",
                                       .filename = std::nullopt,
                                       .exe = std::nullopt,
                                       .url = "ここ https://example.org/ へ",
                                       .administrator_privileges = false,
-                                      .trigger_type = 9,
+                                      .trigger_type = TriggerType::logon,
                                       .interval = std::nullopt,
                                       .start_date = "not a date",
                                       .start_hour = " 07",
@@ -495,18 +495,18 @@ TEST_F(EasyMode, SetButtonHandsTheFormsValuesAtTheClick) {
         SCOPED_TRACE("one-time, kinds 1, 4 and 5: the privileges from the defaults, no target but for kind 1");
         write_defaults(folder.file(defaults_file_name),
                      DefaultsRecord{"n", "C:\\f.txt", "C:\\a.exe", "https://example.com/", "", "", true});
-        for (int kind : {1, 4, 5}) {
+        for (EasyKind kind : {EasyKind::open_file, EasyKind::shut_down, EasyKind::restart}) {
             auto& form = recording<OneTimeEasyForm>(kind);
             set_button(form).click();
             ASSERT_EQ(form.handed.size(), 1u);
             EXPECT_EQ(form.handed[0],
                       (EasyTaskValues{.kind = kind,
                                       .taskname = "n",
-                                      .filename = kind == 1 ? std::optional<std::string>("C:\\f.txt") : std::nullopt,
+                                      .filename = kind == EasyKind::open_file ? std::optional<std::string>("C:\\f.txt") : std::nullopt,
                                       .exe = std::nullopt,
                                       .url = std::nullopt,
                                       .administrator_privileges = true,
-                                      .trigger_type = 1,
+                                      .trigger_type = TriggerType::one_time,
                                       .interval = std::nullopt,
                                       .start_date = date,
                                       .start_hour = "9",

@@ -734,7 +734,7 @@ TEST_F(ExpertPages, SetButtonHandsOverWhatTheFormShows) {
     write_defaults(record);
     // What every form hands over as built, and what the daily and logon
     // forms add with their expiration row.
-    const auto as_built = [](int trigger_type) {
+    const auto as_built = [](TriggerType trigger_type) {
         ExpertTaskValues v;
         v.taskname = "既定";
         v.exe = "C:\\Tools\\sync.exe";
@@ -753,7 +753,7 @@ TEST_F(ExpertPages, SetButtonHandsOverWhatTheFormShows) {
         return v;
     };
     const auto daily_default = [&] {
-        ExpertTaskValues v = with_expiration(as_built(2));
+        ExpertTaskValues v = with_expiration(as_built(TriggerType::daily));
         v.interval = "P1D";
         v.duration = "3650日間";
         return v;
@@ -791,10 +791,10 @@ TEST_F(ExpertPages, SetButtonHandsOverWhatTheFormShows) {
              v.administrator_privileges = true;
              return v;
          }},
-        {"one-time", Trigger::one_time, [](ExpertForm&) {}, [&] { return as_built(1); }},
+        {"one-time", Trigger::one_time, [](ExpertForm&) {}, [&] { return as_built(TriggerType::one_time); }},
         {"logon after five minutes", Trigger::logon, [](ExpertForm& f) { widgets(f).start_row.delay->set_current(4); },
          [&] {
-             ExpertTaskValues v = with_expiration(as_built(9));
+             ExpertTaskValues v = with_expiration(as_built(TriggerType::logon));
              v.delay_num = "5";
              return v;
          }},

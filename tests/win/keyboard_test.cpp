@@ -111,7 +111,7 @@ protected:
 
     EasyChooser& easy() { return window.easy(); }
     ExpertChooser& expert() { return window.expert(); }
-    RadioButton& radio(int kind) { return dynamic_cast<RadioButton&>(*find_text(easy(), kind_name(kind))); }
+    RadioButton& radio(int kind) { return dynamic_cast<RadioButton&>(*find_text(easy(), kind_name(static_cast<EasyKind>(kind)))); }
     Page& front() { return *window.app->front_page(); }
 
     ComScheduler scheduler;
@@ -228,7 +228,7 @@ TEST_F(Keyboard, EnterSetsTheTaskOfEveryExpertFormAndPressesAFocusedButton) {
 // Esc on a form presses キャンセル, also from a field; on an open drop-down
 // list it only closes the list.
 TEST_F(Keyboard, EscLeavesAFormButFirstClosesAnOpenList) {
-    easy().open_daily_form(1);
+    easy().open_daily_form(EasyKind::open_file);
     pump_messages();
     Page* form = &front();
     ASSERT_NE(form, &easy());
@@ -249,7 +249,7 @@ TEST_F(Keyboard, EscLeavesAFormButFirstClosesAnOpenList) {
 // Esc closes the picker as its close button does: the label keeps its date
 // and the focus is back on the date button.
 TEST_F(Keyboard, EscClosesThePickerAndLeavesTheDate) {
-    easy().open_one_time_form(4);
+    easy().open_one_time_form(EasyKind::shut_down);
     pump_messages();
     Page& form = front();
     auto& date_button = dynamic_cast<Button&>(*find_text(form, "日付選択"));
@@ -307,7 +307,7 @@ TEST_F(Keyboard, AfterAWarningTheFocusGoesToTheFieldAtFault) {
     const auto easy_form = [this](int kind) {
         return [this, kind]() -> Page& {
             easy().host().show_page(easy());
-            easy().open_one_time_form(kind);
+            easy().open_one_time_form(static_cast<EasyKind>(kind));
             pump_messages();
             return front();
         };
@@ -457,7 +457,7 @@ TEST_F(Keyboard, EnterAnswersTheOverwriteQuestionNoAndOtherQuestionsYes) {
 // After a box the focus is back on the control that had it, not on the
 // window, where nothing would look focused.
 TEST_F(Keyboard, FocusReturnsToTheFieldAfterABox) {
-    easy().open_one_time_form(2);
+    easy().open_one_time_form(EasyKind::open_application);
     pump_messages();
     Widget& application = *field_after(front(), "アプリ :");
     ASSERT_TRUE(tab_to(application.hwnd()));

@@ -68,14 +68,15 @@ void each_page(Application& app, const std::function<void(Page&, const std::stri
     check(*shown(*app.settings_page), "settings");
     check(*shown(*app.created_tasks_page), "created tasks");
     auto& easy = static_cast<EasyChooser&>(*app.easy_chooser);
-    for (int kind = 1; kind <= 5; ++kind) {
+    for (int number = 1; number <= 5; ++number) {
+        const EasyKind kind = static_cast<EasyKind>(number);
         const std::string name = std::string(" (") + kind_name(kind) + ")";
         easy.host().show_page(easy);
         easy.open_daily_form(kind);
         form_in_front("easy daily" + name);
         easy.open_one_time_form(kind);
         form_in_front("easy one-time" + name);
-        if (kind > 3) continue;
+        if (kind == EasyKind::shut_down || kind == EasyKind::restart) continue;  // offered no logon form
         easy.open_logon_form(kind);
         form_in_front("easy logon" + name);
     }
@@ -305,7 +306,7 @@ TEST(Layout, ChildConfiguration) {
 // box's up arrow and of the minute spin box's down arrow steps them.
 TEST(Layout, SpinArrowsStepAtTheCentreOfTheArrow) {
     testing::MainWindowWithPages pages(kDefaults);
-    pages.easy().open_logon_form(1);
+    pages.easy().open_logon_form(EasyKind::open_file);
     pump_messages();
     Page& form = *pages.app->front_page();
     std::vector<SpinBox*> spins;

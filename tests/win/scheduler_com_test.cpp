@@ -71,19 +71,35 @@ struct RegistrationCase {
 };
 
 qm::TaskRegistration easy(const std::string& name, const std::string& exe, const std::optional<std::string>& arguments,
-                          int trigger, bool privileges, const std::optional<std::string>& interval,
-                          const std::optional<std::string>& delay) {
-    return {name, qm::build_easy_definition({exe, arguments, trigger, privileges, start, interval, delay}),
-            privileges ? 3 : 0};
+                          qm::TriggerType trigger, bool privileges, std::optional<int> days_interval,
+                          std::optional<int> delay_minutes) {
+    return {name,
+            qm::build_definition({.exe = exe,
+                                  .arguments = arguments.value_or(""),
+                                  .trigger = trigger,
+                                  .highest_privileges = privileges,
+                                  .start = start,
+                                  .days_interval = days_interval,
+                                  .delay_minutes = delay_minutes}),
+            qm::registration_logon_type(privileges)};
 }
 
-qm::TaskRegistration expert(const std::string& name, const std::string& exe, const std::string& arguments, int trigger,
-                            bool privileges, const std::optional<qm::LocalDateTime>& end,
-                            const std::optional<std::string>& interval, const std::optional<std::string>& delay,
-                            const std::optional<std::string>& duration) {
+qm::TaskRegistration expert(const std::string& name, const std::string& exe, const std::string& arguments,
+                            qm::TriggerType trigger, bool privileges, const std::optional<qm::LocalDateTime>& end,
+                            std::optional<int> days_interval, std::optional<int> delay_minutes,
+                            std::optional<qm::RepetitionDuration> duration) {
     return {name,
-            qm::build_expert_definition({exe, arguments, trigger, privileges, start, end, interval, delay, duration}),
-            privileges ? 3 : 0};
+            qm::build_definition({.mode = qm::TaskMode::expert,
+                                  .exe = exe,
+                                  .arguments = arguments,
+                                  .trigger = trigger,
+                                  .highest_privileges = privileges,
+                                  .start = start,
+                                  .end = end,
+                                  .days_interval = days_interval,
+                                  .delay_minutes = delay_minutes,
+                                  .duration = duration}),
+            qm::registration_logon_type(privileges)};
 }
 
 Lines action_calls(const std::string& path, const std::string& arguments) {
@@ -147,7 +163,7 @@ std::vector<RegistrationCase> registration_cases() {
     const std::string cmd = "C:\\Windows\\System32\\cmd.exe";
     return {
         {"easy one-time, arguments absent, no privileges",
-         easy("Once", notepad, std::nullopt, 1, false, std::nullopt, std::nullopt),
+         easy("Once", notepad, std::nullopt, qm::TriggerType::one_time, false, std::nullopt, std::nullopt),
          join({{"ITaskDefinition::get_Triggers", "ITriggerCollection::Create type=1",
                 "ITimeTrigger::put_StartBoundary '2031-04-05T09:07:00'", "ITimeTrigger::get_Repetition",
                 "IRepetitionPattern::put_Duration 'P3650D'"},
@@ -160,7 +176,7 @@ std::vector<RegistrationCase> registration_cases() {
                {"Triggers/TimeTrigger/Repetition/Interval", std::nullopt},
                {"Triggers/TimeTrigger/EndBoundary", std::nullopt}})},
         {"easy daily every third day, with privileges",
-         easy("Daily", cmd, "/c start \"\" \"https://example.com/\"", 2, true, "P3D", std::nullopt),
+         easy("Daily", cmd, "/c start \"\" \"https://example.com/\"", qm::TriggerType::daily, true, 3, std::nullopt),
          join({{"ITaskDefinition::get_Triggers", "ITriggerCollection::Create type=2",
                 "IDailyTrigger::put_DaysInterval 3", "IDailyTrigger::get_Repetition",
                 "IRepetitionPattern::put_Interval 'P3D'", "IDailyTrigger::put_StartBoundary '2031-04-05T09:07:00'",
@@ -174,7 +190,7 @@ std::vector<RegistrationCase> registration_cases() {
                {"Triggers/CalendarTrigger/Repetition/Interval", "P3D"},
                {"Triggers/CalendarTrigger/Repetition/Duration", "P3650D"},
                {"Triggers/CalendarTrigger/StartBoundary", "2031-04-05T09:07:00"}})},
-        {"easy at logon after five minutes, no privileges", easy("Logon", notepad, "", 9, false, std::nullopt, "PT5M"),
+        {"easy at logon after five minutes, no privileges", easy("Logon", notepad, "", qm::TriggerType::logon, false, std::nullopt, 5),
          join({{"ITaskDefinition::get_Triggers", "ITriggerCollection::Create type=9", "ILogonTrigger::put_Delay 'PT5M'",
                 "ILogonTrigger::put_StartBoundary '2031-04-05T09:07:00'", "ILogonTrigger::get_Repetition",
                 "IRepetitionPattern::put_Duration 'P3650D'"},
@@ -187,7 +203,8 @@ std::vector<RegistrationCase> registration_cases() {
                {"Triggers/LogonTrigger/Repetition/Duration", "P3650D"},
                {"Triggers/LogonTrigger/Repetition/Interval", std::nullopt}})},
         {"expert one-time with expiration and duration, with privileges",
-         expert("エキスパート", notepad, "C:\\メモ.txt", 1, true, end_moment, std::nullopt, std::nullopt, "P1D"),
+         expert("エキスパート", notepad, "C:\\メモ.txt", qm::TriggerType::one_time, true, end_moment, std::nullopt, std::nullopt,
+                qm::RepetitionDuration::day),
          join({{"ITaskDefinition::get_Triggers", "ITriggerCollection::Create type=1",
                 "ITimeTrigger::put_StartBoundary '2031-04-05T09:07:00'",
                 "ITimeTrigger::put_EndBoundary '2032-04-05T09:07:00'"},
@@ -201,7 +218,7 @@ std::vector<RegistrationCase> registration_cases() {
                {"Triggers/TimeTrigger/EndBoundary", "2032-04-05T09:07:00"},
                {"Triggers/TimeTrigger/Repetition/Duration", "P1D"}})},
         {"expert daily every seventh day, no expiration, no duration",
-         expert("Weekly", cmd, "", 2, false, std::nullopt, "P7D", std::nullopt, std::nullopt),
+         expert("Weekly", cmd, "", qm::TriggerType::daily, false, std::nullopt, 7, std::nullopt, std::nullopt),
          join({{"ITaskDefinition::get_Triggers", "ITriggerCollection::Create type=2",
                 "IDailyTrigger::put_DaysInterval 7", "IDailyTrigger::get_Repetition",
                 "IRepetitionPattern::put_Interval 'P7D'", "IDailyTrigger::put_StartBoundary '2031-04-05T09:07:00'"},
@@ -214,7 +231,8 @@ std::vector<RegistrationCase> registration_cases() {
                {"Triggers/CalendarTrigger/Repetition/Duration", std::nullopt},
                {"Triggers/CalendarTrigger/EndBoundary", std::nullopt}})},
         {"expert at logon with expiration and duration, no privileges",
-         expert("Logon expert", cmd, "/c echo", 9, false, end_moment, std::nullopt, "PT10M", "PT12H"),
+         expert("Logon expert", cmd, "/c echo", qm::TriggerType::logon, false, end_moment, std::nullopt, 10,
+                qm::RepetitionDuration::twelve_hours),
          join({{"ITaskDefinition::get_Triggers", "ITriggerCollection::Create type=9",
                 "ILogonTrigger::put_Delay 'PT10M'", "ILogonTrigger::put_StartBoundary '2031-04-05T09:07:00'",
                 "ILogonTrigger::put_EndBoundary '2032-04-05T09:07:00'"},
@@ -397,11 +415,12 @@ std::string failure_of_registration(qm::ComScheduler& scheduler, const qm::TaskR
 TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
     using qm::TaskObject;
     const qm::TaskRegistration daily =
-        expert("Values", "C:\\Windows\\notepad.exe", "", 2, false, end_moment, "P2D", std::nullopt, "P1D");
+        expert("Values", "C:\\Windows\\notepad.exe", "", qm::TriggerType::daily, false, end_moment, 2, std::nullopt,
+               qm::RepetitionDuration::day);
     // A repetition duration without an interval: the easy variant's one-time
     // and logon triggers.
     const qm::TaskRegistration logon =
-        easy("Values", "C:\\Windows\\notepad.exe", std::nullopt, 9, false, std::nullopt, "PT5M");
+        easy("Values", "C:\\Windows\\notepad.exe", std::nullopt, qm::TriggerType::logon, false, std::nullopt, 5);
     const qm::TaskRegistration late_start =
         with(daily, TaskObject::trigger, TaskProperty::StartBoundary, std::string("2031-04-05"));
     using Value = qm::PropertyValue;
@@ -505,7 +524,7 @@ TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
         const Lines calls = journal();
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.back(), "ITaskFolder::RegisterTaskDefinition name='Values' flags=6 user='' password='' logon=" +
-                                    std::to_string(registration.logon_type) + " sddl=empty => 0x80041318 " + where);
+                                    std::to_string(static_cast<int>(registration.logon_type)) + " sddl=empty => 0x80041318 " + where);
         EXPECT_EQ(live_standin_objects(), 0);
         if (!c.twin) continue;
         // The place names the value itself: the same definition with an
@@ -528,7 +547,7 @@ TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
 // required Command: the service's code for a missing element.
 TEST_F(StandinScheduler, RegistrationWithoutAProgramPathIsRefusedAsMissing) {
     qm::TaskRegistration r =
-        easy("Values", "C:\\Windows\\notepad.exe", std::nullopt, 1, false, std::nullopt, std::nullopt);
+        easy("Values", "C:\\Windows\\notepad.exe", std::nullopt, qm::TriggerType::one_time, false, std::nullopt, std::nullopt);
     std::erase_if(r.definition.writes, [](const qm::PropertyWrite& w) {
         return w.object == qm::TaskObject::action && w.property == TaskProperty::Path;
     });
@@ -555,10 +574,10 @@ TEST_F(StandinScheduler, RefusedEmptyApplicationIsShownInTheErrorBox) {
     qm::EasyTaskRequest request(
         qm::Services{.messages = &boxes, .clock = &clock, .files = &files, .scheduler = &scheduler, .associations = &associations},
         [&] { ++cancels; });
-    request.set_task(qm::EasyTaskValues{.kind = qm::task_open_application,
+    request.set_task(qm::EasyTaskValues{.kind = qm::EasyKind::open_application,
                                         .taskname = "Empty",
                                         .exe = "",
-                                        .trigger_type = qm::trigger_one_time,
+                                        .trigger_type = qm::TriggerType::one_time,
                                         .start_date = "2031/04/05",
                                         .start_hour = "9",
                                         .start_minute = "7"});
@@ -595,7 +614,7 @@ TEST_F(StandinScheduler, EveryDayIntervalOfTheFormsRegistersInBothModes) {
                                                       .exe = "C:\\Tools\\backup.exe",
                                                       .args = "-q",
                                                       .administrator_privileges = true,
-                                                      .trigger_type = qm::trigger_daily,
+                                                      .trigger_type = qm::TriggerType::daily,
                                                       .interval = interval,
                                                       .start_date = "2031/04/05",
                                                       .start_hour = "9",
@@ -607,11 +626,11 @@ TEST_F(StandinScheduler, EveryDayIntervalOfTheFormsRegistersInBothModes) {
                                                       .duration = "3650日間"});
             } else {
                 qm::EasyTaskRequest request(deps, cancel);
-                request.set_task(qm::EasyTaskValues{.kind = qm::task_open_application,
+                request.set_task(qm::EasyTaskValues{.kind = qm::EasyKind::open_application,
                                                     .taskname = "Every",
                                                     .exe = "C:\\Tools\\backup.exe",
                                                     .administrator_privileges = false,
-                                                    .trigger_type = qm::trigger_daily,
+                                                    .trigger_type = qm::TriggerType::daily,
                                                     .interval = interval,
                                                     .start_date = "2031/04/05",
                                                     .start_hour = "9",
@@ -807,7 +826,7 @@ protected:
 
     // Registers an easy-mode task of `kind` for `text` as the form hands it
     // over, and gives the program and arguments it stored.
-    std::pair<std::string, std::string> register_easy(int kind, const std::string& text) {
+    std::pair<std::string, std::string> register_easy(qm::EasyKind kind, const std::string& text) {
         clear_folder(tasks_folder());
         boxes.shown.clear();
         boxes.answers = {true};
@@ -817,10 +836,10 @@ protected:
         request.set_task(
             qm::EasyTaskValues{.kind = kind,
                                .taskname = "Open",
-                               .filename = kind == qm::task_open_file ? std::optional<std::string>(text) : std::nullopt,
-                               .url = kind == qm::task_open_web_site ? std::optional<std::string>(text) : std::nullopt,
+                               .filename = kind == qm::EasyKind::open_file ? std::optional<std::string>(text) : std::nullopt,
+                               .url = kind == qm::EasyKind::open_web_site ? std::optional<std::string>(text) : std::nullopt,
                                .administrator_privileges = true,
-                               .trigger_type = qm::trigger_one_time,
+                               .trigger_type = qm::TriggerType::one_time,
                                .start_date = "2031/04/05",
                                .start_hour = "9",
                                .start_minute = "7"});
@@ -882,7 +901,7 @@ TEST_F(StoredTaskRuns, WebSitesReachTheDefaultBrowserAsTyped) {
                              (shape.quoted ? L"\"" + recorder + L"\" " : recorder + L" ") + shape.arguments);
         for (const std::string& url : urls) {
             SCOPED_TRACE(url);
-            const auto [program, arguments] = register_easy(qm::task_open_web_site, url);
+            const auto [program, arguments] = register_easy(qm::EasyKind::open_web_site, url);
             ASSERT_FALSE(boxes.shown.empty());
             EXPECT_EQ(boxes.shown.back().text, "設定しました。");
             EXPECT_EQ(program, qm::narrow(recorder));
@@ -898,7 +917,7 @@ TEST_F(StoredTaskRuns, WithoutADefaultBrowserNothingIsRegistered) {
     // A browser for the other scheme is not taken for this one.
     UserValue http(user_choice(L"http"), L"ProgId", L"QuillmereTest.RecordingBrowser");
     ClassesValue command(L"QuillmereTest.RecordingBrowser\\shell\\open\\command", L"\"" + recorder + L"\" %1");
-    register_easy(qm::task_open_web_site, "https://example.com/");
+    register_easy(qm::EasyKind::open_web_site, "https://example.com/");
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, qm::fakes::BoxKind::warning);
     EXPECT_EQ(boxes.shown[0].title, "警告");
@@ -923,10 +942,10 @@ TEST_F(StoredTaskRuns, FilesReachTheirProgramAsTyped) {
         write_file(qm::widen(path), "x");
         std::pair<std::string, std::string> through_shell;
         {
-            through_shell = register_easy(qm::task_open_file, path);
+            through_shell = register_easy(qm::EasyKind::open_file, path);
             ClassesValue extension(L".qmopen", L"QuillmereTest.Open");
             ClassesValue program(L"QuillmereTest.Open\\shell\\open\\command", handler);
-            const auto [command, arguments] = register_easy(qm::task_open_file, path);
+            const auto [command, arguments] = register_easy(qm::EasyKind::open_file, path);
             EXPECT_EQ(command, qm::narrow(recorder));
             EXPECT_EQ(run_action(command, arguments, log).starts, Lines{recorder_name + "\t" + path});
             EXPECT_EQ(run_action(through_shell.first, through_shell.second, log).starts,
@@ -940,7 +959,7 @@ TEST_F(StoredTaskRuns, FilesReachTheirProgramAsTyped) {
 // ---- the existence query ----
 
 qm::TaskRegistration simple_task(const std::string& name) {
-    return easy(name, "C:\\Windows\\notepad.exe", std::nullopt, 1, false, std::nullopt, std::nullopt);
+    return easy(name, "C:\\Windows\\notepad.exe", std::nullopt, qm::TriggerType::one_time, false, std::nullopt, std::nullopt);
 }
 
 TEST_F(StandinScheduler, ExistenceQueryComparesNamesAsTheServiceDoes) {
@@ -996,10 +1015,10 @@ TEST_F(StandinScheduler, RootPathOfAnExistingTaskGetsTheOverwriteQuestion) {
     qm::EasyTaskRequest request(
         qm::Services{.messages = &boxes, .clock = &clock, .files = &files, .scheduler = &scheduler, .associations = &associations},
         [] {});
-    request.set_task(qm::EasyTaskValues{.kind = qm::task_open_application,
+    request.set_task(qm::EasyTaskValues{.kind = qm::EasyKind::open_application,
                                         .taskname = "\\rootname",
                                         .exe = "C:\\Windows\\regedit.exe",
-                                        .trigger_type = qm::trigger_one_time,
+                                        .trigger_type = qm::TriggerType::one_time,
                                         .start_date = "2031/04/05",
                                         .start_hour = "9",
                                         .start_minute = "7"});

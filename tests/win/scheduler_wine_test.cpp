@@ -163,23 +163,30 @@ TEST(WineOwnScheduler, WhatWineDoesNotImplementFailsWithWinesOwnText) {
         {"one-time trigger: ITriggerCollection::Create",
          [&] {
              scheduler.register_task({"Wine once",
-                                      qm::build_easy_definition({"C:\\windows\\notepad.exe", std::nullopt, 1, false,
-                                                                 start, std::nullopt, std::nullopt}),
-                                      0});
+                                      qm::build_definition({.exe = "C:\\windows\\notepad.exe",
+                                                            .trigger = qm::TriggerType::one_time,
+                                                            .start = start}),
+                                      qm::LogonType::none});
          }},
         {"daily trigger: ITrigger::get_Repetition",
          [&] {
              scheduler.register_task({"Wine daily",
-                                      qm::build_expert_definition({"C:\\windows\\notepad.exe", "", 2, false, start,
-                                                                   std::nullopt, "P2D", std::nullopt, std::nullopt}),
-                                      0});
+                                      qm::build_definition({.mode = qm::TaskMode::expert,
+                                                            .exe = "C:\\windows\\notepad.exe",
+                                                            .trigger = qm::TriggerType::daily,
+                                                            .start = start,
+                                                            .days_interval = 2}),
+                                      qm::LogonType::none});
          }},
         {"logon trigger: ITriggerCollection::Create",
          [&] {
              scheduler.register_task({"Wine logon",
-                                      qm::build_easy_definition({"C:\\windows\\notepad.exe", std::nullopt, 9, true,
-                                                                 start, std::nullopt, "PT5M"}),
-                                      3});
+                                      qm::build_definition({.exe = "C:\\windows\\notepad.exe",
+                                                            .trigger = qm::TriggerType::logon,
+                                                            .highest_privileges = true,
+                                                            .start = start,
+                                                            .delay_minutes = 5}),
+                                      qm::LogonType::interactive_token});
          }},
         {"existence query: IRegisteredTaskCollection::get_Count", [&] { scheduler.task_exists("Wine once"); }},
     };

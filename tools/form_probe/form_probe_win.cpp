@@ -134,7 +134,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int run = 0; run < runs; ++run) {
         LARGE_INTEGER start, made;
         QueryPerformanceCounter(&start);
-        auto& form = app.create_page<qm::DailyEasyForm>(1);
+        auto& form = app.create_page<qm::DailyEasyForm>(qm::EasyKind::open_file);
         QueryPerformanceCounter(&made);
         constructions.push_back(milliseconds(start, made, frequency));
         app.destroy_page(form);
