@@ -49,6 +49,22 @@ struct TaskAuthor {
     friend bool operator==(const TaskAuthor&, const TaskAuthor&) = default;
 };
 
+// A registered task's definition as the service gives it back, and a new
+// definition's, to tell what the program wrote from what it left alone.
+struct StoredDefinition {
+    std::vector<int> trigger_types;  // TASK_TRIGGER_TYPE2 of every trigger, in order
+    int action_count = 0;            // actions of every type
+    bool starts_program = false;     // the first action is a program start
+    // The properties of the first trigger, its repetition, the first action,
+    // the registration information, the principal and the settings, each
+    // once with its object; a property the object lacks is not there.
+    std::vector<PropertyWrite> properties;
+    // The same properties of a new definition with a trigger of the first
+    // one's type and a program start.
+    std::vector<PropertyWrite> new_definition;
+    friend bool operator==(const StoredDefinition&, const StoredDefinition&) = default;
+};
+
 class Scheduler {
 public:
     virtual ~Scheduler() = default;
@@ -81,6 +97,9 @@ public:
     virtual void delete_task(const std::string& name) = 0;
     // The task's registered document (IRegisteredTask::get_Xml).
     virtual std::string task_xml(const std::string& name) = 0;
+
+    // The task's definition (IRegisteredTask::get_Definition).
+    virtual StoredDefinition read_definition(const std::string& name) = 0;
 };
 
 }  // namespace qm

@@ -53,6 +53,20 @@ enum class TaskProperty {
     MultipleInstances,
     ExecutionTimeLimit,
     StopOnIdleEnd,  // idle settings
+    // Read back only: what the program leaves as a new definition has it.
+    RandomDelay,        // trigger
+    StopAtDurationEnd,  // repetition
+    WorkingDirectory,   // action
+    AllowDemandStart,   // settings
+    AllowHardTerminate,
+    StartWhenAvailable,
+    RunOnlyIfNetworkAvailable,
+    WakeToRun,
+    RunOnlyIfIdle,
+    Hidden,
+    Priority,
+    RestartCount,
+    DeleteExpiredTaskAfter,
 };
 
 // The COM name of a property, for messages.
@@ -77,6 +91,19 @@ constexpr const char* property_name(TaskProperty property) {
         "MultipleInstances",
         "ExecutionTimeLimit",
         "StopOnIdleEnd",
+        "RandomDelay",
+        "StopAtDurationEnd",
+        "WorkingDirectory",
+        "AllowDemandStart",
+        "AllowHardTerminate",
+        "StartWhenAvailable",
+        "RunOnlyIfNetworkAvailable",
+        "WakeToRun",
+        "RunOnlyIfIdle",
+        "Hidden",
+        "Priority",
+        "RestartCount",
+        "DeleteExpiredTaskAfter",
     };
     return names[static_cast<int>(property)];
 }

@@ -367,6 +367,172 @@ void for_each_registered(const TaskServiceFactory& factory, Read read) {
     }
 }
 
+// Reads the properties of a definition's first trigger and first action,
+// its registration information, principal and settings, each as the
+// program writes it (or would leave it).
+class DefinitionReader {
+public:
+    explicit DefinitionReader(std::vector<PropertyWrite>& out) : out_(out) {}
+
+    template <class Object, class Interface>
+    void text(TaskObject object, TaskProperty property, Object& from,
+              HRESULT (STDMETHODCALLTYPE Interface::*get)(BSTR*)) {
+        UniqueBstr value;
+        check((from.*get)(value.put()));
+        out_.push_back({object, property, text_of(value.get())});
+    }
+    template <class Object, class Interface>
+    void flag(TaskObject object, TaskProperty property, Object& from,
+              HRESULT (STDMETHODCALLTYPE Interface::*get)(VARIANT_BOOL*)) {
+        VARIANT_BOOL value = VARIANT_FALSE;
+        check((from.*get)(&value));
+        out_.push_back({object, property, value != VARIANT_FALSE});
+    }
+    template <class Object, class Interface, class Number>
+    void number(TaskObject object, TaskProperty property, Object& from,
+                HRESULT (STDMETHODCALLTYPE Interface::*get)(Number*)) {
+        Number value{};
+        check((from.*get)(&value));
+        out_.push_back({object, property, static_cast<long>(value)});
+    }
+
+    static std::string text_of(BSTR text) { return narrow(bstr_view(text)); }
+
+private:
+    std::vector<PropertyWrite>& out_;
+};
+
+void read_trigger(ITrigger& trigger, std::vector<PropertyWrite>& out) {
+    DefinitionReader read(out);
+    using O = TaskObject;
+    using P = TaskProperty;
+    TASK_TRIGGER_TYPE2 type{};
+    check(trigger.get_Type(&type));
+    if (type == TASK_TRIGGER_DAILY) {
+        ComPtr<IDailyTrigger> daily;
+        check(trigger.QueryInterface(IID_PPV_ARGS(&daily)));
+        read.number(O::trigger, P::DaysInterval, *daily.Get(), &IDailyTrigger::get_DaysInterval);
+        read.text(O::trigger, P::RandomDelay, *daily.Get(), &IDailyTrigger::get_RandomDelay);
+    } else if (type == TASK_TRIGGER_LOGON) {
+        ComPtr<ILogonTrigger> logon;
+        check(trigger.QueryInterface(iid_logon_trigger, reinterpret_cast<void**>(logon.GetAddressOf())));
+        read.text(O::trigger, P::Delay, *logon.Get(), &ILogonTrigger::get_Delay);
+    } else if (type == TASK_TRIGGER_TIME) {
+        ComPtr<ITimeTrigger> time;
+        check(trigger.QueryInterface(IID_PPV_ARGS(&time)));
+        read.text(O::trigger, P::RandomDelay, *time.Get(), &ITimeTrigger::get_RandomDelay);
+    }
+    read.text(O::trigger, P::StartBoundary, trigger, &ITrigger::get_StartBoundary);
+    read.text(O::trigger, P::EndBoundary, trigger, &ITrigger::get_EndBoundary);
+    read.flag(O::trigger, P::Enabled, trigger, &ITrigger::get_Enabled);
+    read.text(O::trigger, P::ExecutionTimeLimit, trigger, &ITrigger::get_ExecutionTimeLimit);
+    ComPtr<IRepetitionPattern> repetition;
+    check(trigger.get_Repetition(&repetition));
+    read.text(O::repetition, P::Interval, *repetition.Get(), &IRepetitionPattern::get_Interval);
+    read.text(O::repetition, P::Duration, *repetition.Get(), &IRepetitionPattern::get_Duration);
+    read.flag(O::repetition, P::StopAtDurationEnd, *repetition.Get(), &IRepetitionPattern::get_StopAtDurationEnd);
+}
+
+void read_action(IExecAction& action, std::vector<PropertyWrite>& out) {
+    DefinitionReader read(out);
+    read.text(TaskObject::action, TaskProperty::ID, action, &IExecAction::get_Id);
+    read.text(TaskObject::action, TaskProperty::Path, action, &IExecAction::get_Path);
+    read.text(TaskObject::action, TaskProperty::Arguments, action, &IExecAction::get_Arguments);
+    read.text(TaskObject::action, TaskProperty::WorkingDirectory, action, &IExecAction::get_WorkingDirectory);
+}
+
+void read_task_parts(ITaskDefinition& definition, std::vector<PropertyWrite>& out) {
+    DefinitionReader read(out);
+    using O = TaskObject;
+    using P = TaskProperty;
+    ComPtr<IRegistrationInfo> info;
+    check(definition.get_RegistrationInfo(&info));
+    read.text(O::registration_info, P::Description, *info.Get(), &IRegistrationInfo::get_Description);
+    read.text(O::registration_info, P::Author, *info.Get(), &IRegistrationInfo::get_Author);
+    ComPtr<IPrincipal> principal;
+    check(definition.get_Principal(&principal));
+    read.number(O::principal, P::RunLevel, *principal.Get(), &IPrincipal::get_RunLevel);
+    read.number(O::principal, P::LogonType, *principal.Get(), &IPrincipal::get_LogonType);
+    ComPtr<ITaskSettings> settings;
+    check(definition.get_Settings(&settings));
+    ITaskSettings& s = *settings.Get();
+    read.flag(O::settings, P::DisallowStartIfOnBatteries, s, &ITaskSettings::get_DisallowStartIfOnBatteries);
+    read.flag(O::settings, P::Enabled, s, &ITaskSettings::get_Enabled);
+    read.flag(O::settings, P::StopIfGoingOnBatteries, s, &ITaskSettings::get_StopIfGoingOnBatteries);
+    read.number(O::settings, P::MultipleInstances, s, &ITaskSettings::get_MultipleInstances);
+    read.text(O::settings, P::ExecutionTimeLimit, s, &ITaskSettings::get_ExecutionTimeLimit);
+    read.flag(O::settings, P::AllowDemandStart, s, &ITaskSettings::get_AllowDemandStart);
+    read.flag(O::settings, P::AllowHardTerminate, s, &ITaskSettings::get_AllowHardTerminate);
+    read.flag(O::settings, P::StartWhenAvailable, s, &ITaskSettings::get_StartWhenAvailable);
+    read.flag(O::settings, P::RunOnlyIfNetworkAvailable, s, &ITaskSettings::get_RunOnlyIfNetworkAvailable);
+    read.flag(O::settings, P::WakeToRun, s, &ITaskSettings::get_WakeToRun);
+    read.flag(O::settings, P::RunOnlyIfIdle, s, &ITaskSettings::get_RunOnlyIfIdle);
+    read.flag(O::settings, P::Hidden, s, &ITaskSettings::get_Hidden);
+    read.number(O::settings, P::Priority, s, &ITaskSettings::get_Priority);
+    read.number(O::settings, P::RestartCount, s, &ITaskSettings::get_RestartCount);
+    read.text(O::settings, P::DeleteExpiredTaskAfter, s, &ITaskSettings::get_DeleteExpiredTaskAfter);
+    ComPtr<IIdleSettings> idle;
+    check(s.get_IdleSettings(&idle));
+    read.flag(O::idle_settings, P::StopOnIdleEnd, *idle.Get(), &IIdleSettings::get_StopOnIdleEnd);
+}
+
+// The properties of a definition: the first trigger's, the first action's
+// when it starts a program, and the task's own.
+StoredDefinition stored_definition(ITaskDefinition& definition) {
+    StoredDefinition out;
+    ComPtr<ITriggerCollection> triggers;
+    check(definition.get_Triggers(&triggers));
+    LONG count = 0;
+    check(triggers->get_Count(&count));
+    for (LONG i = 1; i <= count; ++i) {
+        ComPtr<ITrigger> trigger;
+        check(triggers->get_Item(i, &trigger));
+        TASK_TRIGGER_TYPE2 type{};
+        check(trigger->get_Type(&type));
+        out.trigger_types.push_back(static_cast<int>(type));
+        if (i == 1) read_trigger(*trigger.Get(), out.properties);
+    }
+    ComPtr<IActionCollection> actions;
+    check(definition.get_Actions(&actions));
+    check(actions->get_Count(&count));
+    out.action_count = count;
+    if (count > 0) {
+        ComPtr<IAction> action;
+        check(actions->get_Item(1, &action));
+        ComPtr<IExecAction> exec;
+        if (SUCCEEDED(action.As(&exec))) {
+            out.starts_program = true;
+            read_action(*exec.Get(), out.properties);
+        }
+    }
+    read_task_parts(definition, out.properties);
+    return out;
+}
+
+// The same properties of a new definition, given a trigger of `type` and a
+// program start.
+std::vector<PropertyWrite> new_definition_properties(ITaskService& service, std::optional<int> type) {
+    ComPtr<ITaskDefinition> definition;
+    check(service.NewTask(new_task_flags, &definition));
+    std::vector<PropertyWrite> out;
+    if (type) {
+        ComPtr<ITriggerCollection> triggers;
+        check(definition->get_Triggers(&triggers));
+        ComPtr<ITrigger> trigger;
+        check(triggers->Create(static_cast<TASK_TRIGGER_TYPE2>(*type), &trigger));
+        read_trigger(*trigger.Get(), out);
+    }
+    ComPtr<IActionCollection> actions;
+    check(definition->get_Actions(&actions));
+    ComPtr<IAction> action;
+    check(actions->Create(TASK_ACTION_EXEC, &action));
+    ComPtr<IExecAction> exec;
+    check(action.As(&exec));
+    read_action(*exec.Get(), out);
+    read_task_parts(*definition.Get(), out);
+    return out;
+}
+
 // The registered task of this name in the root folder.
 ComPtr<IRegisteredTask> registered_task(ITaskFolder& root, const std::string& name) {
     ComPtr<IRegisteredTask> task;
@@ -516,6 +682,21 @@ void ComScheduler::delete_task(const std::string& name) {
     ComPtr<ITaskFolder> root = folder(*service.Get(), L"\\");
     const UniqueBstr path = make_bstr(widen(name));
     check(root->DeleteTask(path.get(), 0));
+}
+
+StoredDefinition ComScheduler::read_definition(const std::string& name) {
+    ComPtr<ITaskService> service = connect(factory_);
+    ComPtr<ITaskFolder> root = folder(*service.Get(), L"\\");
+    ComPtr<IRegisteredTask> task = registered_task(*root.Get(), name);
+    ComPtr<ITaskDefinition> definition;
+    check(task->get_Definition(&definition));
+    StoredDefinition stored = stored_definition(*definition.Get());
+    const bool known_trigger = !stored.trigger_types.empty() &&
+                               (stored.trigger_types[0] == TASK_TRIGGER_TIME || stored.trigger_types[0] == TASK_TRIGGER_DAILY ||
+                                stored.trigger_types[0] == TASK_TRIGGER_LOGON);
+    stored.new_definition =
+        new_definition_properties(*service.Get(), known_trigger ? std::optional<int>(stored.trigger_types[0]) : std::nullopt);
+    return stored;
 }
 
 std::string ComScheduler::task_xml(const std::string& name) {

@@ -38,6 +38,7 @@ public:
     void set_task_enabled(const std::string& name, bool enabled) override;
     void delete_task(const std::string& name) override;
     std::string task_xml(const std::string& name) override;
+    StoredDefinition read_definition(const std::string& name) override;
 
 private:
     TaskServiceFactory factory_;

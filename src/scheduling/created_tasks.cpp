@@ -8,6 +8,7 @@
 #include "base/file_io.h"
 #include "base/utf8.h"
 #include "base/task_definition.h"
+#include "scheduling/datetime_rules.h"
 #include "scheduling/task_shape.h"
 #include "scheduling/text_rules.h"
 
@@ -24,30 +25,9 @@ std::string two_digits(int n) {
     return text;
 }
 
-struct Stamp {
-    int year, month, day, hour, minute;
-};
+std::string clock_text(const LocalDateTime& s) { return two_digits(s.hour) + ":" + two_digits(s.minute); }
 
-// "YYYY-MM-DDTHH:MM:SS" and what may follow it (a zone) as stored.
-std::optional<Stamp> stamp_of(const std::string& text) {
-    // Digits at fixed places, the separators between them.
-    static constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd";
-    if (text.size() < shape.size()) return std::nullopt;
-    for (std::size_t i = 0; i < shape.size(); ++i) {
-        const char c = text[i];
-        if (shape[i] == 'd' ? c < '0' || c > '9' : c != shape[i]) return std::nullopt;
-    }
-    const auto number = [&](std::size_t at, std::size_t digits) {
-        int n = 0;
-        for (std::size_t i = at; i < at + digits; ++i) n = n * 10 + (text[i] - '0');
-        return n;
-    };
-    return Stamp{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2)};
-}
-
-std::string clock_text(const Stamp& s) { return two_digits(s.hour) + ":" + two_digits(s.minute); }
-
-std::string moment_text(const Stamp& s) {
+std::string moment_text(const LocalDateTime& s) {
     return std::to_string(s.year) + "/" + two_digits(s.month) + "/" + two_digits(s.day) + " " + clock_text(s);
 }
 
@@ -89,7 +69,7 @@ std::optional<long long> duration_minutes(const std::string& text) {
 
 std::string one_trigger_text(const ListedTrigger& t) {
     using namespace shape_words;
-    const std::optional<Stamp> start = stamp_of(t.start_boundary);
+    const std::optional<LocalDateTime> start = read_datetime_text(t.start_boundary);
     std::string text;
     switch (t.type) {
     case 1: text = kOneTime + (start ? " " + moment_text(*start) : std::string()); break;
@@ -107,7 +87,7 @@ std::string one_trigger_text(const ListedTrigger& t) {
     }
     default: text = kOtherTrigger; break;
     }
-    if (const std::optional<Stamp> end = stamp_of(t.end_boundary)) text += "（有効期限 " + moment_text(*end) + "）";
+    if (const std::optional<LocalDateTime> end = read_datetime_text(t.end_boundary)) text += "（有効期限 " + moment_text(*end) + "）";
     return text;
 }
 
@@ -137,7 +117,7 @@ int compare_rows(const TaskRow& a, const TaskRow& b, TaskColumn column) {
 
 std::string run_time_text(const std::optional<LocalDateTime>& moment) {
     if (!moment) return "なし";
-    return moment_text(Stamp{moment->year, moment->month, moment->day, moment->hour, moment->minute});
+    return moment_text(*moment);
 }
 
 std::string action_text(const std::string& program, const std::string& arguments) {

@@ -117,6 +117,27 @@ std::string datetime_text(const LocalDateTime& moment) {
     return buffer;
 }
 
+std::optional<LocalDateTime> read_datetime_text(std::string_view text) {
+    // Digits at fixed places, the separators between them.
+    static constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() < shape.size()) return std::nullopt;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = text[i];
+        if (shape[i] == 'd' ? c < '0' || c > '9' : c != shape[i]) return std::nullopt;
+    }
+    const auto number = [&](std::size_t at, std::size_t digits) {
+        int n = 0;
+        for (std::size_t i = at; i < at + digits; ++i) n = n * 10 + (text[i] - '0');
+        return n;
+    };
+    std::optional<LocalDateTime> moment =
+        make_local_datetime(number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2));
+    const int second = number(17, 2);
+    if (!moment || second > 59) return std::nullopt;
+    moment->second = second;
+    return moment;
+}
+
 std::string date_text(const LocalDateTime& moment) {
     char buffer[24];
     std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", moment.year, moment.month, moment.day);

@@ -37,6 +37,11 @@ std::string moment_text(std::string_view date_text, std::string_view hour_text, 
 // fraction and zone.
 std::string datetime_text(const LocalDateTime& moment);
 
+// The moment of a date-time text as datetime_text writes it, read from its
+// first 19 characters (what follows, a zone, is not read); none for any
+// other text or a moment that is no real date and time.
+std::optional<LocalDateTime> read_datetime_text(std::string_view text);
+
 // "2021/03/05": the date text of the forms' date labels.
 std::string date_text(const LocalDateTime& moment);
 

@@ -13,29 +13,43 @@ namespace {
 
 constexpr const char* no_browser_text = "既定のブラウザが見つかりません。\n既定のブラウザを設定してください。";
 
+// Shows a refusal when the request is the user's, not a reading's.
+struct Refusals {
+    const Services& services;
+    bool shown;
+    void warning(const std::string& text) const {
+        if (shown) services.messages->show_warning(text);
+    }
+    void error(const std::string& text) const {
+        if (shown) services.messages->show_error(text);
+    }
+};
+
 // The program a kind starts, after the tests of the kind's own input; none
-// when a test failed and its box was shown, with `fault` set to the field
+// when a test failed (and its box was shown), with `fault` set to the field
 // the box was about.
-std::optional<ProgramLine> choose_program(const Services& services, const EasyTaskValues& v, TaskField& fault) {
+std::optional<ProgramLine> choose_program(const Services& services, const EasyTaskValues& v, TaskField& fault,
+                                          bool show_refusals = true) {
+    const Refusals refuse{services, show_refusals};
     fault = TaskField::none;
     switch (v.kind) {
     case EasyKind::open_file: {
         const std::string typed = v.filename.value_or("");
         fault = TaskField::target;
         if (typed.empty()) {
-            services.messages->show_warning("ファイルを入力してください。");
+            refuse.warning("ファイルを入力してください。");
             return std::nullopt;
         }
         const std::string unquoted = strip_double_quotes(typed);
         if (!services.files->is_file(unquoted)) {
-            services.messages->show_warning("指定のファイルが見つかりません。");
+            refuse.warning("指定のファイルが見つかりません。");
             return std::nullopt;
         }
         fault = TaskField::none;
         try {
             return file_program(services.associations->find_executable(file_extension(unquoted)), unquoted);
         } catch (const Error& failure) {
-            services.messages->show_error(failure.what());
+            refuse.error(failure.what());
             return std::nullopt;
         }
     }
@@ -44,13 +58,13 @@ std::optional<ProgramLine> choose_program(const Services& services, const EasyTa
         const std::string typed = v.url.value_or("");
         fault = TaskField::target;
         if (typed.empty()) {
-            services.messages->show_warning("URLを入力してください。");
+            refuse.warning("URLを入力してください。");
             return std::nullopt;
         }
         // A double quote would end the quoted URL of the command line.
         const std::optional<std::string> scheme = url_scheme(typed);
         if (!scheme || typed.find('"') != std::string::npos) {
-            services.messages->show_warning("URLを正しく入力してください。");
+            refuse.warning("URLを正しく入力してください。");
             return std::nullopt;
         }
         fault = TaskField::none;
@@ -62,11 +76,11 @@ std::optional<ProgramLine> choose_program(const Services& services, const EasyTa
         try {
             browser = services.associations->default_browser_command(*scheme);
         } catch (const Error& failure) {
-            services.messages->show_error(failure.what());
+            refuse.error(failure.what());
             return std::nullopt;
         }
         if (!browser) {
-            services.messages->show_warning(no_browser_text);
+            refuse.warning(no_browser_text);
             return std::nullopt;
         }
         return web_site_program(*browser, typed);
@@ -99,6 +113,16 @@ TaskShape shape_of(const EasyTaskValues& v, const ProgramLine& program, const Lo
 }
 
 }  // namespace
+
+std::optional<TaskShape> easy_task_shape(const Services& services, const EasyTaskValues& values) {
+    TaskField fault = TaskField::none;
+    const std::optional<ProgramLine> program = choose_program(services, values, fault, false);
+    if (!program) return std::nullopt;
+    const std::optional<LocalDateTime> start =
+        parse_date_and_time(values.start_date, values.start_hour, values.start_minute);
+    if (!start) return std::nullopt;
+    return shape_of(values, *program, *start);
+}
 
 TaskField EasyTaskRequest::set_task(const EasyTaskValues& v) {
     if (const auto refusal = refuse_task_name(v.taskname)) return *refusal;

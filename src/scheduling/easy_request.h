@@ -30,6 +30,11 @@ struct EasyTaskValues {
     friend bool operator==(const EasyTaskValues&, const EasyTaskValues&) = default;
 };
 
+// The shape the values register, with what the system says now (the file's
+// program, the browser, which files exist); none where the request would
+// refuse them. No box is shown.
+std::optional<TaskShape> easy_task_shape(const Services& services, const EasyTaskValues& values);
+
 class EasyTaskRequest : public TaskRequest {
 public:
     using TaskRequest::TaskRequest;

@@ -40,6 +40,15 @@ std::optional<std::optional<LocalDateTime>> expiration_of(const ExpertTaskValues
 
 }  // namespace
 
+std::optional<TaskShape> expert_task_shape(FileSystem& files, const ExpertTaskValues& values) {
+    if (values.exe.empty()) return std::nullopt;
+    const std::optional<LocalDateTime> start =
+        parse_date_and_time(values.start_date, values.start_hour, values.start_minute);
+    const std::optional<std::optional<LocalDateTime>> end = expiration_of(values);
+    if (!start || !end) return std::nullopt;
+    return shape_of(values, expert_arguments(files, values.args), *start, *end);
+}
+
 TaskField ExpertTaskRequest::set_task(const ExpertTaskValues& v) {
     using namespace shape_words;
     if (const auto refusal = refuse_task_name(v.taskname)) return *refusal;

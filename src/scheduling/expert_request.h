@@ -39,6 +39,10 @@ struct ExpertTaskValues {
     friend bool operator==(const ExpertTaskValues&, const ExpertTaskValues&) = default;
 };
 
+// The shape the values register, with the files that exist now; none where
+// the request would refuse them. No box is shown.
+std::optional<TaskShape> expert_task_shape(FileSystem& files, const ExpertTaskValues& values);
+
 class ExpertTaskRequest : public TaskRequest {
 public:
     using TaskRequest::TaskRequest;

@@ -151,6 +151,15 @@ public:
         return documents.at(name);
     }
 
+    // The registered definitions as the service gives them back.
+    std::map<std::string, StoredDefinition> definitions;
+    StoredDefinition read_definition(const std::string& name) override {
+        act("definition " + name);
+        const auto found = definitions.find(name);
+        if (found == definitions.end()) throw Error("no task " + name);
+        return found->second;
+    }
+
 private:
     void act(const std::string& call) {
         calls.push_back(call);

@@ -18,13 +18,16 @@
 #include "app/system_services_win.h"
 #include "base/error.h"
 #include "base/file_io.h"
+#include "base/handles_win.h"
 #include "base/text_win.h"
 #include "base/win_error_win.h"
 #include "core/fakes.h"
+#include "core/task_roads.h"
 #include "scheduling/com_scheduler_win.h"
 #include "scheduling/easy_request.h"
 #include "scheduling/expert_request.h"
 #include "scheduling/logon_trigger_win.h"
+#include "scheduling/task_reading.h"
 #include "win/standin_files.h"
 #include "winhelpers/associations_win.h"
 
@@ -960,6 +963,78 @@ TEST_F(StoredTaskRuns, FilesReachTheirProgramAsTyped) {
 
 qm::TaskRegistration simple_task(const std::string& name) {
     return easy(name, "C:\\Windows\\notepad.exe", std::nullopt, qm::TriggerType::one_time, false, std::nullopt, std::nullopt);
+}
+
+// Every road of both forms registered through its request in the service,
+// read back from it: the same form and values, and the values rebuild the
+// registration exactly.
+TEST_F(StandinScheduler, EveryRoadReadsBackFromTheServiceAsItsFormAndValues) {
+    for (const qm::task_roads::Road& road : qm::task_roads::roads()) {
+        SCOPED_TRACE(road.name);
+        clear_folder(tasks_folder());
+        qm::fakes::FakeServices world;
+        qm::task_roads::prepare(world);
+        world.boxes.answers = {true, true, true};
+        qm::Services services = world.services();
+        services.scheduler = &scheduler;
+        road.register_task(services);
+        ASSERT_FALSE(world.boxes.shown.empty());
+        ASSERT_EQ(world.boxes.shown.back().text, "設定しました。");
+        const std::string name = road.easy ? road.easy->taskname : road.expert->taskname;
+
+        const qm::StoredDefinition stored = scheduler.read_definition(name);
+        const qm::TaskReading reading = qm::read_task(services, name, stored);
+        ASSERT_EQ(reading.mode, road.mode) << testing::PrintToString(reading.differences);
+        EXPECT_TRUE(reading.differences.empty()) << testing::PrintToString(reading.differences);
+        if (road.mode == qm::TaskMode::easy) {
+            ASSERT_TRUE(reading.easy.has_value());
+            EXPECT_EQ(*reading.easy, *road.easy);
+        } else {
+            ASSERT_TRUE(reading.expert.has_value());
+            EXPECT_EQ(*reading.expert, *road.expert);
+        }
+        EXPECT_EQ(stored.trigger_types.size(), 1u);
+        EXPECT_EQ(stored.action_count, 1);
+    }
+}
+
+// What the page gives for a task the console changed: a condition set on
+// the stored task is named, and no form takes it as its own.
+TEST_F(StandinScheduler, AConditionSetOutsideIsReadBackAndNamed) {
+    qm::fakes::FakeServices world;
+    qm::task_roads::prepare(world);
+    world.boxes.answers = {true};
+    qm::Services services = world.services();
+    services.scheduler = &scheduler;
+    qm::EasyTaskRequest(services, {})
+        .set_task(qm::task_roads::easy_input(qm::EasyKind::open_application, qm::TriggerType::daily));
+    {
+        Microsoft::WRL::ComPtr<ITaskService> service;
+        ASSERT_HRESULT_SUCCEEDED(qm::create_task_service(service.GetAddressOf()));
+        const qm::UniqueVariant none;
+        ASSERT_HRESULT_SUCCEEDED(service->Connect(none.get(), none.get(), none.get(), none.get()));
+        Microsoft::WRL::ComPtr<ITaskFolder> root;
+        const qm::UniqueBstr path = qm::make_bstr(L"\\");
+        ASSERT_HRESULT_SUCCEEDED(service->GetFolder(path.get(), &root));
+        Microsoft::WRL::ComPtr<IRegisteredTask> task;
+        const qm::UniqueBstr name = qm::make_bstr(L"朝の作業");
+        ASSERT_HRESULT_SUCCEEDED(root->GetTask(name.get(), &task));
+        Microsoft::WRL::ComPtr<ITaskDefinition> definition;
+        ASSERT_HRESULT_SUCCEEDED(task->get_Definition(&definition));
+        Microsoft::WRL::ComPtr<ITaskSettings> settings;
+        ASSERT_HRESULT_SUCCEEDED(definition->get_Settings(&settings));
+        ASSERT_HRESULT_SUCCEEDED(settings->put_RunOnlyIfNetworkAvailable(VARIANT_TRUE));
+        const qm::UniqueVariant user = qm::UniqueVariant::text(L"");
+        const qm::UniqueVariant password = qm::UniqueVariant::text(L"");
+        Microsoft::WRL::ComPtr<IRegisteredTask> again;
+        ASSERT_HRESULT_SUCCEEDED(root->RegisterTaskDefinition(name.get(), definition.Get(), TASK_CREATE_OR_UPDATE,
+                                                              user.get(), password.get(), TASK_LOGON_NONE, none.get(),
+                                                              &again));
+    }
+    const qm::TaskReading reading = qm::read_task(services, "朝の作業", scheduler.read_definition("朝の作業"));
+    EXPECT_EQ(reading.mode, std::nullopt);
+    EXPECT_EQ(reading.differences, std::vector<std::string>{"RunOnlyIfNetworkAvailable"});
+    EXPECT_TRUE(reading.expert.has_value());
 }
 
 TEST_F(StandinScheduler, ExistenceQueryComparesNamesAsTheServiceDoes) {
