@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <regex>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "app/system_services_win.h"
 #include "base/error.h"
+#include "base/handles_win.h"
 #include "base/file_io.h"
 #include "base/handles_win.h"
 #include "base/text_win.h"
@@ -28,6 +30,7 @@
 #include "scheduling/expert_request.h"
 #include "scheduling/logon_trigger_win.h"
 #include "scheduling/task_reading.h"
+#include "win/seeded_tasks.h"
 #include "win/standin_files.h"
 #include "winhelpers/associations_win.h"
 
@@ -443,6 +446,10 @@ TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
     // Paths of 260 and 261 characters.
     const std::string path_260 = "C:\\" + std::string(251, 'p') + "\\x.exe";
     const std::string path_261 = "C:\\" + std::string(252, 'p') + "\\x.exe";
+    std::string astral_path_260 = "C:\\";
+    for (int i = 0; i < 20; ++i) astral_path_260 += "\xF0\x9F\x98\x80";  // U+1F600
+    astral_path_260 += std::string(231, 'p') + "\\x.exe";
+    const std::string astral_path_261 = "C:\\\xF0\x90\x80\x80" + astral_path_260.substr(3);  // U+10000 first
     const Case cases[] = {
         {"interval P31D", daily, rep, TaskProperty::Interval, t("P31D"), nullptr, "", {}},
         {"interval P32D", daily, rep, TaskProperty::Interval, t("P32D"), "Interval", "P32D", t("P31D")},
@@ -496,6 +503,12 @@ TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
         {"logon delay as a bare number", logon, trig, TaskProperty::Delay, t("5"), "Delay", "5", {}},
         {"program path of 260 characters", daily, act, TaskProperty::Path, Value(path_260), nullptr, "", {}},
         {"program path of 261 characters", daily, act, TaskProperty::Path, Value(path_261), "Command", path_261, {}},
+        // The schema counts characters: one outside the Basic Multilingual
+        // Plane is one, though it takes two UTF-16 units.
+        {"program path of 260 characters, 20 outside the BMP (280 UTF-16 units)", daily, act, TaskProperty::Path,
+         Value(astral_path_260), nullptr, "", {}},
+        {"program path of 261 characters, 21 outside the BMP", daily, act, TaskProperty::Path, Value(astral_path_261),
+         "Command", astral_path_261, {}},
         {"empty program path", daily, act, TaskProperty::Path, t(""), "Command", "", {}},
         {"arguments of 40000 characters", daily, act, TaskProperty::Arguments, Value(std::string(40000, 'a')), nullptr, "", {}},
         // Two refused values: the first in the document is named.
@@ -1192,6 +1205,335 @@ TEST_F(StandinScheduler, TriggersAnswerOnlyTheInterfaceOfTheirType) {
         }
         EXPECT_EQ(live_standin_objects(), 0);
     }
+}
+
+// ---- what the service object itself answers ----
+
+ComPtr<ITaskService> connected_service() {
+    ComPtr<ITaskService> service;
+    if (FAILED(qm::create_task_service(&service))) return nullptr;
+    const qm::UniqueVariant empty;
+    if (FAILED(service->Connect(empty.get(), empty.get(), empty.get(), empty.get()))) return nullptr;
+    return service;
+}
+
+ComPtr<ITaskFolder> root_folder(ITaskService& service) {
+    ComPtr<ITaskFolder> folder;
+    service.GetFolder(qm::make_bstr(L"\\").get(), &folder);
+    return folder;
+}
+
+std::string text_of(BSTR text) { return qm::narrow(qm::bstr_view(text)); }
+
+struct FirstAction {
+    std::string path, arguments;
+};
+
+FirstAction first_action(ITaskDefinition& definition) {
+    FirstAction first;
+    ComPtr<IActionCollection> actions;
+    ComPtr<IAction> action;
+    ComPtr<IExecAction> exec;
+    if (FAILED(definition.get_Actions(&actions)) || FAILED(actions->get_Item(1, &action)) || FAILED(action.As(&exec)))
+        return first;
+    qm::UniqueBstr path, arguments;
+    exec->get_Path(path.put());
+    exec->get_Arguments(arguments.put());
+    return {text_of(path.get()), text_of(arguments.get())};
+}
+
+std::string author_of(ITaskDefinition& definition) {
+    ComPtr<IRegistrationInfo> info;
+    qm::UniqueBstr author;
+    if (SUCCEEDED(definition.get_RegistrationInfo(&info))) info->get_Author(author.put());
+    return text_of(author.get());
+}
+
+// The place of the n-th (1-based) occurrence of `what` in a document:
+// "(line,column)", the column in UTF-16 units.
+std::string place_of(const std::wstring& document, const std::wstring& what, int n) {
+    size_t at = std::wstring::npos;
+    for (int i = 0; i < n; ++i) at = document.find(what, at == std::wstring::npos ? 0 : at + 1);
+    if (at == std::wstring::npos) return "(not found)";
+    const size_t line_start = document.rfind(L'\n', at);
+    const int line = 1 + static_cast<int>(std::count(document.begin(), document.begin() + static_cast<std::ptrdiff_t>(at), L'\n'));
+    const size_t column = at - (line_start == std::wstring::npos ? 0 : line_start + 1) + 1;
+    return "(" + std::to_string(line) + "," + std::to_string(column) + ")";
+}
+
+// Every exec action needs its program, the second as much as the first: a
+// definition whose second action has none is refused as lacking the
+// schema's Command, named at the end of that action, and nothing is stored.
+TEST_F(StandinScheduler, RegistrationWhoseSecondActionLacksItsCommandIsRefusedAsMissing) {
+    struct Case {
+        const char* label;
+        const wchar_t* second_path;  // none: not written
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"second action with its program", L"C:\\Windows\\regedit.exe", S_OK},
+        {"second action without a program", nullptr, static_cast<HRESULT>(0x80041319)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        clear_folder(tasks_folder());
+        {
+            ComPtr<ITaskService> service = connected_service();
+            ASSERT_TRUE(service);
+            ComPtr<ITaskFolder> folder = root_folder(*service.Get());
+            ASSERT_TRUE(folder);
+            ComPtr<ITaskDefinition> definition;
+            ASSERT_HRESULT_SUCCEEDED(service->NewTask(0, &definition));
+            ComPtr<ITriggerCollection> triggers;
+            ComPtr<ITrigger> trigger;
+            ASSERT_HRESULT_SUCCEEDED(definition->get_Triggers(&triggers));
+            ASSERT_HRESULT_SUCCEEDED(triggers->Create(TASK_TRIGGER_TIME, &trigger));
+            ASSERT_HRESULT_SUCCEEDED(trigger->put_StartBoundary(qm::make_bstr(L"2031-04-05T09:07:00").get()));
+            ComPtr<IActionCollection> actions;
+            ASSERT_HRESULT_SUCCEEDED(definition->get_Actions(&actions));
+            for (const wchar_t* path : {L"C:\\Windows\\notepad.exe", c.second_path}) {
+                ComPtr<IAction> action;
+                ComPtr<IExecAction> exec;
+                ASSERT_HRESULT_SUCCEEDED(actions->Create(TASK_ACTION_EXEC, &action));
+                ASSERT_HRESULT_SUCCEEDED(action.As(&exec));
+                if (path) {
+                    ASSERT_HRESULT_SUCCEEDED(exec->put_Path(qm::make_bstr(path).get()));
+                }
+            }
+            qm::UniqueBstr document;
+            ASSERT_HRESULT_SUCCEEDED(definition->get_XmlText(document.put()));
+            const qm::UniqueVariant empty;
+            ComPtr<IRegisteredTask> registered;
+            const HRESULT hr =
+                folder->RegisterTaskDefinition(qm::make_bstr(L"Two").get(), definition.Get(), TASK_CREATE_OR_UPDATE,
+                                               empty.get(), empty.get(), TASK_LOGON_NONE, empty.get(),
+                                               &registered);
+            EXPECT_EQ(hr, c.expected);
+            if (SUCCEEDED(c.expected)) {
+                ASSERT_EQ(task_files(), std::vector<std::wstring>{L"Two"});
+                const std::string xml = stored_xml(L"Two");
+                EXPECT_NE(xml.find("<Command>C:\\Windows\\notepad.exe</Command>"), std::string::npos) << xml;
+                EXPECT_NE(xml.find("<Command>C:\\Windows\\regedit.exe</Command>"), std::string::npos) << xml;
+            } else {
+                EXPECT_TRUE(task_files().empty());
+                const Lines calls = journal();
+                ASSERT_FALSE(calls.empty());
+                // The document the service checks differs from the
+                // definition's own text only in its URI, within a line.
+                const std::string where = place_of(qm::widen(text_of(document.get())), L"</Exec>", 2);
+                EXPECT_EQ(calls.back(),
+                          "ITaskFolder::RegisterTaskDefinition name='Two' flags=6 user=empty password=empty logon=0 "
+                          "sddl=empty => 0x80041319 " + where + ":Command:");
+            }
+        }
+        EXPECT_EQ(live_standin_objects(), 0);
+    }
+}
+
+// A run ends when its process does, as the service records it: the task
+// reads ready again, with the program's exit code as its last result.
+TEST_F(StandinScheduler, ARunEndsWhenItsProcessEnds) {
+    const seeded::RecordingProgram recorder(7);
+    seeded::plant("Ends", seeded::Seed{.triggers = seeded::time_trigger(seeded::day_at(3, 9, 0)),
+                                       .command = recorder.path(),
+                                       .arguments = "first run"});
+    {
+        ComPtr<ITaskService> service = connected_service();
+        ASSERT_TRUE(service);
+        ComPtr<ITaskFolder> folder = root_folder(*service.Get());
+        ComPtr<IRegisteredTask> task;
+        ASSERT_HRESULT_SUCCEEDED(folder->GetTask(qm::make_bstr(L"Ends").get(), &task));
+        const qm::UniqueVariant no_parameters;
+        ComPtr<IRunningTask> run;
+        ASSERT_HRESULT_SUCCEEDED(task->Run(no_parameters.get(), &run));
+        DWORD process_id = 0;
+        ASSERT_HRESULT_SUCCEEDED(run->get_EnginePID(&process_id));
+        ASSERT_NE(process_id, 0u);
+        // Once the process has gone it can no longer be opened: it has ended.
+        if (const qm::UniqueHandle process{OpenProcess(SYNCHRONIZE, FALSE, process_id)}) {
+            // A guard against a program that never ends, not a wait for it.
+            ASSERT_EQ(WaitForSingleObject(process.get(), 120000), WAIT_OBJECT_0);
+        }
+        EXPECT_EQ(recorder.arguments(), "first run");
+        TASK_STATE state = TASK_STATE_UNKNOWN;
+        ASSERT_HRESULT_SUCCEEDED(run->get_State(&state));
+        EXPECT_EQ(state, TASK_STATE_READY) << "the run object";
+
+        // What a fresh listing reads.
+        ComPtr<IRegisteredTaskCollection> listed;
+        ASSERT_HRESULT_SUCCEEDED(folder->GetTasks(TASK_ENUM_HIDDEN, &listed));
+        ComPtr<IRegisteredTask> again;
+        ASSERT_HRESULT_SUCCEEDED(listed->get_Item(qm::UniqueVariant::text(L"Ends").get(), &again));
+        ASSERT_HRESULT_SUCCEEDED(again->get_State(&state));
+        EXPECT_EQ(state, TASK_STATE_READY);
+        LONG result = 0;
+        ASSERT_HRESULT_SUCCEEDED(again->get_LastTaskResult(&result));
+        EXPECT_EQ(result, 7);
+        DATE last = 0;
+        ASSERT_HRESULT_SUCCEEDED(again->get_LastRunTime(&last));
+        EXPECT_GT(last, 36494.0) << "the last run is that of a task that never ran";
+    }
+    EXPECT_EQ(live_standin_objects(), 0);
+}
+
+// A registered task's definition, read back and registered again under its
+// name with create-or-update, stores the same document: it carries every
+// property the program writes. It is a copy of its own: changing it changes
+// nothing until it is registered, nor another copy of the same task.
+TEST_F(StandinScheduler, ADefinitionReadBackRegistersAgainAsTheSameTask) {
+    for (const RegistrationCase& c : registration_cases()) {
+        SCOPED_TRACE(c.label);
+        clear_folder(tasks_folder());
+        scheduler.register_task(c.registration);
+        const std::wstring name = qm::widen(c.registration.name);
+        const std::string stored = stored_xml(name);
+        ASSERT_FALSE(stored.empty());
+        {
+            ComPtr<ITaskService> service = connected_service();
+            ASSERT_TRUE(service);
+            ComPtr<ITaskFolder> folder = root_folder(*service.Get());
+            ComPtr<IRegisteredTask> task;
+            ASSERT_HRESULT_SUCCEEDED(folder->GetTask(qm::make_bstr(name).get(), &task));
+            ComPtr<ITaskDefinition> changed, kept;
+            ASSERT_HRESULT_SUCCEEDED(task->get_Definition(&changed));
+            ASSERT_HRESULT_SUCCEEDED(task->get_Definition(&kept));
+            const FirstAction original = first_action(*kept.Get());
+            EXPECT_EQ(original.path, element(stored, "Actions/Exec/Command"));
+            ComPtr<IActionCollection> actions;
+            ComPtr<IAction> action;
+            ComPtr<IExecAction> exec;
+            ASSERT_HRESULT_SUCCEEDED(changed->get_Actions(&actions));
+            ASSERT_HRESULT_SUCCEEDED(actions->get_Item(1, &action));
+            ASSERT_HRESULT_SUCCEEDED(action.As(&exec));
+            ASSERT_HRESULT_SUCCEEDED(exec->put_Path(qm::make_bstr(L"C:\\Changed\\program.exe").get()));
+            EXPECT_EQ(first_action(*kept.Get()).path, original.path) << "a change reached another copy";
+            EXPECT_EQ(stored_xml(name), stored) << "a change reached the registered task";
+
+            const qm::UniqueVariant empty;
+            const auto logon = static_cast<TASK_LOGON_TYPE>(c.registration.logon_type);
+            ComPtr<IRegisteredTask> registered;
+            ASSERT_HRESULT_SUCCEEDED(folder->RegisterTaskDefinition(qm::make_bstr(name).get(), kept.Get(),
+                                                                    TASK_CREATE_OR_UPDATE, empty.get(), empty.get(),
+                                                                    logon, empty.get(), &registered));
+            EXPECT_EQ(stored_xml(name), stored);
+            ASSERT_HRESULT_SUCCEEDED(folder->RegisterTaskDefinition(qm::make_bstr(name).get(), changed.Get(),
+                                                                    TASK_CREATE_OR_UPDATE, empty.get(), empty.get(),
+                                                                    logon, empty.get(), &registered));
+            EXPECT_EQ(element(stored_xml(name), "Actions/Exec/Command"), "C:\\Changed\\program.exe");
+            EXPECT_EQ(task_files(), std::vector<std::wstring>{name});
+        }
+        EXPECT_EQ(live_standin_objects(), 0);
+    }
+}
+
+// Task documents as Windows writes and exports them are read whole:
+// character and entity references, CDATA sections, comments, UTF-8 files as
+// well as UTF-16 ones.
+TEST_F(StandinScheduler, ReadsTaskDocumentsAsWindowsWritesThem) {
+    struct Case {
+        const char* label;
+        const char* author;     // as the document spells it
+        const char* command;
+        const char* arguments;
+        bool utf8_file;
+        const char* read_author;  // what the definition gives
+        const char* read_command;
+        const char* read_arguments;
+    };
+    const Case cases[] = {
+        // Wine's reader takes a reference above U+FFFF for its low 16 bits
+        // and one to a tab for a blank; Windows writes such characters as
+        // they are.
+        {"character references", "Quill&#x6D;ere", "C:\\Tools\\&#x30C4;&#12540;&#x30EB;.exe",
+         "\xF0\x9F\x98\x80 &#60;&#x3E;&#x41;", false, "Quillmere", "C:\\Tools\\ツール.exe", "\xF0\x9F\x98\x80 <>A"},
+        {"CDATA sections", "<![CDATA[Quillmere]]>", "C:\\Windows\\notepad.exe", "<![CDATA[/c \"a<b\" & c]]> d", false,
+         "Quillmere", "C:\\Windows\\notepad.exe", "/c \"a<b\" & c d"},
+        {"entity references and a comment", "Quill<!-- exported -->mere", "C:\\Windows\\notepad.exe",
+         "&apos;x&apos; &amp;&amp; &quot;y&quot;", false, "Quillmere", "C:\\Windows\\notepad.exe", "'x' && \"y\""},
+        {"blanks kept", "Quillmere", "C:\\Windows\\notepad.exe", "  two  blanks  ", false, "Quillmere",
+         "C:\\Windows\\notepad.exe", "  two  blanks  "},
+        {"a UTF-8 file", "日本語の作成者", "C:\\ツール\\a.exe", "&#x3042;", true, "日本語の作成者", "C:\\ツール\\a.exe",
+         "あ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        clear_folder(tasks_folder());
+        const std::string document =
+            std::string("<?xml version=\"1.0\" encoding=\"") + (c.utf8_file ? "UTF-8" : "UTF-16") +
+            "\"?>\r\n<!-- a task -->\r\n"
+            "<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">\r\n"
+            "  <RegistrationInfo>\r\n    <Author>" + c.author + "</Author>\r\n    <URI>\\Exported</URI>\r\n"
+            "  </RegistrationInfo>\r\n  <Actions Context=\"Author\">\r\n    <Exec>\r\n      <Command>" + c.command +
+            "</Command>\r\n      <Arguments>" + c.arguments + "</Arguments>\r\n    </Exec>\r\n  </Actions>\r\n</Task>\r\n";
+        if (c.utf8_file)
+            write_file(tasks_folder() + L"\\Exported", document);
+        else
+            write_task_file(tasks_folder() + L"\\Exported", qm::widen(document));
+        {
+            ComPtr<ITaskService> service = connected_service();
+            ASSERT_TRUE(service);
+            ComPtr<ITaskFolder> folder = root_folder(*service.Get());
+            ComPtr<IRegisteredTaskCollection> listed;
+            ASSERT_HRESULT_SUCCEEDED(folder->GetTasks(TASK_ENUM_HIDDEN, &listed));
+            LONG count = 0;
+            ASSERT_HRESULT_SUCCEEDED(listed->get_Count(&count));
+            ASSERT_EQ(count, 1);
+            ComPtr<IRegisteredTask> task;
+            ASSERT_HRESULT_SUCCEEDED(listed->get_Item(qm::UniqueVariant::integer(1).get(), &task));
+            qm::UniqueBstr name;
+            ASSERT_HRESULT_SUCCEEDED(task->get_Name(name.put()));
+            EXPECT_EQ(text_of(name.get()), "Exported");
+            ComPtr<ITaskDefinition> definition;
+            ASSERT_HRESULT_SUCCEEDED(task->get_Definition(&definition));
+            EXPECT_EQ(author_of(*definition.Get()), c.read_author);
+            const FirstAction action = first_action(*definition.Get());
+            EXPECT_EQ(action.path, c.read_command);
+            EXPECT_EQ(action.arguments, c.read_arguments);
+        }
+        EXPECT_EQ(live_standin_objects(), 0);
+    }
+}
+
+// A task file the service cannot read is listed under its file's name, and
+// what needs its definition is refused as a corrupt task image; the other
+// tasks are read as ever.
+TEST_F(StandinScheduler, AnUnreadableTaskFileIsListedAndItsDefinitionRefused) {
+    seeded::plant("Readable", seeded::Seed{.triggers = seeded::time_trigger(seeded::day_at(3, 9, 0))});
+    write_task_file(tasks_folder() + L"\\Broken",
+                    L"<Task><RegistrationInfo><Author>Quillmere</Author><URI>\\Broken</URI></Task>");
+    write_task_file(tasks_folder() + L"\\Entity",
+                    L"<!DOCTYPE Task [<!ENTITY a \"Quillmere\">]><Task><RegistrationInfo><Author>&a;</Author>"
+                    L"</RegistrationInfo></Task>");
+    constexpr HRESULT corrupt = static_cast<HRESULT>(0x80041321);  // SCHED_E_INVALID_TASK_HASH
+    {
+        ComPtr<ITaskService> service = connected_service();
+        ASSERT_TRUE(service);
+        ComPtr<ITaskFolder> folder = root_folder(*service.Get());
+        ComPtr<IRegisteredTaskCollection> listed;
+        ASSERT_HRESULT_SUCCEEDED(folder->GetTasks(TASK_ENUM_HIDDEN, &listed));
+        LONG count = 0;
+        ASSERT_HRESULT_SUCCEEDED(listed->get_Count(&count));
+        ASSERT_EQ(count, 3);
+        for (const wchar_t* unreadable : {L"Broken", L"Entity"}) {
+            SCOPED_TRACE(qm::narrow(unreadable));
+            ComPtr<IRegisteredTask> task;
+            ASSERT_HRESULT_SUCCEEDED(listed->get_Item(qm::UniqueVariant::text(unreadable).get(), &task));
+            ComPtr<ITaskDefinition> definition;
+            EXPECT_EQ(task->get_Definition(&definition), corrupt);
+            EXPECT_FALSE(definition);
+            TASK_STATE state;
+            EXPECT_EQ(task->get_State(&state), corrupt);
+            const qm::UniqueVariant no_parameters;
+            ComPtr<IRunningTask> run;
+            EXPECT_EQ(task->Run(no_parameters.get(), &run), corrupt);
+        }
+        ComPtr<IRegisteredTask> readable;
+        ASSERT_HRESULT_SUCCEEDED(listed->get_Item(qm::UniqueVariant::text(L"Readable").get(), &readable));
+        ComPtr<ITaskDefinition> definition;
+        ASSERT_HRESULT_SUCCEEDED(readable->get_Definition(&definition));
+        EXPECT_EQ(author_of(*definition.Get()), "Quillmere");
+    }
+    EXPECT_EQ(live_standin_objects(), 0);
 }
 
 // ---- the failure text ----

@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in scheduler's files as the tests read them: the task files in
-// the Tasks folder of the system directory, the journal of calls beside them
-// and the control file that makes a call fail.
+// the Tasks folder of the system directory, and in the stand-in's own folder
+// inside it the journal of calls and the control file that makes a call
+// fail.
 #include <windows.h>
 
 #include <optional>
@@ -21,8 +22,9 @@ inline std::wstring tasks_folder() {
     return std::wstring(directory, n) + L"\\Tasks";
 }
 
-inline std::wstring journal_path() { return tasks_folder() + L"\\.quillmere-journal.txt"; }
-inline std::wstring control_path() { return tasks_folder() + L"\\.quillmere-fail.txt"; }
+inline std::wstring own_folder() { return tasks_folder() + L"\\.quillmere"; }
+inline std::wstring journal_path() { return own_folder() + L"\\journal.txt"; }
+inline std::wstring control_path() { return own_folder() + L"\\fail.txt"; }
 
 // A file's bytes; none when it does not exist (yet).
 inline std::string read_file(const std::wstring& path) {
@@ -33,7 +35,9 @@ inline std::string read_file(const std::wstring& path) {
     }
 }
 
+// Writes the file, in a folder made for it when there is none.
 inline void write_file(const std::wstring& path, const std::string& bytes) {
+    CreateDirectoryW(path.substr(0, path.find_last_of(L'\\')).c_str(), nullptr);
     qm::OutputFile out(qm::narrow(path));
     out.write(bytes);
     out.finish();

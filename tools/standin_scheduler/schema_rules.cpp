@@ -3,6 +3,8 @@
 #include <cwctype>
 #include <vector>
 
+#include "xml_reader.h"
+
 namespace standin {
 namespace {
 
@@ -105,28 +107,6 @@ bool allowed(Kind kind, const std::wstring& value) {
     }
     }
     return true;
-}
-
-std::wstring unescaped(const std::wstring& text) {
-    static const std::pair<const wchar_t*, wchar_t> entities[] = {
-        {L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}, {L"&apos;", L'\''}};
-    std::wstring out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        bool replaced = false;
-        if (text[i] == L'&') {
-            for (const auto& [entity, c] : entities) {
-                const std::wstring e = entity;
-                if (text.compare(i, e.size(), e) == 0) {
-                    out += c;
-                    i += e.size() - 1;
-                    replaced = true;
-                    break;
-                }
-            }
-        }
-        if (!replaced) out += text[i];
-    }
-    return out;
 }
 
 }  // namespace
@@ -237,68 +217,33 @@ bool valid_date_time(const std::wstring& text) {
     return *zone_minutes <= 59 && (*zone_hours < 14 || (*zone_hours == 14 && *zone_minutes == 0));
 }
 
-std::optional<RefusedValue> first_refused_value(const std::wstring& document) {
-    // The stand-in writes one element per line: <Tag ...>, </Tag> or
-    // <Tag>value</Tag>.
-    std::vector<std::wstring> open;
-    // Whether the Exec element now open has its Command.
-    bool exec_has_command = false;
-    int line = 1;
-    size_t line_start = 0;
-    for (size_t at = 0; at < document.size(); ++at) {
-        if (document[at] == L'\n') {
-            ++line;
-            line_start = at + 1;
-            continue;
-        }
-        if (document[at] != L'<') continue;
-        if (document.compare(at, 2, L"<?") == 0 || document.compare(at, 2, L"<!") == 0) continue;
-        const size_t tag_end = document.find(L'>', at);
-        if (tag_end == std::wstring::npos) break;
-        if (document[at + 1] == L'/') {
-            if (!open.empty() && open.back() == L"Exec" && !exec_has_command) {
-                return RefusedValue{L"Command", L"", line, static_cast<int>(at - line_start) + 1, true};
-            }
-            if (!open.empty()) open.pop_back();
-            at = tag_end;
-            continue;
-        }
-        std::wstring tag = document.substr(at + 1, tag_end - at - 1);
-        const bool empty_element = !tag.empty() && tag.back() == L'/';
-        tag = tag.substr(0, tag.find_first_of(L" /"));
-        if (empty_element) {
-            at = tag_end;
-            continue;
-        }
-        const std::wstring close = L"</" + tag + L">";
-        const size_t value_start = tag_end + 1;
-        const size_t close_at = document.find(close, value_start);
-        const size_t next_open = document.find(L'<', value_start);
-        if (close_at != std::wstring::npos && close_at == next_open) {
-            const std::wstring value = unescaped(document.substr(value_start, close_at - value_start));
-            const std::wstring parent = open.empty() ? std::wstring() : open.back();
-            if (parent == L"Exec" && tag == L"Command") exec_has_command = true;
-            // An empty value is a property that was cleared: not given,
-            // except where the schema requires a non-empty text.
-            const Kind kind = kind_of(parent, tag);
-            if ((!value.empty() || kind == Kind::path) && !allowed(kind, value)) {
-                return RefusedValue{tag, value, line, static_cast<int>(value_start - line_start) + 1};
-            }
-            // An element without children may still span lines.
-            for (size_t i = value_start; i < close_at; ++i) {
-                if (document[i] == L'\n') {
-                    ++line;
-                    line_start = i + 1;
-                }
-            }
-            at = close_at + close.size() - 1;
-            continue;
-        }
-        if (tag == L"Exec") exec_has_command = false;
-        open.push_back(tag);
-        at = tag_end;
+namespace {
+
+// The first refusal inside `element`, in document order: its children's
+// values, then a required child it lacks.
+std::optional<RefusedValue> first_refused_in(const XmlElement& element, const std::wstring& parent) {
+    if (element.children.empty()) {
+        // An empty value is a property that was cleared: not given, except
+        // where the schema requires a non-empty text.
+        const Kind kind = kind_of(parent, element.name);
+        if ((!element.text.empty() || kind == Kind::path) && !allowed(kind, element.text))
+            return RefusedValue{element.name, element.text, element.content.line, element.content.column};
+        if (element.name != L"Exec") return std::nullopt;
     }
+    for (const XmlElement& child : element.children)
+        if (std::optional<RefusedValue> refused = first_refused_in(child, element.name)) return refused;
+    // execType requires its Command.
+    if (element.name == L"Exec" && !element.child(L"Command"))
+        return RefusedValue{L"Command", L"", element.end.line, element.end.column, true};
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RefusedValue> first_refused_value(const std::wstring& document) {
+    const std::optional<XmlElement> root = read_xml(document);
+    if (!root) return std::nullopt;
+    return first_refused_in(*root, L"");
 }
 
 }  // namespace standin

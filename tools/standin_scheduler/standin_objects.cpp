@@ -493,6 +493,9 @@ HRESULT copy_text(const std::wstring& text, BSTR* out) {
 
 // SCHED_E_TASK_DISABLED: Run was called on a task that is switched off.
 constexpr HRESULT sched_e_task_disabled = static_cast<HRESULT>(0x80041326);
+// SCHED_E_INVALID_TASK_HASH: "The task image is corrupt or has been tampered
+// with", the service's answer for a task whose stored document it cannot read.
+constexpr HRESULT sched_e_invalid_task_hash = static_cast<HRESULT>(0x80041321);
 
 // The service's DATE for a task that has never run: 30 November 1999.
 constexpr DATE never_run = 36494.0;
@@ -560,16 +563,20 @@ public:
     HRESULT STDMETHODCALLTYPE get_State(TASK_STATE* state) override {
         if (HRESULT hr = enter(L"get_State"); FAILED(hr)) return hr;
         if (!state) return E_POINTER;
+        const TaskData* task = definition();
+        if (!task) return sched_e_invalid_task_hash;
         if (run_record(task_.name).running())
             *state = TASK_STATE_RUNNING;
         else
-            *state = definition().enabled.value ? TASK_STATE_READY : TASK_STATE_DISABLED;
+            *state = task->enabled.value ? TASK_STATE_READY : TASK_STATE_DISABLED;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Enabled(VARIANT_BOOL* enabled) override {
         if (HRESULT hr = enter(L"get_Enabled"); FAILED(hr)) return hr;
         if (!enabled) return E_POINTER;
-        *enabled = definition().enabled.value ? VARIANT_TRUE : VARIANT_FALSE;
+        const TaskData* task = definition();
+        if (!task) return sched_e_invalid_task_hash;
+        *enabled = task->enabled.value ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL enabled) override {
@@ -577,9 +584,12 @@ public:
         // The registered task itself changes, as it stands now.
         std::optional<StoredTask> stored = find_task(task_.name);
         if (!stored) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-        const std::wstring xml = with_settings_enabled(stored->xml, enabled != VARIANT_FALSE);
+        if (!stored->definition) return sched_e_invalid_task_hash;
+        TaskData changed = copy_of(*stored->definition);
+        changed.enabled.put(enabled != VARIANT_FALSE);
+        const std::wstring xml = task_xml(changed, stored->name);
         if (HRESULT hr = store_task(stored->name, xml); FAILED(hr)) return hr;
-        task_.xml = xml;
+        task_ = StoredTask{stored->name, xml, std::make_shared<const TaskData>(std::move(changed))};
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Run(VARIANT params, IRunningTask** out) override {
@@ -592,7 +602,8 @@ public:
         std::optional<StoredTask> stored = find_task(task_.name);
         if (!stored) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
         task_ = std::move(*stored);
-        const TaskData task = definition();
+        if (!task_.definition) return sched_e_invalid_task_hash;
+        const TaskData& task = *task_.definition;
         if (!task.enabled.value) return sched_e_task_disabled;
         // The call succeeds; a task that may not be started on demand does not run.
         const bool ignore_new = task.multiple_instances.value == TASK_INSTANCES_IGNORE_NEW;
@@ -627,17 +638,23 @@ public:
         if (HRESULT hr = enter(L"get_NextRunTime"); FAILED(hr)) return hr;
         if (!out) return E_POINTER;
         *out = 0;
-        const TaskData task = definition();
-        if (!task.enabled.value) return S_OK;
+        const TaskData* task = definition();
+        if (!task) return sched_e_invalid_task_hash;
+        if (!task->enabled.value) return S_OK;
         SYSTEMTIME now;
         GetLocalTime(&now);
-        if (const std::optional<SYSTEMTIME> next = next_run_time(task, now)) *out = date_of(*next);
+        if (const std::optional<SYSTEMTIME> next = next_run_time(*task, now)) *out = date_of(*next);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Definition(ITaskDefinition** out) override {
         if (HRESULT hr = enter(L"get_Definition"); FAILED(hr)) return hr;
         if (!out) return E_POINTER;
-        *out = new Definition(definition());
+        *out = nullptr;
+        const TaskData* task = definition();
+        if (!task) return sched_e_invalid_task_hash;
+        // A definition of its own, as the service gives: changing it changes
+        // nothing registered until it is registered again.
+        *out = new Definition(copy_of(*task));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Xml(BSTR* out) override {
@@ -657,9 +674,9 @@ public:
 
 private:
     bool supports(REFIID riid) const override { return riid == IID_IRegisteredTask; }
-    // The definition the stored document describes; a document that cannot
-    // be read describes a new definition.
-    TaskData definition() const { return parse_task_document(task_.xml).value_or(TaskData{}); }
+    // The definition the stored document describes, parsed when the task
+    // was read; none when the document cannot be read.
+    const TaskData* definition() const { return task_.definition.get(); }
     StoredTask task_;
 };
 
@@ -759,7 +776,7 @@ public:
         if (!out) return E_POINTER;
         std::vector<StoredTask> listed;
         for (StoredTask& task : stored_tasks())
-            if (!task.hidden || (flags & TASK_ENUM_HIDDEN)) listed.push_back(std::move(task));
+            if (!task.hidden() || (flags & TASK_ENUM_HIDDEN)) listed.push_back(std::move(task));
         *out = new RegisteredTaskCollection(std::move(listed));
         return S_OK;
     }
@@ -768,7 +785,7 @@ public:
             return hr;
         std::optional<StoredTask> task = find_task(task_name(name));
         if (!task) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-        if (!DeleteFileW(task->path.c_str())) return HRESULT_FROM_WIN32(GetLastError());
+        if (HRESULT deleted = delete_task_file(task->name); FAILED(deleted)) return deleted;
         forget_run_record(task->name);
         return S_OK;
     }
@@ -792,7 +809,7 @@ public:
         const std::wstring xml = task_xml(stored, name);
         HRESULT hr = enter_refusable(L"RegisterTask", arguments, value_refusal(xml));
         if (FAILED(hr)) return hr;
-        return store_registration(name, flags, xml, stored.hidden.value, out);
+        return store_registration(name, flags, xml, std::move(stored), out);
     }
     HRESULT STDMETHODCALLTYPE RegisterTaskDefinition(BSTR path, ITaskDefinition* definition, LONG flags, VARIANT user,
                                                      VARIANT password, TASK_LOGON_TYPE logon, VARIANT sddl,
@@ -823,7 +840,7 @@ public:
         if (!definition) return E_POINTER;
         if (!task) return E_INVALIDARG;
 
-        return store_registration(name, flags, xml, stored.hidden.value, out);
+        return store_registration(name, flags, xml, std::move(stored), out);
     }
     HRESULT STDMETHODCALLTYPE GetSecurityDescriptor(LONG, BSTR*) override {
         return not_implemented(L"GetSecurityDescriptor");
@@ -835,7 +852,7 @@ public:
 private:
     bool supports(REFIID riid) const override { return riid == IID_ITaskFolder; }
     // Stores a checked document under the name as the registration flags allow.
-    static HRESULT store_registration(const std::wstring& name, LONG flags, const std::wstring& xml, bool hidden,
+    static HRESULT store_registration(const std::wstring& name, LONG flags, const std::wstring& xml, TaskData stored,
                                       IRegisteredTask** out) {
         if (!valid_task_name(name)) return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
         const bool may_create = flags & TASK_CREATE, may_update = flags & TASK_UPDATE;
@@ -845,7 +862,7 @@ private:
         if (!exists && !may_create) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 
         if (HRESULT stored_hr = store_task(name, xml); FAILED(stored_hr)) return stored_hr;
-        if (out) *out = new RegisteredTask(StoredTask{name, {}, xml, hidden});
+        if (out) *out = new RegisteredTask(StoredTask{name, xml, std::make_shared<const TaskData>(copy_of(stored))});
         return S_OK;
     }
     // A name in the root folder, with or without the leading backslash.
@@ -981,7 +998,9 @@ HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) {
     return standin::factory.QueryInterface(riid, out);
 }
 
-HRESULT WINAPI DllCanUnloadNow() { return standin::live_objects == 0 && standin::server_locks == 0 ? S_OK : S_FALSE; }
+HRESULT WINAPI DllCanUnloadNow() {
+    return standin::live_objects == 0 && standin::server_locks == 0 && !standin::runs_waited_for() ? S_OK : S_FALSE;
+}
 
 // For tests: how many of the stand-in's objects are alive.
 LONG WINAPI QmStandinLiveObjects() { return standin::live_objects; }

@@ -1,140 +1,24 @@
 #include "task_document.h"
 
+#include "xml_reader.h"
+
 #include <cwchar>
-#include <map>
 #include <memory>
 #include <vector>
 
 namespace standin {
 namespace {
 
-// One element of a document: its name, attributes, text and children.
-struct Node {
-    std::wstring name;
-    std::map<std::wstring, std::wstring> attributes;
-    std::wstring text;
-    std::vector<Node> children;
-
-    const Node* child(const std::wstring& tag) const {
-        for (const Node& c : children)
-            if (c.name == tag) return &c;
-        return nullptr;
-    }
-};
-
-bool is_blank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
-
-// A reader for the documents the service keeps: elements, attributes, text,
-// the declaration and comments. Anything else makes it give up.
-class Reader {
-public:
-    explicit Reader(const std::wstring& xml) : xml_(xml) {}
-
-    std::optional<Node> document() {
-        skip_misc();
-        std::optional<Node> root = element();
-        if (!root) return std::nullopt;
-        skip_misc();
-        if (at_ != xml_.size()) return std::nullopt;
-        return root;
-    }
-
-private:
-    void skip_blanks() {
-        while (at_ < xml_.size() && is_blank(xml_[at_])) ++at_;
-    }
-    // Blanks, the declaration, comments and a byte order mark.
-    void skip_misc() {
-        for (;;) {
-            if (at_ < xml_.size() && xml_[at_] == L'\xFEFF') ++at_;
-            skip_blanks();
-            if (xml_.compare(at_, 2, L"<?") == 0) {
-                const size_t end = xml_.find(L"?>", at_);
-                if (end == std::wstring::npos) return;
-                at_ = end + 2;
-            } else if (xml_.compare(at_, 4, L"<!--") == 0) {
-                const size_t end = xml_.find(L"-->", at_);
-                if (end == std::wstring::npos) return;
-                at_ = end + 3;
-            } else {
-                return;
-            }
-        }
-    }
-    std::wstring name() {
-        const size_t start = at_;
-        while (at_ < xml_.size() && !is_blank(xml_[at_]) && xml_[at_] != L'>' && xml_[at_] != L'/' && xml_[at_] != L'=')
-            ++at_;
-        return xml_.substr(start, at_ - start);
-    }
-    std::optional<Node> element() {
-        if (at_ >= xml_.size() || xml_[at_] != L'<') return std::nullopt;
-        ++at_;
-        Node node;
-        node.name = name();
-        if (node.name.empty()) return std::nullopt;
-        for (;;) {
-            skip_blanks();
-            if (at_ >= xml_.size()) return std::nullopt;
-            if (xml_.compare(at_, 2, L"/>") == 0) {
-                at_ += 2;
-                return node;
-            }
-            if (xml_[at_] == L'>') {
-                ++at_;
-                break;
-            }
-            std::wstring attribute = name();
-            skip_blanks();
-            if (attribute.empty() || at_ >= xml_.size() || xml_[at_] != L'=') return std::nullopt;
-            ++at_;
-            skip_blanks();
-            if (at_ >= xml_.size() || (xml_[at_] != L'"' && xml_[at_] != L'\'')) return std::nullopt;
-            const wchar_t quote = xml_[at_++];
-            const size_t end = xml_.find(quote, at_);
-            if (end == std::wstring::npos) return std::nullopt;
-            node.attributes[attribute] = unescaped(xml_.substr(at_, end - at_));
-            at_ = end + 1;
-        }
-        std::wstring text;
-        for (;;) {
-            if (at_ >= xml_.size()) return std::nullopt;
-            if (xml_.compare(at_, 4, L"<!--") == 0) {
-                const size_t end = xml_.find(L"-->", at_);
-                if (end == std::wstring::npos) return std::nullopt;
-                at_ = end + 3;
-            } else if (xml_.compare(at_, 2, L"</") == 0) {
-                at_ += 2;
-                if (name() != node.name) return std::nullopt;
-                skip_blanks();
-                if (at_ >= xml_.size() || xml_[at_] != L'>') return std::nullopt;
-                ++at_;
-                node.text = node.children.empty() ? unescaped(text) : std::wstring();
-                return node;
-            } else if (xml_[at_] == L'<') {
-                std::optional<Node> child = element();
-                if (!child) return std::nullopt;
-                node.children.push_back(std::move(*child));
-            } else {
-                text += xml_[at_++];
-            }
-        }
-    }
-
-    const std::wstring& xml_;
-    size_t at_ = 0;
-};
-
-void read_text(const Node& parent, const wchar_t* tag, Prop<std::wstring>& p) {
-    if (const Node* n = parent.child(tag)) p.put(n->text);
+void read_text(const XmlElement& parent, const wchar_t* tag, Prop<std::wstring>& p) {
+    if (const XmlElement* n = parent.child(tag)) p.put(n->text);
 }
 
-void read_flag(const Node& parent, const wchar_t* tag, Prop<bool>& p) {
-    if (const Node* n = parent.child(tag)) p.put(n->text == L"true" || n->text == L"1");
+void read_flag(const XmlElement& parent, const wchar_t* tag, Prop<bool>& p) {
+    if (const XmlElement* n = parent.child(tag)) p.put(n->text == L"true" || n->text == L"1");
 }
 
-void read_number(const Node& parent, const wchar_t* tag, Prop<long>& p) {
-    if (const Node* n = parent.child(tag)) p.put(std::wcstol(n->text.c_str(), nullptr, 10));
+void read_number(const XmlElement& parent, const wchar_t* tag, Prop<long>& p) {
+    if (const XmlElement* n = parent.child(tag)) p.put(std::wcstol(n->text.c_str(), nullptr, 10));
 }
 
 long trigger_type(const std::wstring& tag) {
@@ -144,11 +28,11 @@ long trigger_type(const std::wstring& tag) {
     return 0;
 }
 
-std::shared_ptr<TriggerData> read_trigger(const Node& n) {
+std::shared_ptr<TriggerData> read_trigger(const XmlElement& n) {
     auto t = std::make_shared<TriggerData>();
     t->type = trigger_type(n.name);
-    if (auto id = n.attributes.find(L"id"); id != n.attributes.end()) t->id.put(id->second);
-    if (const Node* r = n.child(L"Repetition")) {
+    if (const std::wstring* id = n.attribute(L"id")) t->id.put(*id);
+    if (const XmlElement* r = n.child(L"Repetition")) {
         read_text(*r, L"Interval", t->repetition.interval);
         read_text(*r, L"Duration", t->repetition.duration);
         read_flag(*r, L"StopAtDurationEnd", t->repetition.stop_at_duration_end);
@@ -160,7 +44,7 @@ std::shared_ptr<TriggerData> read_trigger(const Node& n) {
     read_text(n, L"RandomDelay", t->random_delay);
     read_text(n, L"UserId", t->user_id);
     read_text(n, L"Delay", t->delay);
-    if (const Node* by_day = n.child(L"ScheduleByDay")) read_number(*by_day, L"DaysInterval", t->days_interval);
+    if (const XmlElement* by_day = n.child(L"ScheduleByDay")) read_number(*by_day, L"DaysInterval", t->days_interval);
     return t;
 }
 
@@ -218,10 +102,16 @@ bool later(const SYSTEMTIME& a, const SYSTEMTIME& b) {
 }  // namespace
 
 std::optional<TaskData> parse_task_document(const std::wstring& xml) {
-    std::optional<Node> root = Reader(xml).document();
-    if (!root || root->name != L"Task") return std::nullopt;
+    const std::optional<XmlElement> root = read_xml(xml);
+    if (!root) return std::nullopt;
+    return task_of_document(*root);
+}
+
+std::optional<TaskData> task_of_document(const XmlElement& document) {
+    const XmlElement* root = &document;
+    if (root->name != L"Task") return std::nullopt;
     TaskData task;
-    if (const Node* info = root->child(L"RegistrationInfo")) {
+    if (const XmlElement* info = root->child(L"RegistrationInfo")) {
         read_text(*info, L"Date", task.date);
         read_text(*info, L"Author", task.author);
         read_text(*info, L"Version", task.version);
@@ -230,28 +120,28 @@ std::optional<TaskData> parse_task_document(const std::wstring& xml) {
         read_text(*info, L"Documentation", task.documentation);
         read_text(*info, L"Source", task.source);
     }
-    if (const Node* triggers = root->child(L"Triggers"))
-        for (const Node& n : triggers->children)
+    if (const XmlElement* triggers = root->child(L"Triggers"))
+        for (const XmlElement& n : triggers->children)
             if (trigger_type(n.name)) task.triggers.push_back(read_trigger(n));
-    if (const Node* principals = root->child(L"Principals")) {
-        if (const Node* p = principals->child(L"Principal")) {
-            if (auto id = p->attributes.find(L"id"); id != p->attributes.end()) task.principal_id.put(id->second);
+    if (const XmlElement* principals = root->child(L"Principals")) {
+        if (const XmlElement* p = principals->child(L"Principal")) {
+            if (const std::wstring* id = p->attribute(L"id")) task.principal_id.put(*id);
             read_text(*p, L"UserId", task.user_id);
             read_text(*p, L"GroupId", task.group_id);
             read_text(*p, L"DisplayName", task.display_name);
-            if (const Node* logon = p->child(L"LogonType")) task.logon_type.put(logon_type_of(logon->text));
-            if (const Node* level = p->child(L"RunLevel")) task.run_level.put(level->text == L"HighestAvailable");
+            if (const XmlElement* logon = p->child(L"LogonType")) task.logon_type.put(logon_type_of(logon->text));
+            if (const XmlElement* level = p->child(L"RunLevel")) task.run_level.put(level->text == L"HighestAvailable");
         }
     }
-    if (const Node* s = root->child(L"Settings")) {
-        if (const Node* policy = s->child(L"MultipleInstancesPolicy"))
+    if (const XmlElement* s = root->child(L"Settings")) {
+        if (const XmlElement* policy = s->child(L"MultipleInstancesPolicy"))
             task.multiple_instances.put(instances_of(policy->text));
         read_flag(*s, L"DisallowStartIfOnBatteries", task.disallow_start_if_on_batteries);
         read_flag(*s, L"StopIfGoingOnBatteries", task.stop_if_going_on_batteries);
         read_flag(*s, L"AllowHardTerminate", task.allow_hard_terminate);
         read_flag(*s, L"StartWhenAvailable", task.start_when_available);
         read_flag(*s, L"RunOnlyIfNetworkAvailable", task.run_only_if_network_available);
-        if (const Node* idle = s->child(L"IdleSettings")) {
+        if (const XmlElement* idle = s->child(L"IdleSettings")) {
             read_text(*idle, L"Duration", task.idle_duration);
             read_text(*idle, L"WaitTimeout", task.wait_timeout);
             read_flag(*idle, L"StopOnIdleEnd", task.stop_on_idle_end);
@@ -266,13 +156,12 @@ std::optional<TaskData> parse_task_document(const std::wstring& xml) {
         read_text(*s, L"DeleteExpiredTaskAfter", task.delete_expired_task_after);
         read_number(*s, L"Priority", task.priority);
     }
-    if (const Node* actions = root->child(L"Actions")) {
-        if (auto context = actions->attributes.find(L"Context"); context != actions->attributes.end())
-            task.actions_context.put(context->second);
-        for (const Node& n : actions->children) {
+    if (const XmlElement* actions = root->child(L"Actions")) {
+        if (const std::wstring* context = actions->attribute(L"Context")) task.actions_context.put(*context);
+        for (const XmlElement& n : actions->children) {
             if (n.name != L"Exec") continue;
             auto a = std::make_shared<ActionData>();
-            if (auto id = n.attributes.find(L"id"); id != n.attributes.end()) a->id.put(id->second);
+            if (const std::wstring* id = n.attribute(L"id")) a->id.put(*id);
             read_text(n, L"Command", a->path);
             read_text(n, L"Arguments", a->arguments);
             read_text(n, L"WorkingDirectory", a->working_directory);
@@ -281,20 +170,6 @@ std::optional<TaskData> parse_task_document(const std::wstring& xml) {
     }
     read_text(*root, L"Data", task.data);
     return task;
-}
-
-std::wstring with_settings_enabled(const std::wstring& xml, bool enabled) {
-    const std::wstring value = enabled ? L"true" : L"false";
-    const size_t settings = xml.find(L"<Settings>");
-    const size_t settings_end = xml.find(L"</Settings>", settings == std::wstring::npos ? 0 : settings);
-    if (settings == std::wstring::npos || settings_end == std::wstring::npos) return xml;
-    // No element inside Settings has an Enabled of its own.
-    const size_t open = xml.find(L"<Enabled>", settings);
-    if (open != std::wstring::npos && open < settings_end) {
-        const size_t end = xml.find(L"</Enabled>", open);
-        if (end != std::wstring::npos && end < settings_end) return xml.substr(0, open + 9) + value + xml.substr(end);
-    }
-    return xml.substr(0, settings_end) + L"<Enabled>" + value + L"</Enabled>" + xml.substr(settings_end);
 }
 
 std::optional<SYSTEMTIME> parse_date_time(const std::wstring& text) {

@@ -1,7 +1,6 @@
 #pragma once
-// Reading a stored task document back: the definition it describes, its
-// settings' Enabled flag changed in place, and the next time its triggers
-// start it.
+// Reading a stored task document back: the definition it describes and
+// the next time its triggers start it.
 #include <windows.h>
 
 #include <optional>
@@ -11,13 +10,12 @@
 
 namespace standin {
 
-// The definition a task document describes; none when it is no task
-// document (no Task element, or an element left open).
-std::optional<TaskData> parse_task_document(const std::wstring& xml);
+struct XmlElement;
 
-// The document with the Enabled element of its Settings set to `enabled`
-// (added when it has none); everything else stays as it was.
-std::wstring with_settings_enabled(const std::wstring& xml, bool enabled);
+// The definition a task document describes; none when it is no task
+// document (not well-formed, or its root is no Task element).
+std::optional<TaskData> parse_task_document(const std::wstring& xml);
+std::optional<TaskData> task_of_document(const XmlElement& root);
 
 // A date-time text of the schema, read as local time (a zone designator is
 // not looked at); none when it is not one.

@@ -2,9 +2,12 @@
 
 #include <oleauto.h>
 
+#include "task_document.h"
+#include "xml_reader.h"
+
 #include <cstdio>
 #include <cwchar>
-#include <map>
+#include <atomic>
 #include <mutex>
 
 namespace standin {
@@ -62,16 +65,6 @@ std::wstring escaped(const std::wstring& text) {
         }
     }
     return out;
-}
-
-std::optional<std::wstring> element_text(const std::wstring& xml, const std::wstring& tag) {
-    const std::wstring open = L"<" + tag + L">", close = L"</" + tag + L">";
-    size_t start = xml.find(open);
-    if (start == std::wstring::npos) return std::nullopt;
-    start += open.size();
-    size_t end = xml.find(close, start);
-    if (end == std::wstring::npos) return std::nullopt;
-    return unescaped(xml.substr(start, end - start));
 }
 
 const wchar_t* bool_text(bool v) { return v ? L"true" : L"false"; }
@@ -185,8 +178,23 @@ std::wstring file_name(const std::wstring& name) {
     return out;
 }
 
-std::wstring control_path() { return tasks_folder() + L"\\.quillmere-fail.txt"; }
-std::wstring journal_path() { return tasks_folder() + L"\\.quillmere-journal.txt"; }
+// The stand-in's own files lie in a small folder of their own: Wine looks
+// for a missing file by reading its whole folder, which the Tasks folder
+// makes slow at thousands of tasks.
+const std::wstring& own_folder() {
+    static const std::wstring folder = tasks_folder() + L"\\.quillmere";
+    return folder;
+}
+std::wstring control_path() { return own_folder() + L"\\fail.txt"; }
+std::wstring journal_path() { return own_folder() + L"\\journal.txt"; }
+
+// Creates the Tasks folder and the stand-in's own inside it, for a write.
+void make_folders() {
+    CreateDirectoryW(tasks_folder().c_str(), nullptr);
+    CreateDirectoryW(own_folder().c_str(), nullptr);
+}
+
+bool file_exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 struct InjectedFailure {
     HRESULT hr = S_OK;
@@ -194,7 +202,9 @@ struct InjectedFailure {
 };
 
 std::optional<InjectedFailure> injected_failure(const std::wstring& call) {
-    std::wstring control = utf16(read_bytes(control_path()));
+    const std::wstring path = control_path();
+    if (!file_exists(path)) return std::nullopt;
+    std::wstring control = utf16(read_bytes(path));
     size_t pos = 0;
     while (pos < control.size()) {
         size_t end = control.find(L'\n', pos);
@@ -230,28 +240,11 @@ void set_error_description(const std::wstring& description) {
 
 }  // namespace
 
-std::wstring unescaped(const std::wstring& text) {
-    std::wstring out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'&') {
-            static const std::pair<const wchar_t*, wchar_t> entities[] = {
-                {L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}, {L"&apos;", L'\''}};
-            bool replaced = false;
-            for (auto& [entity, c] : entities) {
-                size_t n = std::wcslen(entity);
-                if (text.compare(i, n, entity) == 0) {
-                    out += c;
-                    i += n - 1;
-                    replaced = true;
-                    break;
-                }
-            }
-            if (!replaced) out += text[i];
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+TaskData copy_of(const TaskData& task) {
+    TaskData copy = task;
+    for (auto& t : copy.triggers) t = std::make_shared<TriggerData>(*t);
+    for (auto& a : copy.actions) a = std::make_shared<ActionData>(*a);
+    return copy;
 }
 
 std::wstring task_xml(const TaskData& task, const std::wstring& name) {
@@ -322,38 +315,56 @@ std::wstring task_xml(const TaskData& task, const std::wstring& name) {
     return x.text();
 }
 
-std::wstring tasks_folder() {
-    wchar_t directory[MAX_PATH];
-    UINT n = GetSystemDirectoryW(directory, MAX_PATH);
-    std::wstring folder(directory, n < MAX_PATH ? n : 0);
-    folder += L"\\Tasks";
-    CreateDirectoryW(folder.c_str(), nullptr);
+const std::wstring& tasks_folder() {
+    static const std::wstring folder = [] {
+        wchar_t directory[MAX_PATH];
+        const UINT n = GetSystemDirectoryW(directory, MAX_PATH);
+        return std::wstring(directory, n < MAX_PATH ? n : 0) + L"\\Tasks";
+    }();
     return folder;
 }
 
+namespace {
+
+// A task file's text: UTF-16 after a byte order mark, else UTF-8.
+std::wstring document_text(const std::string& bytes) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE)
+        return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return utf16(bytes.substr(3));
+    return utf16(bytes);
+}
+
+// The task a file holds. A document the reader cannot read, or one that is
+// no task document, is listed under the file's name without a definition.
+StoredTask task_of_file(const std::wstring& file_name, const std::string& bytes) {
+    StoredTask task;
+    task.xml = document_text(bytes);
+    task.name = file_name;
+    if (const std::optional<XmlElement> root = read_xml(task.xml)) {
+        if (std::optional<TaskData> definition = task_of_document(*root)) {
+            if (definition->uri.set) task.name = definition->uri.value.substr(definition->uri.value.rfind(L'\\') + 1);
+            task.definition = std::make_shared<const TaskData>(std::move(*definition));
+        }
+    }
+    return task;
+}
+
+std::wstring task_path(const std::wstring& name) { return tasks_folder() + L"\\" + file_name(name); }
+
+}  // namespace
+
 std::vector<StoredTask> stored_tasks() {
     std::vector<StoredTask> tasks;
-    const std::wstring folder = tasks_folder();
+    const std::wstring& folder = tasks_folder();
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) return tasks;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (found.cFileName[0] == L'.') continue;  // the journal and the control file
-        StoredTask task;
-        task.path = folder + L"\\" + found.cFileName;
-        std::string bytes = read_bytes(task.path);
-        if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-            static_cast<unsigned char>(bytes[1]) == 0xFE) {
-            task.xml.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
-        } else {
-            task.xml = utf16(bytes);
-        }
-        std::optional<std::wstring> uri = element_text(task.xml, L"URI");
-        if (!uri) continue;
-        task.name = uri->substr(uri->rfind(L'\\') + 1);
-        task.hidden = element_text(task.xml, L"Hidden").value_or(L"false") == L"true";
-        tasks.push_back(std::move(task));
+        if (found.cFileName[0] == L'.') continue;
+        tasks.push_back(task_of_file(found.cFileName, read_bytes(folder + L"\\" + found.cFileName)));
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return tasks;
@@ -365,9 +376,12 @@ bool same_name(const std::wstring& a, const std::wstring& b) {
 }
 
 std::optional<StoredTask> find_task(const std::wstring& name) {
-    for (StoredTask& task : stored_tasks())
-        if (same_name(task.name, name)) return std::move(task);
-    return std::nullopt;
+    if (!valid_task_name(name)) return std::nullopt;
+    const std::wstring path = task_path(name);
+    if (!file_exists(path)) return std::nullopt;
+    StoredTask task = task_of_file(file_name(name), read_bytes(path));
+    if (!same_name(task.name, name)) return std::nullopt;
+    return task;
 }
 
 bool valid_task_name(const std::wstring& name) {
@@ -378,52 +392,41 @@ bool valid_task_name(const std::wstring& name) {
 }
 
 HRESULT store_task(const std::wstring& name, const std::wstring& xml) {
-    if (std::optional<StoredTask> old = find_task(name)) {
-        if (!DeleteFileW(old->path.c_str())) return HRESULT_FROM_WIN32(GetLastError());
-    }
-    std::wstring document = L"\xFEFF" + xml;
-    if (!write_bytes(tasks_folder() + L"\\" + file_name(name), document.data(),
-                     static_cast<DWORD>(document.size() * sizeof(wchar_t)), false))
+    make_folders();
+    // The file of the same name in another letter case goes, so that the
+    // task keeps the case of this registration.
+    const std::wstring path = task_path(name);
+    if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
         return HRESULT_FROM_WIN32(GetLastError());
+    std::wstring document = L"\xFEFF" + xml;
+    if (!write_bytes(path, document.data(), static_cast<DWORD>(document.size() * sizeof(wchar_t)), false))
+        return HRESULT_FROM_WIN32(GetLastError());
+    return S_OK;
+}
+
+HRESULT delete_task_file(const std::wstring& name) {
+    if (!DeleteFileW(task_path(name).c_str())) return HRESULT_FROM_WIN32(GetLastError());
     return S_OK;
 }
 
 namespace {
 
-std::wstring runs_folder() {
-    const std::wstring folder = tasks_folder() + L"\\.quillmere-runs";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder;
+std::wstring run_record_path(const std::wstring& name) { return own_folder() + L"\\runs\\" + file_name(name); }
+
+// Guards the records against the waits for their runs' ends.
+std::mutex run_lock;
+std::atomic<long> waits{0};
+
+unsigned long long creation_time(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    return (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
 }
 
-std::wstring run_record_path(const std::wstring& name) { return runs_folder() + L"\\" + file_name(name); }
-
-// The processes of the runs this process started, kept open so that their
-// exit codes can still be read once they have ended.
-std::map<DWORD, HANDLE>& run_processes() {
-    static std::map<DWORD, HANDLE> processes;
-    return processes;
-}
-
-void save_run_record(const std::wstring& name, const RunRecord& record) {
-    std::string text;
-    if (record.last_run) {
-        char when[32];
-        const SYSTEMTIME& t = *record.last_run;
-        std::snprintf(when, sizeof when, "%04u-%02u-%02uT%02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-                      t.wSecond);
-        text += std::string("last_run=") + when + "\n";
-    }
-    text += "result=" + std::to_string(static_cast<unsigned long>(record.last_result)) + "\n";
-    text += "pid=" + std::to_string(record.process_id) + "\n";
-    write_bytes(run_record_path(name), text.data(), static_cast<DWORD>(text.size()), false);
-}
-
-}  // namespace
-
-RunRecord run_record(const std::wstring& name) {
+RunRecord load_run_record(const std::wstring& name) {
     RunRecord record;
     const std::string text = read_bytes(run_record_path(name));
+    if (text.empty()) return record;
     unsigned y, mo, d, h, mi, sec;
     if (const size_t at = text.find("last_run=");
         at != std::string::npos &&
@@ -441,32 +444,115 @@ RunRecord run_record(const std::wstring& name) {
         record.last_result = static_cast<LONG>(std::strtoul(text.c_str() + at + 7, nullptr, 10));
     if (const size_t at = text.find("pid="); at != std::string::npos)
         record.process_id = static_cast<DWORD>(std::strtoul(text.c_str() + at + 4, nullptr, 10));
-    if (!record.running()) return record;
+    if (const size_t at = text.find("created="); at != std::string::npos)
+        record.process_created = std::strtoull(text.c_str() + at + 8, nullptr, 10);
+    return record;
+}
 
-    HANDLE process = nullptr;
-    auto kept = run_processes().find(record.process_id);
-    if (kept != run_processes().end()) process = kept->second;
-    const bool own = !process;
-    if (own) process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, record.process_id);
-    DWORD code = STILL_ACTIVE;
-    const bool ended = !process || WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
-    if (!ended) {
-        if (own) CloseHandle(process);
+void save_run_record(const std::wstring& name, const RunRecord& record) {
+    std::string text;
+    if (record.last_run) {
+        char when[32];
+        const SYSTEMTIME& t = *record.last_run;
+        std::snprintf(when, sizeof when, "%04u-%02u-%02uT%02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                      t.wSecond);
+        text += std::string("last_run=") + when + "\n";
+    }
+    text += "result=" + std::to_string(static_cast<unsigned long>(record.last_result)) + "\n";
+    text += "pid=" + std::to_string(record.process_id) + "\n";
+    text += "created=" + std::to_string(record.process_created) + "\n";
+    make_folders();
+    CreateDirectoryW((own_folder() + L"\\runs").c_str(), nullptr);
+    write_bytes(run_record_path(name), text.data(), static_cast<DWORD>(text.size()), false);
+}
+
+// Ends the record's run when `process`, its process, has ended: the exit
+// code becomes the result. A record that names another run stays as it is.
+bool end_run_if_ended(const std::wstring& name, RunRecord& record, HANDLE process) {
+    if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) return false;
+    DWORD code = 0;
+    if (GetExitCodeProcess(process, &code)) record.last_result = static_cast<LONG>(code);
+    record.process_id = 0;
+    record.process_created = 0;
+    save_run_record(name, record);
+    return true;
+}
+
+struct RunWait {
+    std::wstring name;
+    DWORD process_id;
+    unsigned long long created;
+    HANDLE process;
+};
+
+// Waits for a run's process to end and records its end at once, as the
+// service does. The thread holds the module so that it cannot be unloaded
+// under it.
+DWORD WINAPI wait_for_run(void* parameter) {
+    RunWait* wait = static_cast<RunWait*>(parameter);
+    WaitForSingleObject(wait->process, INFINITE);
+    {
+        std::lock_guard<std::mutex> lock(run_lock);
+        RunRecord record = load_run_record(wait->name);
+        if (record.process_id == wait->process_id && record.process_created == wait->created)
+            end_run_if_ended(wait->name, record, wait->process);
+    }
+    CloseHandle(wait->process);
+    delete wait;
+    --waits;
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&wait_for_run), &module);
+    FreeLibraryAndExitThread(module, 0);
+}
+
+void wait_for_end(const std::wstring& name, const RunRecord& record, HANDLE process) {
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&wait_for_run),
+                            &module)) {
+        CloseHandle(process);
+        return;
+    }
+    ++waits;
+    RunWait* wait = new RunWait{name, record.process_id, record.process_created, process};
+    HANDLE thread = CreateThread(nullptr, 0, wait_for_run, wait, 0, nullptr);
+    if (thread) {
+        CloseHandle(thread);
+        return;
+    }
+    --waits;
+    delete wait;
+    CloseHandle(process);
+    FreeLibrary(module);
+}
+
+}  // namespace
+
+bool runs_waited_for() { return waits > 0; }
+
+RunRecord run_record(const std::wstring& name) {
+    std::lock_guard<std::mutex> lock(run_lock);
+    RunRecord record = load_run_record(name);
+    if (!record.running()) return record;
+    // The process may have ended unseen (its starter ended first), and its
+    // id may since name another process.
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, record.process_id);
+    if (process && creation_time(process) == record.process_created) {
+        end_run_if_ended(name, record, process);
+        CloseHandle(process);
         return record;
     }
-    // A process that nobody kept open has gone with its exit code.
-    if (process && GetExitCodeProcess(process, &code)) record.last_result = static_cast<LONG>(code);
-    if (own && process) CloseHandle(process);
-    if (kept != run_processes().end()) {
-        CloseHandle(kept->second);
-        run_processes().erase(kept);
-    }
+    if (process) CloseHandle(process);
     record.process_id = 0;
+    record.process_created = 0;
     save_run_record(name, record);
     return record;
 }
 
-void forget_run_record(const std::wstring& name) { DeleteFileW(run_record_path(name).c_str()); }
+void forget_run_record(const std::wstring& name) {
+    std::lock_guard<std::mutex> lock(run_lock);
+    DeleteFileW(run_record_path(name).c_str());
+}
 
 void start_run(const std::wstring& name, const ActionData& action) {
     const auto expanded = [](const std::wstring& text) {
@@ -490,6 +576,7 @@ void start_run(const std::wstring& name, const ActionData& action) {
     if (!arguments.empty()) command += L" " + arguments;
 
     RunRecord record = run_record(name);
+    std::lock_guard<std::mutex> lock(run_lock);
     SYSTEMTIME now;
     GetLocalTime(&now);
     now.wMilliseconds = 0;
@@ -500,14 +587,17 @@ void start_run(const std::wstring& name, const ActionData& action) {
     if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(), &startup,
                        &process)) {
         CloseHandle(process.hThread);
-        run_processes()[process.dwProcessId] = process.hProcess;
         record.process_id = process.dwProcessId;
+        record.process_created = creation_time(process.hProcess);
         record.last_result = 0x00041301;  // SCHED_S_TASK_RUNNING
+        save_run_record(name, record);
+        wait_for_end(name, record, process.hProcess);
     } else {
         record.process_id = 0;
+        record.process_created = 0;
         record.last_result = HRESULT_FROM_WIN32(GetLastError());
+        save_run_record(name, record);
     }
-    save_run_record(name, record);
 }
 
 HRESULT journal_call(const std::wstring& call, const std::wstring& arguments) {
@@ -528,7 +618,10 @@ HRESULT journal_call(const std::wstring& call, const std::wstring& arguments, co
         if (refused && !refusal->detail.empty()) line += L" " + refusal->detail;
     }
     std::string bytes = utf8(line) + "\n";
-    write_bytes(journal_path(), bytes.data(), static_cast<DWORD>(bytes.size()), true);
+    if (!write_bytes(journal_path(), bytes.data(), static_cast<DWORD>(bytes.size()), true)) {
+        make_folders();
+        write_bytes(journal_path(), bytes.data(), static_cast<DWORD>(bytes.size()), true);
+    }
     if (!failure) return S_OK;
     // A failure without words of its own leaves the thread's error object
     // alone, as a server that reports no error information does: whatever an

@@ -71,42 +71,58 @@ std::wstring unescaped(const std::wstring& text);
 // The task document for a definition registered under name.
 std::wstring task_xml(const TaskData& task, const std::wstring& name);
 
+// A copy that shares no trigger or action with the original.
+TaskData copy_of(const TaskData& task);
+
+// A task file, read and parsed once.
 struct StoredTask {
-    std::wstring name;  // as last registered
-    std::wstring path;  // of its file
+    std::wstring name;  // as last registered; the file's name when its document cannot be read
     std::wstring xml;
-    bool hidden = false;
+    // What the document describes; none when it is not a task document the
+    // reader can read.
+    std::shared_ptr<const TaskData> definition;
+    bool hidden() const { return definition && definition->hidden.value; }
 };
 
-std::wstring tasks_folder();
+const std::wstring& tasks_folder();
 // Tasks directly in the Tasks folder; sub-folders are not looked into.
 std::vector<StoredTask> stored_tasks();
-std::optional<StoredTask> find_task(const std::wstring& name);  // letter case ignored
+// The task of that name (letter case ignored), read from its file alone.
+std::optional<StoredTask> find_task(const std::wstring& name);
 bool same_name(const std::wstring& a, const std::wstring& b);
 bool valid_task_name(const std::wstring& name);
 // Writes the task's file, replacing the file of a task with the same name.
 HRESULT store_task(const std::wstring& name, const std::wstring& xml);
+// Removes the task's file.
+HRESULT delete_task_file(const std::wstring& name);
 
 // What the service remembers of a task's runs: the last start, its result,
-// and the process of a run that has not been seen to end.
+// and the process of a run that has not been seen to end (its id and its
+// creation time, which tell it from a later process given the same id).
 struct RunRecord {
     std::optional<SYSTEMTIME> last_run;
     LONG last_result = 0x00041303;  // SCHED_S_TASK_HAS_NOT_RUN
     DWORD process_id = 0;
+    unsigned long long process_created = 0;
     bool running() const { return process_id != 0; }
 };
-// The record, brought up to date: a run whose process has ended now has its
-// exit code as the result.
+// The record, brought up to date: a run whose process has ended is no
+// longer running, and has its exit code as the result where it can still be
+// read.
 RunRecord run_record(const std::wstring& name);
 void forget_run_record(const std::wstring& name);
 // Starts the program of an exec action as the service does: CreateProcess
 // of the Path, quoted, with the Arguments, no shell; environment variables
 // in both expanded; in the working directory, else the system folder. The
 // start is recorded as the last run, and a start that fails records the
-// failure's code as its result.
+// failure's code as its result. When the process ends, its exit code
+// becomes the result and the run ends, as the service records it.
 void start_run(const std::wstring& name, const ActionData& action);
+// Whether runs are still being waited for (the module must stay loaded).
+bool runs_waited_for();
 
-// Appends one line to the journal. When the control file names this call
+// Appends one line to the journal. When the control file (read only when it
+// exists) names this call
 // (the text before the first blank), the line records the failure and its
 // HRESULT is returned; an optional text after it becomes the description of
 // the thread's error object.
