@@ -101,3 +101,11 @@ target_include_directories(quillmere_page_shots PRIVATE ${QM_GENERATED} ${PROJEC
 target_compile_options(quillmere_page_shots PRIVATE ${QM_WARNINGS})
 target_link_options(quillmere_page_shots PRIVATE ${QM_STATIC_LINK} ${QM_UNICODE_ENTRY})
 add_dependencies(quillmere_page_shots quillmere)
+
+# The created-tasks benchmark (scripts/list_bench.sh runs it); not a test.
+add_executable(quillmere_list_bench tools/list_bench/list_bench_win.cpp)
+target_link_libraries(quillmere_list_bench PRIVATE quillmere_win)
+target_include_directories(quillmere_list_bench PRIVATE ${PROJECT_SOURCE_DIR}/tools ${PROJECT_SOURCE_DIR}/tests)
+target_compile_options(quillmere_list_bench PRIVATE ${QM_WARNINGS})
+target_link_options(quillmere_list_bench PRIVATE ${QM_STATIC_LINK} ${QM_UNICODE_ENTRY})
+add_dependencies(quillmere_list_bench quillmere)

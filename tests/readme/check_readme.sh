@@ -48,6 +48,10 @@ while IFS=$'\t' read -r lang command; do
       run startup_bench ./scripts/startup_bench.sh 1 1 1
       grep -q "quillmere.exe" "$QM_ROOT/build/benchmark-startup.md" 2>/dev/null || fail "startup_bench: no table"
       ;;
+    "sh:./scripts/list_bench.sh [repeats] [largest number of tasks]")
+      run list_bench ./scripts/list_bench.sh 1 10
+      grep -q "bare enumerator" "$QM_ROOT/build/benchmark-list.md" 2>/dev/null || fail "list_bench: no table"
+      ;;
     "sh:./scripts/fuzz.sh [seconds per target] [target ...]")
       run fuzz ./scripts/fuzz.sh 1
       run fuzz_one_target ./scripts/fuzz.sh 1 text_rules

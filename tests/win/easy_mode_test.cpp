@@ -994,6 +994,7 @@ TEST_F(EasyModeRoads, EachKindAndTriggerFromTheChooserToTheStoredTask) {
             const std::string name = "Road " + std::to_string(k.kind) + "-" + std::to_string(t.trigger);
             SCOPED_TRACE(name);
             standin_files::clear_folder(standin_files::tasks_folder());
+            standin_files::start_journal();
             boxes.shown.clear();
             EasyForm* form = open(k.kind, t.trigger);
             ASSERT_NE(form, nullptr);

@@ -1036,6 +1036,7 @@ TEST_F(ExpertRoads, EachTriggerFromTheChooserToTheStoredTask) {
         SCOPED_TRACE(c.what);
         write_defaults(DefaultsRecord{"既定", "", "", "", notepad, "/a b", false});
         standin_files::clear_folder(standin_files::tasks_folder());
+        standin_files::start_journal();
         boxes.shown.clear();
         chooser().host().show_page(chooser());
         const std::vector<Shown> chooser_before = shown_widgets(chooser());

@@ -53,12 +53,17 @@ class StandinScheduler : public testing::Test {
 protected:
     void SetUp() override {
         CreateDirectoryW(tasks_folder().c_str(), nullptr);
-        clear_folder(tasks_folder());
+        clear_tasks();
     }
     void TearDown() override { clear_folder(tasks_folder()); }
 
     static void fail_call(const std::string& control) { write_file(control_path(), control + "\n"); }
-    static void forget_calls() { DeleteFileW(journal_path().c_str()); }
+    static void forget_calls() { start_journal(); }
+    // No tasks, no control file, an empty journal.
+    static void clear_tasks() {
+        clear_folder(tasks_folder());
+        start_journal();
+    }
 
     qm::ComScheduler scheduler;
 };
@@ -275,7 +280,7 @@ TEST_F(StandinScheduler, ServesTheSchedulerClassInThePrefix) {
 TEST_F(StandinScheduler, RegistrationCallsAndStoredTaskAreThoseOfTheRequest) {
     for (const RegistrationCase& c : registration_cases()) {
         SCOPED_TRACE(c.label);
-        clear_folder(tasks_folder());
+        clear_tasks();
         ASSERT_NO_THROW(scheduler.register_task(c.registration));
         EXPECT_EQ(journal(), expected_journal(c));
         EXPECT_EQ(live_standin_objects(), 0) << "objects left alive after the registration";
@@ -295,7 +300,7 @@ TEST_F(StandinScheduler, FailureAtAnyStepStopsThereRegistersNothingAndKeepsTheSe
         for (size_t step = 0; step < calls.size(); ++step) {
             const std::string call = calls[step].substr(0, calls[step].find(' '));
             SCOPED_TRACE(std::string(c.label) + ": " + call);
-            clear_folder(tasks_folder());
+            clear_tasks();
             fail_call(call + " 0x80041318 サービスの言葉で「" + call + "」が失敗しました");
             try {
                 scheduler.register_task(c.registration);
@@ -517,7 +522,7 @@ TEST_F(StandinScheduler, RegistrationRefusesWhatTheSchemaRefusesAtItsBounds) {
     const std::string message = qm::hresult_message(sched_e_invalid_value);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        clear_folder(tasks_folder());
+        clear_tasks();
         const qm::TaskRegistration registration = with(c.base, c.object, c.property, c.value);
         const std::string failure = failure_of_registration(scheduler, registration);
         if (!c.element) {
@@ -618,7 +623,7 @@ TEST_F(StandinScheduler, EveryDayIntervalOfTheFormsRegistersInBothModes) {
         SCOPED_TRACE(days);
         const std::string interval = "P" + std::to_string(days) + "D";
         for (const bool expert_mode : {false, true}) {
-            clear_folder(tasks_folder());
+            clear_tasks();
             boxes.shown.clear();
             boxes.answers = {true};
             int cancels = 0;
@@ -843,7 +848,7 @@ protected:
     // Registers an easy-mode task of `kind` for `text` as the form hands it
     // over, and gives the program and arguments it stored.
     std::pair<std::string, std::string> register_easy(qm::EasyKind kind, const std::string& text) {
-        clear_folder(tasks_folder());
+        clear_tasks();
         boxes.shown.clear();
         boxes.answers = {true};
         const qm::Services deps{.messages = &boxes, .clock = &clock, .files = &files, .scheduler = &scheduler, .associations = &associations};
@@ -1276,7 +1281,7 @@ TEST_F(StandinScheduler, RegistrationWhoseSecondActionLacksItsCommandIsRefusedAs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        clear_folder(tasks_folder());
+        clear_tasks();
         {
             ComPtr<ITaskService> service = connected_service();
             ASSERT_TRUE(service);
@@ -1383,7 +1388,7 @@ TEST_F(StandinScheduler, ARunEndsWhenItsProcessEnds) {
 TEST_F(StandinScheduler, ADefinitionReadBackRegistersAgainAsTheSameTask) {
     for (const RegistrationCase& c : registration_cases()) {
         SCOPED_TRACE(c.label);
-        clear_folder(tasks_folder());
+        clear_tasks();
         scheduler.register_task(c.registration);
         const std::wstring name = qm::widen(c.registration.name);
         const std::string stored = stored_xml(name);
@@ -1457,7 +1462,7 @@ TEST_F(StandinScheduler, ReadsTaskDocumentsAsWindowsWritesThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        clear_folder(tasks_folder());
+        clear_tasks();
         const std::string document =
             std::string("<?xml version=\"1.0\" encoding=\"") + (c.utf8_file ? "UTF-8" : "UTF-16") +
             "\"?>\r\n<!-- a task -->\r\n"

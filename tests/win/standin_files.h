@@ -1,8 +1,8 @@
 #pragma once
 // The stand-in scheduler's files as the tests read them: the task files in
 // the Tasks folder of the system directory, and in the stand-in's own folder
-// inside it the journal of calls and the control file that makes a call
-// fail.
+// inside it the journal of calls (kept while it exists) and the control file
+// that makes a call fail.
 #include <windows.h>
 
 #include <optional>
@@ -48,6 +48,10 @@ inline void write_task_file(const std::wstring& path, const std::wstring& xml) {
     std::wstring document = L"\xFEFF" + xml;
     write_file(path, std::string(reinterpret_cast<const char*>(document.data()), document.size() * sizeof(wchar_t)));
 }
+
+// The stand-in journals its calls while the journal file exists: an empty
+// one starts it afresh.
+inline void start_journal() { write_file(journal_path(), ""); }
 
 inline std::vector<std::string> journal() {
     std::vector<std::string> lines;

@@ -969,6 +969,7 @@ public:
         if (!out) return E_POINTER;
         *out = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
+        make_folders();
         if (HRESULT hr = journal_call(L"IClassFactory::CreateInstance"); FAILED(hr)) return hr;
         Service* service = new Service();
         HRESULT hr = service->QueryInterface(riid, out);

@@ -188,11 +188,6 @@ const std::wstring& own_folder() {
 std::wstring control_path() { return own_folder() + L"\\fail.txt"; }
 std::wstring journal_path() { return own_folder() + L"\\journal.txt"; }
 
-// Creates the Tasks folder and the stand-in's own inside it, for a write.
-void make_folders() {
-    CreateDirectoryW(tasks_folder().c_str(), nullptr);
-    CreateDirectoryW(own_folder().c_str(), nullptr);
-}
 
 bool file_exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -313,6 +308,11 @@ std::wstring task_xml(const TaskData& task, const std::wstring& name) {
     if (task.data.set) x.element(L"Data", task.data.value);
     x.close(L"Task");
     return x.text();
+}
+
+void make_folders() {
+    CreateDirectoryW(tasks_folder().c_str(), nullptr);
+    CreateDirectoryW(own_folder().c_str(), nullptr);
 }
 
 const std::wstring& tasks_folder() {
@@ -617,10 +617,11 @@ HRESULT journal_call(const std::wstring& call, const std::wstring& arguments, co
         line += code;
         if (refused && !refusal->detail.empty()) line += L" " + refusal->detail;
     }
-    std::string bytes = utf8(line) + "\n";
-    if (!write_bytes(journal_path(), bytes.data(), static_cast<DWORD>(bytes.size()), true)) {
-        make_folders();
-        write_bytes(journal_path(), bytes.data(), static_cast<DWORD>(bytes.size()), true);
+    // The journal is kept while it exists: the tests start it, a user's
+    // prefix has none.
+    if (const std::wstring journal = journal_path(); file_exists(journal)) {
+        const std::string bytes = utf8(line) + "\n";
+        write_bytes(journal, bytes.data(), static_cast<DWORD>(bytes.size()), true);
     }
     if (!failure) return S_OK;
     // A failure without words of its own leaves the thread's error object

@@ -85,6 +85,10 @@ struct StoredTask {
 };
 
 const std::wstring& tasks_folder();
+// Creates the Tasks folder and the stand-in's own folder inside it, where
+// its journal, control file and run records lie. Kept there, a look for one
+// of them that is missing reads that small folder, not the Tasks folder.
+void make_folders();
 // Tasks directly in the Tasks folder; sub-folders are not looked into.
 std::vector<StoredTask> stored_tasks();
 // The task of that name (letter case ignored), read from its file alone.
@@ -121,8 +125,8 @@ void start_run(const std::wstring& name, const ActionData& action);
 // Whether runs are still being waited for (the module must stay loaded).
 bool runs_waited_for();
 
-// Appends one line to the journal. When the control file (read only when it
-// exists) names this call
+// Appends one line to the journal, when there is one. When the control file
+// (read only when it exists) names this call
 // (the text before the first blank), the line records the failure and its
 // HRESULT is returned; an optional text after it becomes the description of
 // the thread's error object.
