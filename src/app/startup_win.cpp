@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "resources/program_icon_win.h"
 #include "toolkit/event_loop_win.h"
+#include "toolkit/image_win.h"
 #include "winhelpers/resource_path_win.h"
 
 namespace qm {
@@ -20,6 +21,9 @@ int start_program(Services& services) {
 }
 
 int run_main_window(Services& services) {
+    // The pictures of the pages built at start, decoded while the window and
+    // its menus are made.
+    Image::decode_ahead({resource_path("easy.png"), resource_path("doctor1.png"), resource_path("settings1.png")});
     std::unique_ptr<Application> app;
     try {
         app = std::make_unique<Application>(services);

@@ -4,6 +4,7 @@
 #include <wrl/client.h>
 
 #include <cstdio>
+#include <exception>
 #include <optional>
 
 #include "base/error.h"
@@ -134,7 +135,76 @@ std::map<std::wstring, Decodes>& decodes() {
     return table;
 }
 
+// The pictures decode_ahead decodes: each taken by the first load_file of
+// its path, after the thread has ended, while the file is as it was decoded.
+struct Ahead {
+    struct Picture {
+        std::string path;
+        std::optional<FileStamp> stamp;
+        std::shared_ptr<Image> image;
+        std::exception_ptr failure;
+        bool taken = false;
+    };
+    std::vector<Picture> pictures;
+    HANDLE thread = nullptr;
+    std::shared_ptr<Image> (*decode)(const std::string&) = nullptr;
+
+    void wait() {
+        if (!thread) return;
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        thread = nullptr;
+    }
+    ~Ahead() { wait(); }
+};
+
+std::unique_ptr<Ahead>& ahead() {
+    static std::unique_ptr<Ahead> pending;
+    return pending;
+}
+
+DWORD WINAPI decode_ahead_thread(void* data) {
+    auto* work = static_cast<Ahead*>(data);
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    for (auto& picture : work->pictures) {
+        try {
+            picture.stamp = stamp_of(widen(picture.path));
+            picture.image = work->decode(picture.path);
+        } catch (...) {
+            picture.failure = std::current_exception();
+        }
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+    return 0;
+}
+
+// The picture decoded ahead for `path`, waiting for the thread; null when
+// none was asked for or the file has changed since (`stamp` is the file now).
+std::shared_ptr<Image> take_decoded_ahead(const std::string& path, const std::optional<FileStamp>& stamp) {
+    Ahead* work = ahead().get();
+    if (!work) return nullptr;
+    for (auto& picture : work->pictures) {
+        if (picture.taken || picture.path != path) continue;
+        work->wait();
+        picture.taken = true;
+        if (picture.stamp != stamp) return nullptr;
+        if (picture.failure) std::rethrow_exception(picture.failure);
+        return picture.image;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+void Image::decode_ahead(std::vector<std::string> paths) {
+    auto work = std::make_unique<Ahead>();
+    for (auto& path : paths) work->pictures.push_back({std::move(path), std::nullopt, nullptr, nullptr, false});
+    work->decode = &Image::decode_file;
+    work->thread =
+        CreateThread(nullptr, 256 * 1024, decode_ahead_thread, work.get(), STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    // Without a thread each picture is decoded where it is loaded.
+    ahead() = work->thread ? std::move(work) : nullptr;
+}
 
 std::shared_ptr<Image> Image::load_file(const std::string& path) {
     const std::wstring wide = widen(path);
@@ -143,7 +213,8 @@ std::shared_ptr<Image> Image::load_file(const std::string& path) {
         if (auto it = decodes().find(wide); it != decodes().end() && it->second.stamp == *stamp)
             if (auto image = it->second.image.lock()) return image;
     }
-    auto image = decode_file(path);
+    auto image = take_decoded_ahead(path, stamp);
+    if (!image) image = decode_file(path);
     if (stamp) decodes()[wide] = Decodes{*stamp, image};
     return image;
 }

@@ -17,6 +17,10 @@ public:
     // is decoded already, unchanged since, gives the same picture again.
     static std::shared_ptr<Image> load_file(const std::string& path);
     static std::shared_ptr<Image> load_memory(const std::vector<unsigned char>& bytes);
+    // Starts decoding the files on a thread of its own, while the caller
+    // goes on (building a window): load_file of one of them then takes that
+    // picture, or throws that failure, instead of decoding the file itself.
+    static void decode_ahead(std::vector<std::string> paths);
 
     ~Image();
     Image(const Image&) = delete;

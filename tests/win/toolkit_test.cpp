@@ -713,6 +713,26 @@ TEST_F(ToolkitTest, ControlThatCouldNotBeCreatedFailsWithAMessage) {
     EXPECT_EQ(after.text(), "次の入力");
 }
 
+// Writes a grey picture of width x height pixels as a BMP file, which the
+// decoder reads whatever the file's name says.
+void write_bmp(const std::string& path, int width, int height) {
+    const int stride = (width * 3 + 3) / 4 * 4;  // rows of 3-byte pixels, padded to 4 bytes
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + stride * height;
+    std::ofstream out(testing::path_of(path), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info), sizeof info);
+    out << std::string(static_cast<size_t>(stride) * height, '\x40');
+}
+
 // A picture file is decoded once while it is unchanged and someone holds the
 // picture; a file replaced since is decoded anew, and a file gone fails
 // whatever was decoded before.
@@ -725,25 +745,8 @@ TEST(Pictures, FileIsDecodedOnceWhileUnchanged) {
     const auto settings = Image::load_file("resources\\settings1.png");
     EXPECT_NE(settings, first) << "another file, another picture";
 
-    // Replaced by a picture of 2 x 3 pixels (a BMP file, which the decoder
-    // reads whatever the file's name says).
-    {
-        const int width = 2, height = 3, stride = 8;  // rows of 3-byte pixels, padded to 4 bytes
-        BITMAPFILEHEADER file{};
-        BITMAPINFOHEADER info{};
-        info.biSize = sizeof info;
-        info.biWidth = width;
-        info.biHeight = height;
-        info.biPlanes = 1;
-        info.biBitCount = 24;
-        file.bfType = 0x4D42;
-        file.bfOffBits = sizeof file + sizeof info;
-        file.bfSize = file.bfOffBits + stride * height;
-        std::ofstream out(testing::path_of(path), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&file), sizeof file);
-        out.write(reinterpret_cast<const char*>(&info), sizeof info);
-        out << std::string(stride * height, '\x40');
-    }
+    // Replaced by a picture of 2 x 3 pixels.
+    write_bmp(path, 2, 3);
     const auto replaced = Image::load_file(path);
     EXPECT_NE(replaced, first);
     EXPECT_EQ(replaced->width(), 2);
@@ -751,6 +754,38 @@ TEST(Pictures, FileIsDecodedOnceWhileUnchanged) {
 
     ASSERT_TRUE(DeleteFileW(widen(path).c_str()));
     EXPECT_THROW(Image::load_file(path), Error);
+}
+
+// Pictures decoded ahead on their own thread: each load takes its own file's
+// picture, a file that cannot be read fails its own load only, and a file
+// changed after it was decoded ahead is decoded again.
+TEST(Pictures, DecodedAheadEachLoadTakesItsOwnFileAsItIsNow) {
+    testing::ScratchFolder folder;
+    const std::string settings = folder.file("settings.png"), small = folder.file("small.png"),
+                      broken = folder.file("broken.png"), changed = folder.file("changed.png");
+    ASSERT_TRUE(CopyFileW(L"resources\\settings1.png", widen(settings).c_str(), FALSE));
+    write_bmp(small, 2, 3);
+    std::ofstream(testing::path_of(broken), std::ios::binary) << "not a picture";
+    write_bmp(changed, 5, 7);
+
+    Image::decode_ahead({settings, broken, small, changed});
+    // Taken in another order than asked.
+    const auto small_picture = Image::load_file(small);
+    EXPECT_EQ(small_picture->width(), 2);
+    EXPECT_EQ(small_picture->height(), 3);
+    const auto settings_picture = Image::load_file(settings);
+    EXPECT_EQ(settings_picture->width(), 32);
+    EXPECT_EQ(settings_picture->height(), 32);
+    try {
+        Image::load_file(broken);
+        ADD_FAILURE() << "broken.png loaded";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find(broken), std::string::npos) << error.what();
+    }
+    // The thread has ended, changed.png was decoded at 5 x 7; now it is 4 x 4.
+    write_bmp(changed, 4, 4);
+    const auto changed_picture = Image::load_file(changed);
+    EXPECT_EQ(changed_picture->width(), 4) << "the picture of the file before it changed";
 }
 
 TEST(Pictures, FileThatIsNoPictureIsNamedAsUnreadableWithTheCode) {
