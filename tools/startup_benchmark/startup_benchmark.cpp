@@ -61,13 +61,21 @@ bool measure(const std::wstring& exe, const std::wstring& folder, Run& run) {
         return false;
     Found found{process.dwProcessId, nullptr};
     bool answered = false;
-    for (int waited = 0; waited < 60000 && !answered; ++waited) {
+    bool ended = false;
+    for (int waited = 0; waited < 60000 && !answered && !ended; ++waited) {
         EnumWindows(find_main_window, reinterpret_cast<LPARAM>(&found));
         if (found.window) {
             DWORD_PTR ignored = 0;
             answered = SendMessageTimeoutW(found.window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored) != 0;
         }
-        if (!answered) Sleep(1);
+        // A program that ended without a window is reported at once, with its exit code.
+        if (!answered) ended = WaitForSingleObject(process.hProcess, 1) == WAIT_OBJECT_0;
+    }
+    if (ended) {
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        std::fwprintf(stderr, L"%ls ended with exit code 0x%08lX before its window\n", exe.c_str(),
+                      static_cast<unsigned long>(code));
     }
     QueryPerformanceCounter(&idle);
     run.milliseconds =
