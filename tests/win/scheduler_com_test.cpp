@@ -1282,6 +1282,7 @@ TEST_F(StandinScheduler, RegistrationWhoseSecondActionLacksItsCommandIsRefusedAs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         clear_tasks();
+        std::string where;  // of the refusal
         {
             ComPtr<ITaskService> service = connected_service();
             ASSERT_TRUE(service);
@@ -1321,17 +1322,19 @@ TEST_F(StandinScheduler, RegistrationWhoseSecondActionLacksItsCommandIsRefusedAs
                 EXPECT_NE(xml.find("<Command>C:\\Windows\\regedit.exe</Command>"), std::string::npos) << xml;
             } else {
                 EXPECT_TRUE(task_files().empty());
-                const Lines calls = journal();
-                ASSERT_FALSE(calls.empty());
                 // The document the service checks differs from the
                 // definition's own text only in its URI, within a line.
-                const std::string where = place_of(qm::widen(text_of(document.get())), L"</Exec>", 2);
-                EXPECT_EQ(calls.back(),
-                          "ITaskFolder::RegisterTaskDefinition name='Two' flags=6 user=empty password=empty logon=0 "
-                          "sddl=empty => 0x80041319 " + where + ":Command:");
+                where = place_of(qm::widen(text_of(document.get())), L"</Exec>", 2);
             }
         }
         EXPECT_EQ(live_standin_objects(), 0);
+        if (!SUCCEEDED(c.expected)) {
+            const Lines calls = journal();
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(calls.back(),
+                      "ITaskFolder::RegisterTaskDefinition name='Two' flags=6 user=empty password=empty logon=0 "
+                      "sddl=empty => 0x80041319 " + where + ":Command:");
+        }
     }
 }
 

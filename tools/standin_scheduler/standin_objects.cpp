@@ -31,7 +31,9 @@ template <class I>
 class Object : public I {
 public:
     explicit Object(std::wstring name) : name_(std::move(name)) { ++live_objects; }
-    virtual ~Object() { --live_objects; }
+    virtual ~Object() {
+        if (--live_objects == 0) write_journal();
+    }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
@@ -970,7 +972,10 @@ public:
         *out = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
         make_folders();
-        if (HRESULT hr = journal_call(L"IClassFactory::CreateInstance"); FAILED(hr)) return hr;
+        if (HRESULT hr = journal_call(L"IClassFactory::CreateInstance"); FAILED(hr)) {
+            if (live_objects == 0) write_journal();
+            return hr;
+        }
         Service* service = new Service();
         HRESULT hr = service->QueryInterface(riid, out);
         service->Release();

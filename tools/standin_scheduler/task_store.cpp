@@ -14,6 +14,8 @@ namespace standin {
 namespace {
 
 std::mutex journal_lock;
+// The journal's lines not yet in its file.
+std::string pending_journal;
 
 std::string utf8(const std::wstring& text) {
     if (text.empty()) return {};
@@ -45,7 +47,7 @@ std::string read_bytes(const std::wstring& path) {
 
 bool write_bytes(const std::wstring& path, const void* data, DWORD size, bool append) {
     HANDLE file = CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                              append ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     bool ok = WriteFile(file, data, size, &written, nullptr) && written == size;
@@ -619,16 +621,20 @@ HRESULT journal_call(const std::wstring& call, const std::wstring& arguments, co
     }
     // The journal is kept while it exists: the tests start it, a user's
     // prefix has none.
-    if (const std::wstring journal = journal_path(); file_exists(journal)) {
-        const std::string bytes = utf8(line) + "\n";
-        write_bytes(journal, bytes.data(), static_cast<DWORD>(bytes.size()), true);
-    }
+    if (file_exists(journal_path())) pending_journal += utf8(line) + "\n";
     if (!failure) return S_OK;
     // A failure without words of its own leaves the thread's error object
     // alone, as a server that reports no error information does: whatever an
     // earlier call left there is not this failure's.
     if (!failure->description.empty()) set_error_description(failure->description);
     return failure->hr;
+}
+
+void write_journal() {
+    std::lock_guard<std::mutex> lock(journal_lock);
+    if (pending_journal.empty()) return;
+    write_bytes(journal_path(), pending_journal.data(), static_cast<DWORD>(pending_journal.size()), true);
+    pending_journal.clear();
 }
 
 std::wstring message_for(HRESULT hr) {
