@@ -79,15 +79,17 @@ void EasyForm::build(const EasyFormLayout& layout) {
     switch (kind_) {
     case EasyKind::open_file: {
         EntryPlus& entry = add_entry_row(fields, "ファイル :", record->filename, kTargetRowY);
-        add_row_button(fields, "ファイルを開く", kTargetRowY,
-                       [&s, &entry] { file_dialog(*s.dialogs, setter_of(entry)); });
+        name_by_field(add_row_button(fields, "ファイルを開く", kTargetRowY,
+                                     [&s, &entry] { file_dialog(*s.dialogs, setter_of(entry)); }),
+                      "ファイル :");
         fields_.target = &entry;
         break;
     }
     case EasyKind::open_application: {
         EntryPlus& entry = add_entry_row(fields, "アプリ :", record->easy_exe, kTargetRowY);
-        add_row_button(fields, "アプリを開く", kTargetRowY,
-                       [&s, &entry] { exe_file_dialog(*s.dialogs, setter_of(entry)); });
+        name_by_field(add_row_button(fields, "アプリを開く", kTargetRowY,
+                                     [&s, &entry] { exe_file_dialog(*s.dialogs, setter_of(entry)); }),
+                      "アプリ :");
         fields_.target = &entry;
         break;
     }

@@ -98,7 +98,9 @@ void ExpertForm::build(const ExpertFormLayout& layout) {
 
     Services& s = services();
     EntryPlus& exe = add_entry_row(settings, "プログラム :", record->expert_exe, 90);
-    add_row_button(settings, "プログラムを開く", 90, [&s, &exe] { exe_file_dialog(*s.dialogs, setter_of(exe)); });
+    name_by_field(
+        add_row_button(settings, "プログラムを開く", 90, [&s, &exe] { exe_file_dialog(*s.dialogs, setter_of(exe)); }),
+        "プログラム :");
     fields_.exe = &exe;
     EntryPlus& args = add_entry_row(settings, "引数 :", record->args, 130);
     add_row_button(settings, "ファイルを開いて引数に設定", 130,
@@ -144,8 +146,8 @@ void ExpertForm::add_expiration_row(GroupFrame& details, int check_y, int picker
     fields_.expiration_hour_label = &add_label(details, "時", 265, y);
     fields_.expiration_min_spinbox = &add_two_digit_spin(details, 59, expiration.minute, 285, y);
     fields_.expiration_min_label = &add_label(details, "分", 312, y);
-    name_date_and_time(date, fields_.expiration_hour_spinbox, fields_.expiration_min_spinbox,
-                       field_name_of(check.text()));
+    name_date_and_time(date, *fields_.expiration_date_button, fields_.expiration_hour_spinbox,
+                       fields_.expiration_min_spinbox, field_name_of(check.text()));
     for (Widget* control : expiration_controls()) control->set_enabled(false);
 }
 

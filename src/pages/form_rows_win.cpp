@@ -36,10 +36,16 @@ SpinBox& add_two_digit_spin(Container& frame, int to, int value, int x, int y) {
     return spin;
 }
 
-void name_date_and_time(Widget& date_label, Widget* hour, Widget* minute, const std::string& caption) {
+void name_date_and_time(Widget& date_label, Widget& date_button, Widget* hour, Widget* minute,
+                        const std::string& caption) {
     date_label.set_accessible_name(caption);
+    date_button.set_accessible_name(caption + "の日付を選択");
     if (hour) hour->set_accessible_name(caption + " 時");
     if (minute) minute->set_accessible_name(caption + " 分");
+}
+
+void name_by_field(Button& button, const std::string& caption) {
+    button.set_accessible_name(button.text() + "（" + field_name_of(caption) + "）");
 }
 
 Label& add_label(Container& frame, std::string text, int x, int y) {
@@ -136,11 +142,13 @@ StartRow add_start_row(Container& fields, const StartRowLayout& layout, const Lo
     const int y = kStartRowY;
     StartRow row;
     add_label(fields, layout.caption, 10, y);
+    // The combo boxes' names carry the unit that their row shows after them.
+    const std::string interval_unit = "日毎";
     if (at.interval_x) {
         row.interval = &add_one_to_sixty(fields, *at.interval_x, y);
-        row.interval->set_accessible_name(field_name_of(layout.caption));
+        row.interval->set_accessible_name(field_name_of(layout.caption) + " " + interval_unit);
     }
-    if (at.interval_unit_x) add_label(fields, "日毎", *at.interval_unit_x, y);
+    if (at.interval_unit_x) add_label(fields, interval_unit, *at.interval_unit_x, y);
     const std::string date_caption = "開始日時 :";
     add_label(fields, date_caption, at.date_caption_x, y);
     row.date_label = &add_label(fields, date_text(start), at.date_label_x, y);
@@ -155,14 +163,16 @@ StartRow add_start_row(Container& fields, const StartRowLayout& layout, const Lo
     add_label(fields, "時", at.hour_unit_x, y);
     row.min_spinbox = &add_two_digit_spin(fields, 59, start.minute, at.minute_x, y);
     add_label(fields, "分", at.minute_unit_x, y);
-    name_date_and_time(*row.date_label, row.hour_spinbox, row.min_spinbox, field_name_of(date_caption));
+    name_date_and_time(*row.date_label, *row.date_button, row.hour_spinbox, row.min_spinbox,
+                       field_name_of(date_caption));
     const std::string delay_caption = "ユーザーのログオンから :";
+    const std::string delay_unit = "分後に実行";
     if (at.delay_caption_x) add_label(fields, delay_caption, *at.delay_caption_x, y);
     if (at.delay_x) {
         row.delay = &add_one_to_sixty(fields, *at.delay_x, y);
-        row.delay->set_accessible_name(field_name_of(delay_caption));
+        row.delay->set_accessible_name(field_name_of(delay_caption) + " " + delay_unit);
     }
-    if (at.delay_unit_x) add_label(fields, "分後に実行", *at.delay_unit_x, y);
+    if (at.delay_unit_x) add_label(fields, delay_unit, *at.delay_unit_x, y);
     return row;
 }
 

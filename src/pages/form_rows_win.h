@@ -206,9 +206,15 @@ struct StartRow {
 // `master`, at the year and month of `start` whatever the label shows.
 StartRow add_start_row(Container& fields, const StartRowLayout& layout, const LocalDateTime& start, HWND master);
 
-// Names a date label and its hour and minute spin boxes for screen readers
-// by the caption of their row: "開始日時", "開始日時 時", "開始日時 分".
-void name_date_and_time(Widget& date_label, Widget* hour, Widget* minute, const std::string& caption);
+// Names a date label, its date button and its hour and minute spin boxes
+// for screen readers by the caption of their row: "開始日時",
+// "開始日時の日付を選択", "開始日時 時", "開始日時 分".
+void name_date_and_time(Widget& date_label, Widget& date_button, Widget* hour, Widget* minute,
+                        const std::string& caption);
+
+// Names a button that fills the field of an entry row for screen readers:
+// its text and the field's name, "ファイルを開く（かんたんモードの既定のファイル）".
+void name_by_field(Button& button, const std::string& caption);
 
 // The set button ("タスクを設定する", red) at x 50 and the cancel button at
 // x 200, both at `y` of the button frame; Enter and Esc press them anywhere

@@ -70,7 +70,9 @@ void SettingsPage::create_widgets() {
         case RowButton::program: action = [&s, &entry] { exe_file_dialog(*s.dialogs, setter_of(entry)); }; break;
         case RowButton::browser: action = [&s] { start_default_browser(*s.launcher, *s.messages); }; break;
         }
-        add_row_button(*this, row.button_text, row.y, std::move(action), entry_below_caption);
+        Button& button = add_row_button(*this, row.button_text, row.y, std::move(action), entry_below_caption);
+        // Two buttons of each text: the field they fill tells them apart.
+        if (row.button != RowButton::browser) name_by_field(button, row.caption);
     }
 
     fields_.administrator_privileges = std::make_shared<BoolVar>(record->administrator_privileges);

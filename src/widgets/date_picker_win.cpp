@@ -117,7 +117,7 @@ void DatePicker::init_month_year_labels() {
 }
 
 void DatePicker::init_buttons() {
-    auto make = [this](int column, void (DatePicker::*step)()) {
+    auto make = [this](int column, void (DatePicker::*step)(), const char* name) {
         auto& button = header_->add<CharButton>(
             CharButton::Args{.button = {.text = column == col_left_mon || column == col_left_yr ? "<<" : ">>",
                                         .font = kNavigationFont,
@@ -125,12 +125,13 @@ void DatePicker::init_buttons() {
                                         .on_click = [this, step] { (this->*step)(); }},
                              .width_chars = kNavigationChars});
         header_->grid(button, {.row = 0, .column = column});
+        button.set_accessible_name(name);
         return &button;
     };
-    left_mon = make(col_left_mon, &DatePicker::prev_month);
-    right_mon = make(col_right_mon, &DatePicker::next_month);
-    left_yr = make(col_left_yr, &DatePicker::prev_year);
-    right_yr = make(col_right_yr, &DatePicker::next_year);
+    left_mon = make(col_left_mon, &DatePicker::prev_month, "前の月");
+    right_mon = make(col_right_mon, &DatePicker::next_month, "次の月");
+    left_yr = make(col_left_yr, &DatePicker::prev_year, "前の年");
+    right_yr = make(col_right_yr, &DatePicker::next_year, "次の年");
     left_yr->set_enabled(has_previous_year(shown_));
     right_yr->set_enabled(has_next_year(shown_));
 }
@@ -199,6 +200,8 @@ void DatePicker::make_button(int day, int row, int column) {
         day_frame_->add<CharButton>(CharButton::Args{.button = {.text = std::to_string(day), .bg = colors::floral_white},
                                                      .width_chars = kDayChars,
                                                      .on_press = [this, day] { pick_day(day); }});
+    // The text says the day only; its name the whole date.
+    button.set_accessible_name(spoken_date(shown_.year, shown_.month, day));
     const GridCell cell{.row = row, .column = column};
     const SIZE size = day_cell_size();
     if (button_height_ == 0) button_height_ = static_cast<int>(button.natural_size().cy);

@@ -66,4 +66,10 @@ std::string picked_date_text(int year, int month, int day) {
     return text;
 }
 
+std::string spoken_date(int year, int month, int day) {
+    static const char* const weekdays[] = {"日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"};
+    return std::to_string(year) + "年" + std::to_string(month) + "月" + std::to_string(day) + "日 " +
+           weekdays[day_of_week(year, month, day)];
+}
+
 }  // namespace qm

@@ -40,5 +40,7 @@ std::string month_text(int month);
 std::string year_text(int year);
 // The date text of a pick: "2021/03/07".
 std::string picked_date_text(int year, int month, int day);
+// A day as a screen reader says it: "2027年1月4日 月曜日".
+std::string spoken_date(int year, int month, int day);
 
 }  // namespace qm

@@ -141,4 +141,22 @@ TEST(MonthGrid, TextsOfMonthsYearsAndPicks) {
     }
 }
 
+// The whole date a day button says to a screen reader, with its weekday.
+TEST(MonthGrid, SpokenDatesSayTheWholeDateAndTheWeekday) {
+    struct Case {
+        int year, month, day;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2027, 1, 4, "2027年1月4日 月曜日"},
+        {2000, 2, 29, "2000年2月29日 火曜日"},
+        {2024, 12, 1, "2024年12月1日 日曜日"},
+        {1, 1, 1, "1年1月1日 月曜日"},
+        {9999, 12, 31, "9999年12月31日 金曜日"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qm::spoken_date(c.year, c.month, c.day), c.text);
+    }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "toolkit/event_loop_win.h"
 #include "toolkit/top_level_win.h"
 #include "widgets/date_picker_win.h"
+#include "win/accessible_support.h"
 
 namespace {
 
@@ -217,6 +218,28 @@ TEST_F(DatePickerTest, HeadingsAndNavigationTexts) {
     EXPECT_TRUE(std::is_sorted(std::begin(xs), std::end(xs)));
     const int dpi = qm::dpi_of(picker.hwnd());
     EXPECT_GE(rect_of(picker.left_yr->hwnd()).left - rect_of(picker.right_mon->hwnd()).right, qm::scale(40, dpi));
+}
+
+// For a screen reader the arrows say where they go and a day button says its
+// whole date; what they show stays "<<", ">>" and the day.
+TEST_F(DatePickerTest, NavigationAndDayButtonsSayWhatTheyAre) {
+    auto& picker = open(2027, 1);
+    const struct {
+        qm::CharButton* button;
+        const char* name;
+    } arrows[] = {{picker.left_mon, "前の月"}, {picker.right_mon, "次の月"}, {picker.left_yr, "前の年"},
+                  {picker.right_yr, "次の年"}};
+    for (const auto& a : arrows) EXPECT_EQ(accessible_name(a.button->hwnd()), a.name);
+    EXPECT_EQ(accessible_name(picker.day_button(4)->hwnd()), "2027年1月4日 月曜日");
+    EXPECT_EQ(accessible_name(picker.day_button(31)->hwnd()), "2027年1月31日 日曜日");
+    EXPECT_EQ(picker.day_button(4)->text(), "4");
+    // The month's new buttons say the new month, the year's the new year.
+    picker.right_mon->click();
+    settle();
+    EXPECT_EQ(accessible_name(picker.day_button(4)->hwnd()), "2027年2月4日 木曜日");
+    picker.left_yr->click();
+    settle();
+    EXPECT_EQ(accessible_name(picker.day_button(4)->hwnd()), "2026年2月4日 水曜日");
 }
 
 // Colours as drawn: the day buttons in floral white, Sunday red, Saturday blue.

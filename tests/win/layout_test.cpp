@@ -355,49 +355,73 @@ TEST(Layout, SpinArrowsStepAtTheCentreOfTheArrow) {
 
 // ---- names for screen readers ----
 
-// Each field of each page with the name it reads: its caption less the
-// trailing colon (and the settings page's bullet); the hour and minute
-// spin boxes the caption of their date with "時" or "分".
-TEST(AccessibleNames, EveryFieldReadsItsCaption) {
+// Each control of each page with the name it reads, in the order the page
+// makes them. A field reads its caption less the trailing colon (and the
+// settings page's bullet), with the unit its row shows after it; the date
+// button, the hour and the minute the caption of their date; a button that
+// fills a field its text and that field. A control without a name of its
+// own reads the system's, its text.
+TEST(AccessibleNames, EveryControlReadsWhichOneItIs) {
     testing::MainWindowWithPages pages(kDefaults);
-    const std::vector<std::string> start_row = {"開始日時", "開始日時 時", "開始日時 分"};
+    const std::vector<std::string> start_row = {"開始日時", "開始日時の日付を選択", "開始日時 時", "開始日時 分"};
     auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    const std::vector<std::string> expiration = {"有効期限", "有効期限 時", "有効期限 分"};
-    const std::vector<std::string> expert_rows = {"プログラム", "引数"};
+    const std::vector<std::string> set_and_cancel = {"タスクを設定する", "キャンセル"};
+    const std::vector<std::string> expiration = {"有効期限 :", "有効期限", "有効期限の日付を選択", "有効期限 時",
+                                                 "有効期限 分"};
+    const std::vector<std::string> expert_rows = {"プログラム", "プログラムを開く（プログラム）", "引数",
+                                                  "ファイルを開いて引数に設定"};
+    const std::vector<std::string> privileges = {"管理者権限で設定する（※必要時のみチェック）"};
+    const std::vector<std::string> daily = {"タスクの名前", "設定内容 日毎"};
+    const std::vector<std::string> other = {"タスクの名前"};
+    const std::vector<std::string> logon_delay = {"ユーザーのログオンから 分後に実行"};
+    const std::vector<std::string> file = {"ファイル", "ファイルを開く（ファイル）"};
+    const std::vector<std::string> app = {"アプリ", "アプリを開く（アプリ）"};
+    const std::vector<std::string> url = {"URL", "既定のブラウザを開く"};
+    auto easy = [&](const std::vector<std::string>& first, const std::vector<std::string>& before_target,
+                    const std::vector<std::string>& target) {
+        return join(join(join(join(first, start_row), before_target), target), set_and_cancel);
+    };
     const std::map<std::string, std::vector<std::string>> expected = {
-        {"easy chooser", {}},
-        {"expert chooser", {}},
-        {"created tasks", {}},
+        {"easy chooser",
+         {"エキスパートモードに切り替える", "ファイルを開く", "アプリを開く", "WEBサイトを開く", "シャットダウン", "再起動",
+          "日毎", "1回限り", "ユーザーのログオン時"}},
+        {"expert chooser", {"かんたんモードに切り替える", "日毎", "1回限り", "ユーザーのログオン時"}},
+        {"created tasks", {"今すぐ実行", "無効にする", "削除", "XMLで保存", "最新の情報に更新"}},
         {"settings",
-         {"既定のタスク名", "かんたんモードの既定のファイル", "かんたんモードの既定のアプリ",
-          "かんたんモードの既定のURL", "エキスパートモードの既定のプログラム", "エキスパートモードの既定の引数"}},
-        {"easy daily (ファイルを開く)", join(join({"タスクの名前", "設定内容"}, start_row), {"ファイル"})},
-        {"easy daily (アプリを開く)", join(join({"タスクの名前", "設定内容"}, start_row), {"アプリ"})},
-        {"easy daily (WEBサイトを開く)", join(join({"タスクの名前", "設定内容"}, start_row), {"URL"})},
-        {"easy daily (シャットダウン)", join({"タスクの名前", "設定内容"}, start_row)},
-        {"easy daily (再起動)", join({"タスクの名前", "設定内容"}, start_row)},
-        {"easy one-time (ファイルを開く)", join(join({"タスクの名前"}, start_row), {"ファイル"})},
-        {"easy one-time (アプリを開く)", join(join({"タスクの名前"}, start_row), {"アプリ"})},
-        {"easy one-time (WEBサイトを開く)", join(join({"タスクの名前"}, start_row), {"URL"})},
-        {"easy one-time (シャットダウン)", join({"タスクの名前"}, start_row)},
-        {"easy one-time (再起動)", join({"タスクの名前"}, start_row)},
-        {"easy logon (ファイルを開く)",
-         join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから", "ファイル"})},
-        {"easy logon (アプリを開く)", join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから", "アプリ"})},
-        {"easy logon (WEBサイトを開く)", join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから", "URL"})},
-        {"expert daily", join(join(join({"タスクの名前", "設定内容"}, start_row), expert_rows),
-                              join({"繰り返しの継続期間"}, expiration))},
-        {"expert one-time", join(join({"タスクの名前"}, start_row), expert_rows)},
+         {"既定のタスク名", "かんたんモードの既定のファイル", "ファイルを開く（かんたんモードの既定のファイル）",
+          "かんたんモードの既定のアプリ", "プログラムを開く（かんたんモードの既定のアプリ）", "かんたんモードの既定のURL",
+          "既定のブラウザを開く", "エキスパートモードの既定のプログラム",
+          "プログラムを開く（エキスパートモードの既定のプログラム）", "エキスパートモードの既定の引数",
+          "ファイルを開く（エキスパートモードの既定の引数）", "管理者権限で設定する（かんたんモード・エキスパートモード共通）",
+          "設定する"}},
+        {"easy daily (ファイルを開く)", easy(daily, {}, file)},
+        {"easy daily (アプリを開く)", easy(daily, {}, app)},
+        {"easy daily (WEBサイトを開く)", easy(daily, {}, url)},
+        {"easy daily (シャットダウン)", easy(daily, {}, {})},
+        {"easy daily (再起動)", easy(daily, {}, {})},
+        {"easy one-time (ファイルを開く)", easy(other, {}, file)},
+        {"easy one-time (アプリを開く)", easy(other, {}, app)},
+        {"easy one-time (WEBサイトを開く)", easy(other, {}, url)},
+        {"easy one-time (シャットダウン)", easy(other, {}, {})},
+        {"easy one-time (再起動)", easy(other, {}, {})},
+        {"easy logon (ファイルを開く)", easy(other, logon_delay, file)},
+        {"easy logon (アプリを開く)", easy(other, logon_delay, app)},
+        {"easy logon (WEBサイトを開く)", easy(other, logon_delay, url)},
+        {"expert daily",
+         join(join(join(join(join(daily, start_row), expert_rows), {"繰り返しの継続期間"}), join(expiration, privileges)),
+              set_and_cancel)},
+        {"expert one-time", join(join(join(join(other, start_row), expert_rows), privileges), set_and_cancel)},
         {"expert logon",
-         join(join(join({"タスクの名前"}, start_row), {"ユーザーのログオンから"}), join(expert_rows, expiration))},
+         join(join(join(join(other, start_row), logon_delay), join(expert_rows, join(expiration, privileges))),
+              set_and_cancel)},
     };
     size_t pages_seen = 0;
     each_page(*pages.app, [&](Page& page, const std::string& name) {
         ++pages_seen;
-        // The fields in the order they were made, with the date labels
+        // The controls in the order they were made, with the date labels
         // (the labels whose text is a date).
         std::vector<std::string> names;
         std::function<void(const Container&)> walk = [&](const Container& c) {
@@ -408,7 +432,9 @@ TEST(AccessibleNames, EveryFieldReadsItsCaption) {
                 }
                 const bool field = dynamic_cast<const Entry*>(child.get()) ||
                                    dynamic_cast<const SpinBox*>(child.get()) ||
-                                   dynamic_cast<const ComboBox*>(child.get());
+                                   dynamic_cast<const ComboBox*>(child.get()) ||
+                                   dynamic_cast<const Button*>(child.get()) ||
+                                   dynamic_cast<const ToggleButton*>(child.get());
                 const bool date_label = dynamic_cast<const Label*>(child.get()) && child->text().size() == 10 &&
                                         child->text()[4] == '/' && child->text()[7] == '/';
                 if (field || date_label) names.push_back(accessible_name(child->hwnd()));
