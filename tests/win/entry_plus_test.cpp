@@ -321,6 +321,25 @@ TEST_F(EntryPlusTest, ReleaseWithoutAPressOnTheEntryOpensNothing) {
     EXPECT_FALSE(MenuDriver::acted);
 }
 
+// F10 without Shift is the menu bar's key, not the entry's: the entry opens
+// no menu for it (a menu would have been closed by the driver before the
+// key's handling returned).
+TEST_F(EntryPlusTest, F10WithoutShiftOpensNoMenu) {
+    first_->focus();
+    MenuDriver::letter = 0;
+    MenuDriver::opened_at.reset();
+    MenuDriver::ticks = 0;
+    MenuDriver::acted = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, MenuDriver::tick);
+    ASSERT_GE(GetKeyState(VK_SHIFT), 0) << "Shift is up";
+    // The press alone: the entry's menu opens on it (with Shift); the release
+    // would start the window's menu mode, which is not the entry's.
+    SendMessageW(first_->hwnd(), WM_SYSKEYDOWN, VK_F10, 1);
+    KillTimer(nullptr, timer);
+    qm::pump_messages();
+    EXPECT_FALSE(MenuDriver::acted) << "a menu opened";
+}
+
 // The keyboard opens the menu too, below the insertion point: Shift+F10 as
 // the keyboard sends it, and the menu key.
 TEST_F(EntryPlusTest, ShiftF10AndTheMenuKeyOpenTheMenuAtTheCaret) {

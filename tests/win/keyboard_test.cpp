@@ -19,6 +19,7 @@
 #include "core/defaults_support.h"
 #include "core/fakes.h"
 #include "defaults/defaults_file.h"
+#include "pages/created_tasks_page_win.h"
 #include "pages/settings_page_win.h"
 #include "pages/easy_chooser_win.h"
 #include "pages/expert_chooser_win.h"
@@ -31,6 +32,7 @@
 #include "widgets/date_picker_win.h"
 #include "win/widget_table.h"
 #include "win/main_window_support.h"
+#include "win/seeded_tasks.h"
 #include "win/standin_files.h"
 #include "winhelpers/associations_win.h"
 #include "winhelpers/resource_path_win.h"
@@ -225,25 +227,68 @@ TEST_F(Keyboard, EnterSetsTheTaskOfEveryExpertFormAndPressesAFocusedButton) {
     EXPECT_TRUE(fakes.boxes.shown.empty()) << "no request";
 }
 
-// Esc on a form presses キャンセル, also from a field; on an open drop-down
-// list it only closes the list.
-TEST_F(Keyboard, EscLeavesAFormButFirstClosesAnOpenList) {
-    easy().open_daily_form(EasyKind::open_file);
+// Enter and Esc on an open drop-down list are the list's: it closes, and
+// neither the set button nor キャンセル is pressed. Esc on the form then
+// presses キャンセル, also from a field.
+TEST_F(Keyboard, AnOpenListKeepsEnterAndEscThenEscLeavesTheForm) {
+    const struct {
+        const char* name;
+        WPARAM key;
+    } cases[] = {{"Esc", VK_ESCAPE}, {"Enter", VK_RETURN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.boxes.shown.clear();
+        easy().host().show_page(easy());
+        easy().open_daily_form(EasyKind::open_file);
+        pump_messages();
+        Page* form = &front();
+        ASSERT_NE(form, &easy());
+        auto& interval = dynamic_cast<ComboBox&>(*field_after(*form, "設定内容:"));
+        interval.focus();
+        SendMessageW(interval.hwnd(), CB_SHOWDROPDOWN, TRUE, 0);
+        ASSERT_TRUE(SendMessageW(interval.hwnd(), CB_GETDROPPEDSTATE, 0, 0));
+        press(c.key);
+        EXPECT_FALSE(SendMessageW(interval.hwnd(), CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_EQ(&front(), form) << "the list closed, the form stays";
+        EXPECT_TRUE(fakes.boxes.shown.empty()) << "no request";
+        press(VK_ESCAPE);
+        pump_messages();
+        EXPECT_EQ(&front(), &easy());
+        EXPECT_TRUE(IsChild(easy().hwnd(), GetFocus())) << "the keys go on on the chooser";
+        EXPECT_TRUE(fakes.boxes.shown.empty());
+        EXPECT_TRUE(standin_files::task_files().empty());
+    }
+}
+
+// Enter on a row of the created-tasks list is the list's own key: it shows
+// the task's details and presses no button of the page (the focused one
+// before the list, 今すぐ実行, the first); Esc there changes nothing.
+TEST_F(Keyboard, TheCreatedTasksListKeepsEnterAndEsc) {
+    seeded::plant("キーのタスク", seeded::Seed{.triggers = seeded::time_trigger(seeded::day_at(2, 9, 0))});
+    app->created_tasks_page->host().show_page(*app->created_tasks_page);
     pump_messages();
-    Page* form = &front();
-    ASSERT_NE(form, &easy());
-    auto& interval = dynamic_cast<ComboBox&>(*field_after(*form, "設定内容:"));
-    interval.focus();
-    SendMessageW(interval.hwnd(), CB_SHOWDROPDOWN, TRUE, 0);
-    ASSERT_TRUE(SendMessageW(interval.hwnd(), CB_GETDROPPEDSTATE, 0, 0));
+    Page& page = front();
+    ListView* list = nullptr;
+    for (const auto& child : page.children())
+        if (auto* found = dynamic_cast<ListView*>(child.get())) list = found;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(tab_to(list->hwnd()));
+    press(VK_HOME);
+    ASSERT_EQ(list->selected(), 0);
+    const std::vector<std::string> journal_before = standin_files::journal();
+    fakes.boxes.shown.clear();
+    press(VK_RETURN);
+    ASSERT_EQ(fakes.boxes.shown.size(), 1u);
+    EXPECT_EQ(fakes.boxes.shown[0].title, "タスクの内容");
+    EXPECT_NE(fakes.boxes.shown[0].text.find("名前: キーのタスク"), std::string::npos) << fakes.boxes.shown[0].text;
     press(VK_ESCAPE);
-    EXPECT_FALSE(SendMessageW(interval.hwnd(), CB_GETDROPPEDSTATE, 0, 0));
-    EXPECT_EQ(&front(), form) << "the list closed, the form stays";
-    press(VK_ESCAPE);
-    pump_messages();
-    EXPECT_EQ(&front(), &easy());
-    EXPECT_TRUE(IsChild(easy().hwnd(), GetFocus())) << "the keys go on on the chooser";
-    EXPECT_TRUE(fakes.boxes.shown.empty());
+    EXPECT_EQ(fakes.boxes.shown.size(), 1u);
+    EXPECT_EQ(&front(), &page);
+    EXPECT_EQ(GetFocus(), list->hwnd());
+    const std::vector<std::string> journal = standin_files::journal();
+    for (size_t i = journal_before.size(); i < journal.size(); ++i)
+        EXPECT_EQ(journal[i].find("::Run"), std::string::npos) << journal[i];
+    EXPECT_EQ(standin_files::task_files(), std::vector<std::wstring>{L"キーのタスク"});
 }
 
 // Esc closes the picker as its close button does: the label keeps its date
