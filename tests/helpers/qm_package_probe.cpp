@@ -6,6 +6,12 @@
 //   qm_package_probe close <title> [seconds] asks the window to close, waits
 //   qm_package_probe press <text> <id> [seconds]  waits for a window showing
 //                                            the text, presses its button <id>
+//   qm_package_probe enter <text> [seconds]  waits for a window showing the
+//                                            text, presses the button Enter
+//                                            would press (its default), says
+//                                            the text and that button's
+//   qm_package_probe first <text> <text> [seconds]  waits for a window
+//                                            showing either, says which
 // Answers in UTF-8 on standard output, one item a line. Exit code 0 on
 // success, 1 when the thing asked for is not there, 2 for a wrong call.
 #include <windows.h>
@@ -110,7 +116,8 @@ int close(const wchar_t* title, int seconds) {
 }
 
 // A visible top-level window with a child whose text holds `part`, and its
-// enabled child of id `button`.
+// enabled child of id `button` (0: the default button, the one the box
+// draws as its default and presses on Enter).
 struct Pressed {
     const wchar_t* part;
     int button;
@@ -134,7 +141,22 @@ BOOL CALLBACK find_window(HWND window, LPARAM lp) {
     if (!IsWindowVisible(window)) return TRUE;
     p->text.clear();
     EnumChildWindows(window, find_child, lp);
-    HWND target = GetDlgItem(window, p->button);
+    HWND target = nullptr;
+    if (p->button != 0) {
+        target = GetDlgItem(window, p->button);
+    } else if (!p->text.empty()) {
+        EnumChildWindows(
+            window,
+            [](HWND child, LPARAM out) -> BOOL {
+                wchar_t cls[16] = {};
+                GetClassNameW(child, cls, 16);
+                if (lstrcmpiW(cls, L"Button") != 0) return TRUE;
+                if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) != BS_DEFPUSHBUTTON) return TRUE;
+                *reinterpret_cast<HWND*>(out) = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&target));
+    }
     if (p->text.empty() || !target || !IsWindowEnabled(target) || !IsWindowVisible(target)) return TRUE;
     p->window = window;
     p->target = target;
@@ -149,8 +171,42 @@ int press(const wchar_t* part, int button, int seconds) {
         EnumWindows(find_window, reinterpret_cast<LPARAM>(&p));
         if (p.target) {
             say(p.text);
+            if (button == 0) {
+                wchar_t label[256] = {};
+                DWORD_PTR length = 0;
+                SendMessageTimeoutW(p.target, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(label), SMTO_ABORTIFHUNG,
+                                    2000, &length);
+                say(label);
+            }
             SendMessageW(p.target, BM_CLICK, 0, 0);
             return 0;
+        }
+        Sleep(100);
+    }
+    return 1;
+}
+
+// Waits for a visible top-level window showing `one` or `other`; says the
+// one it found first.
+int first(const wchar_t* one, const wchar_t* other, int seconds) {
+    for (int waited = 0; waited < seconds * 10; ++waited) {
+        for (const wchar_t* part : {one, other}) {
+            Pressed p{part, -1};
+            EnumWindows(
+                [](HWND window, LPARAM lp) -> BOOL {
+                    auto* found = reinterpret_cast<Pressed*>(lp);
+                    if (!IsWindowVisible(window)) return TRUE;
+                    found->text.clear();
+                    EnumChildWindows(window, find_child, lp);
+                    if (found->text.empty()) return TRUE;
+                    found->window = window;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&p));
+            if (p.window) {
+                say(part);
+                return 0;
+            }
         }
         Sleep(100);
     }
@@ -168,5 +224,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"reg" && argc >= 4) return reg(argv[2], argv[3]);
     if (command == L"close") return close(argv[2], argc > 3 ? _wtoi(argv[3]) : 30);
     if (command == L"press" && argc >= 4) return press(argv[2], _wtoi(argv[3]), argc > 4 ? _wtoi(argv[4]) : 30);
+    if (command == L"enter") return press(argv[2], 0, argc > 3 ? _wtoi(argv[3]) : 30);
+    if (command == L"first" && argc >= 4) return first(argv[2], argv[3], argc > 4 ? _wtoi(argv[4]) : 30);
     return 2;
 }

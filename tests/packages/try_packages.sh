@@ -193,14 +193,32 @@ tasks_left() { (cd "$tasks_folder" 2>/dev/null && find . -maxdepth 1 -type f ! -
 all_tasks=$(printf '%s\n' "毎朝のバックアップ" "隠れたタスク" "Defrag" | LC_ALL=C sort)
 
 # The uninstaller as a user runs it: its confirmation page, then the
-# question about the tasks answered with `answer` (6 yes, 7 no), then its
-# last page closed; it has gone when its own file has.
+# question about the tasks answered with `answer` (6 yes, 7 no, or "enter":
+# the button the box makes its default, which must be いいえ), then its last
+# page closed; it has gone when its own file has. With `answer` "none" no
+# question may come before the last page.
 uninstall_asked() {
   local what="$1" answer="$2" said
   (wine "$win_dir\\uninstall.exe" >>"$log" 2>&1 </dev/null &)
   probe press "$win_dir" 1 60 >/dev/null || fail "$what: no confirmation page"
-  said=$(probe press "作成したタスク" "$answer" 60) || fail "$what: no question about the tasks"
-  [[ "$said" == *"2 件"* ]] || fail "$what: the question does not say how many tasks: $said"
+  case "$answer" in
+    none)
+      said=$(probe first "作成したタスク" "アンインストールの完了" 120) ||
+        fail "$what: neither a question nor the last page came"
+      expect_eq "$said" "アンインストールの完了" "$what: what came after the confirmation page"
+      # A question that came is answered, so that the uninstaller ends.
+      [ "$said" != "作成したタスク" ] || probe press "作成したタスク" 7 30 >/dev/null
+      ;;
+    enter)
+      said=$(probe enter "作成したタスク" 60) || fail "$what: no question about the tasks"
+      [[ "$said" == *"2 件"* ]] || fail "$what: the question does not say how many tasks: $said"
+      [[ "$(tail -n 1 <<<"$said")" == "いいえ"* ]] || fail "$what: Enter presses another button than いいえ: $said"
+      ;;
+    *)
+      said=$(probe press "作成したタスク" "$answer" 60) || fail "$what: no question about the tasks"
+      [[ "$said" == *"2 件"* ]] || fail "$what: the question does not say how many tasks: $said"
+      ;;
+  esac
   probe press "完了" 1 120 >/dev/null || fail "$what: the last page did not come"
   local i
   for i in $(seq 1 120); do
@@ -214,6 +232,21 @@ install "install with tasks"
 plant_tasks
 uninstall_asked "uninstall keeping the tasks" 7
 expect_eq "$(tasks_left)" "$all_tasks" "uninstall keeping the tasks: tasks left"
+
+# Enter on the question keeps them: removing tasks destroys them.
+install "install with tasks, Enter on the question"
+uninstall_asked "uninstall answering the question by Enter" enter
+expect_eq "$(tasks_left)" "$all_tasks" "uninstall answering the question by Enter: tasks left"
+
+# When the count fails (the service refuses the listing), nothing is asked
+# about tasks and none goes.
+install "install with tasks, counting refused"
+# The stand-in's control file, in its own folder beside the tasks.
+mkdir -p "$tasks_folder/.quillmere"
+printf 'ITaskFolder::GetTasks 0x80070005\n' >"$tasks_folder/.quillmere/fail.txt"
+uninstall_asked "uninstall while counting the tasks fails" none
+rm -f "$tasks_folder/.quillmere/fail.txt"
+expect_eq "$(tasks_left)" "$all_tasks" "uninstall while counting the tasks fails: tasks left"
 
 install "install with tasks, silent"
 uninstall "silent uninstall with tasks"
