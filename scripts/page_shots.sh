@@ -19,6 +19,12 @@ cmake --build "$build" -j "${QM_JOBS:-$(nproc)}" --target quillmere_page_shots >
 trap qm_cleanup EXIT
 qm_ensure_display
 font="${QM_SHOTS_FONT:-IPAGothic}"
+# What the shots must show of the fonts this script knows.
+case "$font" in
+  IPAGothic) look=monospaced ;;
+  IPAPGothic | "VL PGothic") look=proportional ;;
+  *) look= ;;
+esac
 prefix="$build/shots-prefix-$font"
 for dpi in 96 144; do
   qm_wine_prefix "$prefix" "$build" desktop
@@ -37,6 +43,10 @@ for dpi in 96 144; do
   (cd "$build" && wine quillmere_page_shots.exe "$(winepath -w "$out/$dpi" 2>/dev/null)" \
      >"$out/$dpi/shots.log" 2>&1 </dev/null) || { qm_filter_noise "$out/$dpi/shots.log" >&2; exit 1; }
   wineserver -w
+  if [ -n "$look" ] && ! grep -qx "ui font: $look" "$out/$dpi/shots.log"; then
+    qm_say "At $dpi DPI the UI font is not $font: the shots are not $look ($out/$dpi/shots.log)"
+    exit 1
+  fi
   for f in "$out/$dpi"/*.bmp; do convert "$f" "${f%.bmp}.png" && rm "$f"; done
 done
 # The next user of the prefix starts at 96 DPI again.

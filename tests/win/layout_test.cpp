@@ -28,6 +28,8 @@
 #include "pages/easy_forms_win.h"
 #include "pages/expert_forms_win.h"
 #include "toolkit/controls_win.h"
+#include "toolkit/dpi_win.h"
+#include "toolkit/fonts_win.h"
 #include "toolkit/event_loop_win.h"
 #include "widgets/date_picker_win.h"
 #include "win/dpi_support.h"
@@ -236,6 +238,21 @@ void save_picture(HWND window, const std::wstring& file) {
 // QM_LAYOUT_PICTURES naming a folder, each page is also saved there.
 void check_every_page(const std::wstring& configuration) {
     testing::MainWindowWithPages pages(kDefaults);
+    {
+        // The configuration's font is the one in effect: ten narrow letters
+        // and ten wide ones take the same width in the monospaced IPAGothic
+        // only.
+        const HWND window = pages.app->hwnd();
+        HDC dc = GetDC(window);
+        const HGDIOBJ old = SelectObject(dc, font_for({}, dpi_of(window)));
+        SIZE thin{}, wide{};
+        GetTextExtentPoint32W(dc, L"iiiiiiiiii", 10, &thin);
+        GetTextExtentPoint32W(dc, L"WWWWWWWWWW", 10, &wide);
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+        const bool proportional = configuration.find(L"PGothic") != std::wstring::npos;
+        EXPECT_EQ(thin.cx != wide.cx, proportional) << narrow(configuration) << ": the UI font is not the one set";
+    }
     const std::wstring pictures = testing::child_setting(L"QM_LAYOUT_PICTURES");
     int n = 0;
     // Drawn and handed to the display before the picture is taken (Wine

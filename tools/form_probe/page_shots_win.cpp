@@ -19,7 +19,9 @@
 #include "pages/easy_chooser_win.h"
 #include "pages/form_rows_win.h"
 #include "resources/program_icon_win.h"
+#include "toolkit/dpi_win.h"
 #include "toolkit/event_loop_win.h"
+#include "toolkit/fonts_win.h"
 #include "toolkit/toggle_buttons_win.h"
 
 namespace {
@@ -146,6 +148,18 @@ int wmain(int argc, wchar_t** argv) {
 
     qm::Application app(services);
     qm::set_program_icon(app);
+    {
+        // Whether the UI font in effect is proportional: ten narrow letters
+        // and ten wide ones take the same width in a monospaced font.
+        HDC dc = GetDC(app.hwnd());
+        const HGDIOBJ old = SelectObject(dc, qm::font_for({}, qm::dpi_of(app.hwnd())));
+        SIZE narrow{}, wide{};
+        GetTextExtentPoint32W(dc, L"iiiiiiiiii", 10, &narrow);
+        GetTextExtentPoint32W(dc, L"WWWWWWWWWW", 10, &wide);
+        SelectObject(dc, old);
+        ReleaseDC(app.hwnd(), dc);
+        std::printf("ui font: %s\n", narrow.cx == wide.cx ? "monospaced" : "proportional");
+    }
     SetWindowPos(app.hwnd(), nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     app.show_window();
     settle();
