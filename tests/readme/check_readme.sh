@@ -58,6 +58,11 @@ while IFS=$'\t' read -r lang command; do
       ;;
     "sh:(cd build/windows && WINEPREFIX=\$PWD/run-prefix wine quillmere_form_probe.exe 30 >probe.txt 2>&1)")
       # After start.sh above has prepared the prefix; on the test's display.
+      # The test command builds the probe in its own build folder, which
+      # QM_BUILD may have put elsewhere than the clone's build/ that the
+      # README names: there it is built as the test command would build it.
+      cmake --build "$QM_ROOT/build/windows" --target quillmere_form_probe >"$work/form_probe_build.log" 2>&1 ||
+        fail "form probe: not built in build/windows (see $work/form_probe_build.log)"
       rm -f "$QM_ROOT/build/windows/probe.txt"
       (cd "$QM_ROOT" && env -i PATH="$PATH" HOME="$HOME" DISPLAY="${DISPLAY:-}" bash -c "$command") \
         >"$work/form_probe.log" 2>&1 </dev/null || fail "form probe: ended with status $?"
