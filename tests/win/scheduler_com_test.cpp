@@ -1174,6 +1174,16 @@ TEST_F(StandinScheduler, ExistenceQueryFailureAtAnyStepReachesTheCaller) {
     }
 }
 
+// The journal is the tests' own: a prefix where none was started, as a
+// user's, gets none, and a listing in it reads the tasks as ever.
+TEST_F(StandinScheduler, KeepsNoJournalWhereNoneWasStarted) {
+    ASSERT_TRUE(DeleteFileW(journal_path().c_str()));
+    scheduler.register_task(simple_task("Quiet"));
+    EXPECT_TRUE(scheduler.task_exists("Quiet"));
+    EXPECT_EQ(GetFileAttributesW(journal_path().c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(task_files(), std::vector<std::wstring>{L"Quiet"});
+}
+
 // ---- the stand-in's objects themselves ----
 
 TEST_F(StandinScheduler, TriggersAnswerOnlyTheInterfaceOfTheirType) {

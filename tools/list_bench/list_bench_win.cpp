@@ -210,6 +210,20 @@ void set_row(HWND list, int row, std::vector<std::wstring>& cells, bool insert) 
     }
 }
 
+HWND make_list(HWND window) {
+    HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 10, 45,
+                                780, 440, window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const wchar_t* headers[] = {L"タスク名", L"内容", L"トリガー", L"次回の実行", L"前回の実行", L"前回の結果", L"状態"};
+    for (int c = 0; c < 7; ++c) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.cx = 110;
+        column.pszText = const_cast<wchar_t*>(headers[c]);
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+    }
+    return list;
+}
+
 // Lists the program's tasks into the list view; the number of rows.
 int bare_list(HWND list) {
     ComPtr<ITaskFolder> root = bare_root();
@@ -249,20 +263,9 @@ bool bare_switch(HWND list, const std::string& name, bool enabled) {
     return true;
 }
 
-HWND bare_window(HWND& list) {
-    HWND window = CreateWindowExW(0, WC_STATICW, L"bare", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
-    list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 10, 45, 780,
-                           440, window, nullptr, GetModuleHandleW(nullptr), nullptr);
-    const wchar_t* headers[] = {L"タスク名", L"内容", L"トリガー", L"次回の実行", L"前回の実行", L"前回の結果", L"状態"};
-    for (int c = 0; c < 7; ++c) {
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH;
-        column.cx = 110;
-        column.pszText = const_cast<wchar_t*>(headers[c]);
-        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
-    }
-    return window;
+HWND bare_window() {
+    return CreateWindowExW(0, WC_STATICW, L"bare", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
 // ---- processes ----
@@ -378,8 +381,8 @@ int wmain(int argc, wchar_t** argv) {
     qm::Application app(services);
     qm::CreatedTasksPage& page = app.create_page<qm::CreatedTasksPage>();
     qm::Page& other = app.permanent_page(qm::PermanentPage::easy_chooser);
-    HWND list = nullptr;
-    HWND bare = bare_window(list);
+    HWND bare = bare_window();
+    HWND list = make_list(bare);
     int failures = 0;
 
     std::vector<int> sizes;
@@ -407,9 +410,12 @@ int wmain(int argc, wchar_t** argv) {
             }
             return took;
         };
+        // The bare list is made anew on every round, as the page makes its own.
         const auto bare_round = [&] {
             drain();
             const double start = now_ms();
+            DestroyWindow(list);
+            list = make_list(bare);
             const int rows = bare_list(list);
             drain();
             const double took = now_ms() - start;

@@ -602,6 +602,19 @@ void start_run(const std::wstring& name, const ActionData& action) {
     }
 }
 
+namespace {
+
+// With the journal lock held.
+void write_pending_journal() {
+    if (pending_journal.empty()) return;
+    // The journal is kept while it exists: the tests start it, a user's
+    // prefix has none.
+    write_bytes(journal_path(), pending_journal.data(), static_cast<DWORD>(pending_journal.size()), true);
+    pending_journal.clear();
+}
+
+}  // namespace
+
 HRESULT journal_call(const std::wstring& call, const std::wstring& arguments) {
     return journal_call(call, arguments, std::nullopt);
 }
@@ -619,9 +632,9 @@ HRESULT journal_call(const std::wstring& call, const std::wstring& arguments, co
         line += code;
         if (refused && !refusal->detail.empty()) line += L" " + refusal->detail;
     }
-    // The journal is kept while it exists: the tests start it, a user's
-    // prefix has none.
-    if (file_exists(journal_path())) pending_journal += utf8(line) + "\n";
+    pending_journal += utf8(line) + "\n";
+    // Objects that are never all released write it now and then.
+    if (pending_journal.size() > (1u << 20)) write_pending_journal();
     if (!failure) return S_OK;
     // A failure without words of its own leaves the thread's error object
     // alone, as a server that reports no error information does: whatever an
@@ -632,9 +645,7 @@ HRESULT journal_call(const std::wstring& call, const std::wstring& arguments, co
 
 void write_journal() {
     std::lock_guard<std::mutex> lock(journal_lock);
-    if (pending_journal.empty()) return;
-    write_bytes(journal_path(), pending_journal.data(), static_cast<DWORD>(pending_journal.size()), true);
-    pending_journal.clear();
+    write_pending_journal();
 }
 
 std::wstring message_for(HRESULT hr) {

@@ -125,16 +125,16 @@ void start_run(const std::wstring& name, const ActionData& action);
 // Whether runs are still being waited for (the module must stay loaded).
 bool runs_waited_for();
 
-// Adds one line to the journal, when there is one. When the control file
+// Adds one line to the journal. When the control file
 // (read only when it exists) names this call
 // (the text before the first blank), the line records the failure and its
 // HRESULT is returned; an optional text after it becomes the description of
 // the thread's error object.
 HRESULT journal_call(const std::wstring& call, const std::wstring& arguments = {});
-// Appends the journal's lines that are not yet in its file (dropped when the
-// file has gone meanwhile). Called when the last of the stand-in's objects
-// goes, so that one registration or listing costs one write, not one per
-// call.
+// Appends the journal's lines that are not yet in its file, or drops them
+// when there is no journal file. Called when the last of the stand-in's
+// objects goes, so that one registration or listing costs one write and no
+// call a look for the journal.
 void write_journal();
 
 // A call the service itself refuses: its code, the description of the
