@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
+#include "pages/easy_forms_win.h"
+#include "pages/expert_forms_win.h"
 #include "pages/form_rows_win.h"
+#include "scheduling/task_reading.h"
 
 namespace qm {
 
@@ -11,7 +15,8 @@ namespace {
 
 // Widths of the list's columns at 96 DPI, in the order of kTaskColumnTitles.
 constexpr int kColumnWidths[kTaskColumnCount] = {105, 130, 140, 125, 125, 80, 45};
-constexpr int kButtonWidth = 110;
+constexpr int kButtonWidth = 100;
+constexpr int kButtonStep = 108;
 constexpr int kButtonY = 500;
 
 const char* toggle_text(const ListedTask& task) { return task.enabled ? "無効にする" : "有効にする"; }
@@ -51,22 +56,24 @@ void CreatedTasksPage::create_widgets() {
     };
     Button& run = add<Button>(Button::Args{
         .text = "今すぐ実行", .on_click = on_selected([this](const TaskRow& r) { run_now(r.task.name); })});
-    run.place(10, kButtonY, kButtonWidth);
+    Button& change = add<Button>(
+        Button::Args{.text = "変更", .on_click = on_selected([this](const TaskRow& r) { open_task(r.task.name, false); })});
+    Button& copy = add<Button>(
+        Button::Args{.text = "複製", .on_click = on_selected([this](const TaskRow& r) { open_task(r.task.name, true); })});
     fields_.toggle_button = &add<Button>(
         Button::Args{.text = "無効にする",
                      .on_click = on_selected([this](const TaskRow& r) { set_enabled(r.task.name, !r.task.enabled); })});
-    fields_.toggle_button->place(130, kButtonY, kButtonWidth);
     Button& remove = add<Button>(
         Button::Args{.text = "削除", .on_click = on_selected([this](const TaskRow& r) { delete_task(r.task.name); })});
-    remove.place(250, kButtonY, kButtonWidth);
     Button& save = add<Button>(Button::Args{
         .text = "XMLで保存", .on_click = on_selected([this](const TaskRow& r) { export_xml(r.task.name); })});
-    save.place(370, kButtonY, kButtonWidth);
-    fields_.row_buttons = {&run, fields_.toggle_button, &remove, &save};
+    fields_.row_buttons = {&run, &change, &copy, fields_.toggle_button, &remove, &save};
+    for (size_t i = 0; i < fields_.row_buttons.size(); ++i)
+        fields_.row_buttons[i]->place(10 + static_cast<int>(i) * kButtonStep, kButtonY, kButtonWidth);
     add<Button>(Button::Args{.text = "最新の情報に更新", .on_click = [this] { refresh(); }}).place(660, kButtonY, 130);
 
     rows_ = request_.list();
-    show_rows(std::nullopt);
+    show_rows(std::exchange(select_on_show_, std::nullopt));
 }
 
 void CreatedTasksPage::refresh() {
@@ -165,6 +172,60 @@ void CreatedTasksPage::export_xml(const std::string& taskname) {
 
 void CreatedTasksPage::show_summary(const TaskRow& row) { request_.show_summary(row); }
 
+namespace {
+
+// Makes the form of the trigger, opened with the task's values, and shows it.
+template <class Form, class Values, class... Args>
+void show_opened_form(PageHost& host, const Values& values, const FormOpening& opening, Args&&... args) {
+    Form& form = host.create_page<Form>(std::forward<Args>(args)...);
+    form.open_task(values, opening);
+    host.show_page(form);
+}
+
+}  // namespace
+
+void CreatedTasksPage::show_registered(const std::string& taskname) {
+    // Seen again when the form goes, read anew; built anew, it selects the task too.
+    select_on_show_ = taskname;
+    if (!fields_.list) return;
+    rows_ = request_.list();
+    show_rows(taskname);
+}
+
+void CreatedTasksPage::open_task(const std::string& taskname, bool copy) {
+    if (handler_running()) return;
+    std::optional<TaskOpening> opening;
+    {
+        const HandlerScope running(*this);
+        opening = open_registered_task(services(), taskname, copy);
+    }
+    if (!opening) return;
+    const FormOpening how{.changing = copy ? std::nullopt : std::optional<std::string>(taskname),
+                          .title_suffix = copy ? kCopyTitleSuffix : kChangeTitleSuffix,
+                          .registered = [this](const std::string& name) { show_registered(name); }};
+    PageHost& h = host();
+    try {
+        if (opening->mode == TaskMode::easy) {
+            const EasyTaskValues& v = *opening->easy;
+            switch (v.trigger_type) {
+            case TriggerType::daily: show_opened_form<DailyEasyForm>(h, v, how, v.kind); break;
+            case TriggerType::one_time: show_opened_form<OneTimeEasyForm>(h, v, how, v.kind); break;
+            case TriggerType::logon: show_opened_form<LogonEasyForm>(h, v, how, v.kind); break;
+            }
+        } else {
+            const ExpertTaskValues& v = *opening->expert;
+            switch (v.trigger_type) {
+            case TriggerType::daily: show_opened_form<DailyExpertForm>(h, v, how, ResourceResolver{}); break;
+            case TriggerType::one_time: show_opened_form<OneTimeExpertForm>(h, v, how, ResourceResolver{}); break;
+            case TriggerType::logon: show_opened_form<LogonExpertForm>(h, v, how, ResourceResolver{}); break;
+            }
+        }
+    } catch (const Error& failure) {
+        // A form whose picture is gone is not made; this page stays.
+        services().messages->show_error(failure.what());
+    }
+}
+
 std::unique_ptr<Menu> CreatedTasksPage::context_menu() {
     const std::optional<TaskRow> row = selected_row();
     if (!row) return nullptr;
@@ -172,6 +233,8 @@ std::unique_ptr<Menu> CreatedTasksPage::context_menu() {
     const std::string name = row->task.name;
     const bool enabled = row->task.enabled;
     menu->add_command("今すぐ実行(R)", [this, name] { run_now(name); });
+    menu->add_command("変更(M)", [this, name] { open_task(name, false); });
+    menu->add_command("複製(C)", [this, name] { open_task(name, true); });
     if (enabled)
         menu->add_command("無効にする(I)", [this, name] { set_enabled(name, false); });
     else

@@ -38,6 +38,10 @@ public:
     void delete_task(const std::string& taskname);
     void export_xml(const std::string& taskname);
     void show_summary(const TaskRow& row);
+    // Opens the task's form filled from the task, to change it in place
+    // (copy false) or to register a copy; after the registration this page
+    // is shown again with the registered task selected.
+    void open_task(const std::string& taskname, bool copy);
     // Sorts by a column; a second click on the same column turns the order round.
     void sort_by(int column);
 
@@ -62,12 +66,15 @@ private:
     // Runs an action unless another one is running, then updates its row.
     void act(const std::string& taskname, const std::function<void()>& action);
     void update_buttons();
+    // The list read again with a task registered from a form opened here selected.
+    void show_registered(const std::string& taskname);
 
     std::vector<TaskRow> rows_;
     int sort_column_ = -1;
     bool ascending_ = true;
     Fields fields_;
     CreatedTasksRequest request_;
+    std::optional<std::string> select_on_show_;  // a task registered from a form opened here
 };
 
 }  // namespace qm

@@ -28,8 +28,13 @@ const char* kind_name(EasyKind kind) {
 }
 
 EasyForm::EasyForm(PageHost& host, EasyKind kind, ResourceResolver resolve)
-    : TriggerForm(host, std::move(resolve)), kind_(kind), request_(services(), [this] { cancel(); }) {
+    : TriggerForm(host, std::move(resolve)), kind_(kind), request_(services(), [this] { close_registered(); }) {
     easy_img = Image::load_file(resource("easy.png"));
+}
+
+void EasyForm::open_task(EasyTaskValues values, FormOpening opening) {
+    opened_values_ = std::move(values);
+    take_opening(std::move(opening), request_);
 }
 
 void EasyForm::press_set() {
@@ -51,6 +56,7 @@ void EasyForm::press_set() {
 }
 
 void EasyForm::set_task(const EasyTaskValues& values) {
+    note_registering(values.taskname);
     const TaskField fault = request_.set_task(values);
     switch (fault) {
     case TaskField::taskname: focus_at_fault(fields_.taskname); break;
@@ -72,7 +78,11 @@ void EasyForm::build(const EasyFormLayout& layout) {
     fields_.administrator_privileges = record->administrator_privileges;
 
     fields_.taskname = &add_name_row(fields, record->taskname);
-    fields_.start_row = add_start_row(fields, layout.start_row, start_moment(now()), host().page_parent().hwnd());
+    const std::optional<EasyTaskValues>& opened = opened_values_;
+    const std::optional<LocalDateTime> opened_start =
+        opened ? parse_date_and_time(opened->start_date, opened->start_hour, opened->start_minute) : std::nullopt;
+    fields_.start_row = add_start_row(fields, layout.start_row, opened_start.value_or(start_moment(now())),
+                                      host().page_parent().hwnd());
 
     // The target row of the kind; kinds 4 and 5 have none.
     Services& s = services();
@@ -101,7 +111,19 @@ void EasyForm::build(const EasyFormLayout& layout) {
     default: break;
     }
 
-    add_form_title(title_frame, layout.title_prefix + "（かんたんモード\u3000" + kind_name(kind_) + "）", easy_img);
+    if (opened) {
+        fields_.administrator_privileges = opened->administrator_privileges;
+        fields_.taskname->set_text(opened->taskname);
+        const std::optional<std::string>& target = kind_ == EasyKind::open_file          ? opened->filename
+                                                   : kind_ == EasyKind::open_application ? opened->exe
+                                                                                         : opened->url;
+        if (fields_.target && target) fields_.target->set_text(*target);
+        fill_start_row(fields_.start_row, opened->start_date, opened->start_hour, opened->start_minute,
+                       opened->interval, opened->delay_num);
+    }
+    add_form_title(title_frame,
+                   layout.title_prefix + "（かんたんモード\u3000" + kind_name(kind_) + "）" + opening().title_suffix,
+                   easy_img);
     add_set_and_cancel(
         buttons, kButtonsY, [this] { press_set(); }, [this] { cancel(); });
 }

@@ -35,6 +35,11 @@ public:
 
     EasyKind kind() const { return kind_; }
 
+    // Opens the form, from its next build on, with a registered task's
+    // values instead of the defaults and the clock's, to change that task
+    // or to copy it.
+    void open_task(EasyTaskValues values, FormOpening opening);
+
 protected:
     // What distinguishes the three forms.
     struct EasyFormLayout {
@@ -55,8 +60,10 @@ private:
         bool administrator_privileges = false;
     };
 
+
     EasyKind kind_;
     TriggerType trigger_type_ = TriggerType::one_time;
+    std::optional<EasyTaskValues> opened_values_;
     std::shared_ptr<Image> easy_img;
     Fields fields_;
     EasyTaskRequest request_;

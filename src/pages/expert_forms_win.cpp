@@ -70,7 +70,31 @@ const ExpertFormLayout kLogonLayout{
 ExpertForm::ExpertForm(PageHost& host, ResourceResolver resolve)
     : TriggerForm(host, std::move(resolve)),
       doctor_img(Image::load_file(resource("doctor1.png"))),
-      request_(services(), [this] { cancel(); }) {}
+      request_(services(), [this] { close_registered(); }) {}
+
+void ExpertForm::open_task(ExpertTaskValues values, FormOpening opening) {
+    opened_values_ = std::move(values);
+    take_opening(std::move(opening), request_);
+}
+
+void ExpertForm::fill_opened(const ExpertTaskValues& v) {
+    Fields& f = fields_;
+    f.taskname->set_text(v.taskname);
+    f.exe->set_text(v.exe);
+    f.args->set_text(v.args);
+    f.administrator_privileges->set(v.administrator_privileges);
+    fill_start_row(f.start_row, v.start_date, v.start_hour, v.start_minute, v.interval, v.delay_num);
+    if (f.duration && v.duration) {
+        const auto at = std::find(kDurationLabels.begin(), kDurationLabels.end(), *v.duration);
+        if (at != kDurationLabels.end()) f.duration->set_current(static_cast<int>(at - kDurationLabels.begin()));
+    }
+    if (f.expiration_on && v.end_date && v.end_hour && v.end_minute) {
+        f.expiration_date_label->set_text(*v.end_date);
+        f.expiration_hour_spinbox->set_text(*v.end_hour);
+        f.expiration_min_spinbox->set_text(*v.end_minute);
+        f.expiration_on->set(v.expiration_on.value_or(false));
+    }
+}
 
 void ExpertForm::build(const ExpertFormLayout& layout) {
     clear();
@@ -88,13 +112,21 @@ void ExpertForm::build(const ExpertFormLayout& layout) {
     if (!record) return;
     fields_.administrator_privileges = std::make_shared<BoolVar>(record->administrator_privileges);
 
-    add_form_title(title_frame, layout.title, doctor_img);
+    add_form_title(title_frame, std::string(layout.title) + opening().title_suffix, doctor_img);
 
-    // Both moments come from one reading of the clock.
+    // Both moments come from one reading of the clock, or from the task opened.
     const LocalDateTime reading = now();
-    const LocalDateTime expiration = expiration_moment(reading);
+    const std::optional<ExpertTaskValues>& opened = opened_values_;
+    const std::optional<LocalDateTime> opened_start =
+        opened ? parse_date_and_time(opened->start_date, opened->start_hour, opened->start_minute) : std::nullopt;
+    const std::optional<LocalDateTime> opened_end =
+        opened && opened->end_date && opened->end_hour && opened->end_minute
+            ? parse_date_and_time(*opened->end_date, *opened->end_hour, *opened->end_minute)
+            : std::nullopt;
+    const LocalDateTime expiration = opened_end.value_or(expiration_moment(reading));
     fields_.taskname = &add_name_row(settings, record->taskname);
-    fields_.start_row = add_start_row(settings, layout.start_row, start_moment(reading), host().page_parent().hwnd());
+    fields_.start_row = add_start_row(settings, layout.start_row, opened_start.value_or(start_moment(reading)),
+                                      host().page_parent().hwnd());
 
     Services& s = services();
     EntryPlus& exe = add_entry_row(settings, "プログラム :", record->expert_exe, 90);
@@ -121,6 +153,7 @@ void ExpertForm::build(const ExpertFormLayout& layout) {
                                             .variable = fields_.administrator_privileges})
         .place(10, layout.privileges_y);
 
+    if (opened) fill_opened(*opened);
     add_set_and_cancel(
         button_frame, 10, [this] { press_set(); }, [this] { cancel(); });
 }
@@ -201,6 +234,7 @@ void ExpertForm::press_set() {
 }
 
 void ExpertForm::set_task(const ExpertTaskValues& values) {
+    note_registering(values.taskname);
     const TaskField fault = request_.set_task(values);
     const Fields& f = fields_;
     switch (fault) {

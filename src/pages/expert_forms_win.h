@@ -53,6 +53,11 @@ public:
     // that a warning or error was about.
     void set_task(const ExpertTaskValues& values);
 
+    // Opens the form, from its next build on, with a registered task's
+    // values instead of the defaults and the clock's, to change that task
+    // or to copy it.
+    void open_task(ExpertTaskValues values, FormOpening opening);
+
 protected:
     // The whole build of a form, from its layout.
     void build(const ExpertFormLayout& layout);
@@ -77,11 +82,14 @@ private:
     };
 
     void add_expiration_row(GroupFrame& details, int check_y, int picker_y, const LocalDateTime& expiration);
+    // The opened task's values in the built fields.
+    void fill_opened(const ExpertTaskValues& v);
     // Date label, date button, hour spin box, "時", minute spin box, "分".
     std::array<Widget*, 6> expiration_controls() const;
 
     std::shared_ptr<Image> doctor_img;
     TriggerType trigger_type_ = TriggerType::one_time;
+    std::optional<ExpertTaskValues> opened_values_;
     Fields fields_;
     ExpertTaskRequest request_;
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "scheduling/datetime_rules.h"
+#include "scheduling/text_rules.h"
 #include "toolkit/fonts_win.h"
 #include "widgets/date_picker_win.h"
 
@@ -58,6 +59,16 @@ Label& add_label(Container& frame, std::string text, int x, int y) {
 
 TriggerForm::TriggerForm(PageHost& host, ResourceResolver resolve)
     : Page(host), resolve_(resolve ? std::move(resolve) : ResourceResolver(resource_path)) {}
+
+void TriggerForm::take_opening(FormOpening opening, TaskRequest& request) {
+    opening_ = std::move(opening);
+    if (opening_.changing) request.change_task(*opening_.changing);
+}
+
+void TriggerForm::close_registered() {
+    if (opening_.registered) opening_.registered(registering_);
+    cancel();
+}
 
 void TriggerForm::cancel() {
     cancelled_ = true;
@@ -135,6 +146,18 @@ Widget* StartRow::widget_of(TaskField field) const {
 std::optional<std::string> StartRow::delay_num() const {
     if (!delay) return std::nullopt;
     return delay->value();
+}
+
+void fill_start_row(const StartRow& row, const std::string& date, const std::string& hour, const std::string& minute,
+                    const std::optional<std::string>& interval, const std::optional<std::string>& delay_num) {
+    row.date_label->set_text(date);
+    row.hour_spinbox->set_text(hour);
+    row.min_spinbox->set_text(minute);
+    // The lists hold "1" to "60" in order.
+    if (row.interval && interval)
+        if (const std::optional<int> days = find_day_interval(*interval)) row.interval->set_current(*days - 1);
+    if (row.delay && delay_num)
+        if (const std::optional<int> minutes = parse_whole_number(*delay_num)) row.delay->set_current(*minutes - 1);
 }
 
 StartRow add_start_row(Container& fields, const StartRowLayout& layout, const LocalDateTime& start, HWND master) {

@@ -25,6 +25,17 @@
 
 namespace qm {
 
+// What a form opened from a registered task does besides what its values
+// say: change that task (its name) or make a copy (none); the words its
+// title adds; and what follows a registration, with the registered name.
+inline constexpr char kChangeTitleSuffix[] = "\u3000―\u3000タスクの変更";
+inline constexpr char kCopyTitleSuffix[] = "\u3000―\u3000タスクの複製";
+struct FormOpening {
+    std::optional<std::string> changing;
+    std::string title_suffix;
+    std::function<void(const std::string& registered)> registered;
+};
+
 // A trigger form: a page that the chooser creates for one request. The host
 // keeps it until cancel; the page shown before it is seen again then.
 class TriggerForm : public Page {
@@ -43,6 +54,15 @@ protected:
     // its text selected, unless the form was cancelled meanwhile.
     void focus_at_fault(Widget* field);
 
+    // A form opened from a registered task: the request changes that task,
+    // or makes a copy of it.
+    void take_opening(FormOpening opening, TaskRequest& request);
+    const FormOpening& opening() const { return opening_; }
+    // The name the set button hands to the request, for what follows a registration.
+    void note_registering(const std::string& taskname) { registering_ = taskname; }
+    // The request's close after a registration: what the opening says, then cancel.
+    void close_registered();
+
     std::string resource(const std::string& name) const { return resolve_(name); }
     // The defaults record, read anew; none (after the defaults file's own
     // error box) when the form must stop building.
@@ -53,6 +73,8 @@ protected:
 private:
     ResourceResolver resolve_;
     bool cancelled_ = false;
+    FormOpening opening_;
+    std::string registering_;
 };
 
 // Makes a new trigger form for a chooser and shows it. A form that cannot
@@ -200,6 +222,11 @@ struct StartRow {
     // none for the fields of other rows.
     Widget* widget_of(TaskField field) const;
 };
+
+// Fills a start row with a task's values: the date label, the hour and
+// minute, and the day interval or delay where the row has them.
+void fill_start_row(const StartRow& row, const std::string& date, const std::string& hour, const std::string& minute,
+                    const std::optional<std::string>& interval, const std::optional<std::string>& delay_num);
 
 // Builds the start row, its widgets from left to right. The date label and
 // the spin boxes start at `start`; the date button opens the picker, owned by

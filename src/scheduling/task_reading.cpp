@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "base/error.h"
 #include "scheduling/datetime_rules.h"
 #include "scheduling/text_rules.h"
 
@@ -231,6 +232,100 @@ TaskReading read_task(const Services& services, const std::string& name, const S
     for (const std::string& word : names_of(differing)) reading.differences.push_back(word);
     if (reading.differences.empty()) reading.differences.push_back(property_name(TaskProperty::Path));
     return reading;
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) text += (text.empty() ? "" : "、") + word;
+    return text;
+}
+
+// The start texts moved to the next run when the start has passed.
+template <class Values>
+void offer_next_start(Values& v, const LocalDateTime& now) {
+    const std::optional<LocalDateTime> start = parse_date_and_time(v.start_date, v.start_hour, v.start_minute);
+    if (!start) return;
+    const std::optional<int> days =
+        v.trigger_type == TriggerType::daily && v.interval ? find_day_interval(*v.interval) : std::nullopt;
+    const LocalDateTime next = next_start(*start, now, days);
+    v.start_date = date_text(next);
+    v.start_hour = std::to_string(next.hour);
+    v.start_minute = std::to_string(next.minute);
+}
+
+}  // namespace
+
+std::optional<TaskOpening> open_registered_task(const Services& services, const std::string& name, bool copy) {
+    MessageBoxes& boxes = *services.messages;
+    const char* title = copy ? "タスクの複製" : "タスクの変更";
+    StoredDefinition stored;
+    std::vector<TaskAuthor> tasks;
+    try {
+        stored = services.scheduler->read_definition(name);
+        if (copy) tasks = services.scheduler->list_task_authors();
+    } catch (const Error& failure) {
+        boxes.show_error(failure.what());
+        return std::nullopt;
+    }
+    if (Stored(stored).text(TaskObject::registration_info, TaskProperty::Author) != kTaskAuthor) {
+        boxes.show_warning("タスク「" + name + "」は、このアプリで作成したタスクではなくなりました。");
+        return std::nullopt;
+    }
+    const TaskReading reading = read_task(services, name, stored);
+    TaskOpening opening;
+    if (reading.mode) {
+        opening.mode = *reading.mode;
+    } else if (!reading.expert) {
+        boxes.show_warning("タスク「" + name + "」は、このアプリのフォームでは開けません（" +
+                           joined(reading.differences) + "）。");
+        return std::nullopt;
+    } else {
+        // Registering from the form replaces what it does not show.
+        if (!boxes.ask_default_no(title, "タスク「" + name + "」は、このアプリの外で変更されています（" +
+                                             joined(reading.differences) +
+                                             "）。\nここで設定すると、それらの設定は置き換えられます。\n"
+                                             "エキスパートモードで開きますか？"))
+            return std::nullopt;
+        opening.mode = TaskMode::expert;
+    }
+    std::vector<std::string> taken;
+    for (const TaskAuthor& task : tasks) taken.push_back(task.name);
+    const LocalDateTime now = services.clock->now();
+    if (opening.mode == TaskMode::easy) {
+        opening.easy = reading.easy;
+        offer_next_start(*opening.easy, now);
+        if (copy) opening.easy->taskname = first_free_copy_name(name, taken);
+    } else {
+        opening.expert = reading.expert;
+        offer_next_start(*opening.expert, now);
+        if (copy) opening.expert->taskname = first_free_copy_name(name, taken);
+    }
+    return opening;
+}
+
+std::string first_free_copy_name(const std::string& name, const std::vector<std::string>& taken) {
+    // "name (n)": the base and the number it counts on from.
+    std::string base = name;
+    int next = 2;
+    if (name.size() > 4 && name.back() == ')') {
+        const std::size_t open = name.rfind(" (");
+        const std::string digits =
+            open == std::string::npos ? std::string() : name.substr(open + 2, name.size() - open - 3);
+        if (!digits.empty() && digits.size() <= 6 && digits.find_first_not_of("0123456789") == std::string::npos &&
+            digits.front() != '0') {
+            base = name.substr(0, open);
+            next = std::stoi(digits) + 1;
+        }
+    }
+    const auto is_taken = [&](const std::string& candidate) {
+        return std::any_of(taken.begin(), taken.end(), [&](const std::string& t) { return same_path(t, candidate); });
+    };
+    for (;; ++next) {
+        const std::string candidate = base + " (" + std::to_string(next) + ")";
+        if (!is_taken(candidate)) return candidate;
+    }
 }
 
 LocalDateTime next_start(const LocalDateTime& start, const LocalDateTime& now, std::optional<int> days) {

@@ -38,6 +38,24 @@ std::vector<TaskProperty> differing_properties(const StoredDefinition& stored, c
 // Reads the stored definition of the task `name` back (the round trip above).
 TaskReading read_task(const Services& services, const std::string& name, const StoredDefinition& stored);
 
+// What 変更 (change) or 複製 (copy) of a listed task opens: the form and the
+// values it starts with, the start moved to the next run when it has passed
+// and, for a copy, the first free name.
+struct TaskOpening {
+    TaskMode mode = TaskMode::easy;
+    std::optional<EasyTaskValues> easy;
+    std::optional<ExpertTaskValues> expert;
+};
+// Reads the task again; none, after a box that says why, when it cannot be
+// read, is no longer the program's own, has no form, or was changed outside
+// and the user keeps it (the question defaults to いいえ).
+std::optional<TaskOpening> open_registered_task(const Services& services, const std::string& name, bool copy);
+
+// The name a copy of the task `name` gets: the first of "name (2)",
+// "name (3)", ... that no task of `taken` has, names compared ignoring the
+// case of ASCII letters; a copy of "name (2)" counts on from 3.
+std::string first_free_copy_name(const std::string& name, const std::vector<std::string>& taken);
+
 // The start a form offers for a task being changed: the stored one while it
 // lies ahead, else the next run after `now` at the same time of day, every
 // `days` days from the stored start for a daily trigger.

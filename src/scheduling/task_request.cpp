@@ -56,6 +56,8 @@ std::optional<TaskField> TaskRequest::refuse_task_name(const std::string& taskna
         services_.messages->show_warning("タスクの名前を入力してください。");
         return TaskField::taskname;
     }
+    // The task being changed keeps its name unasked.
+    if (changing_ && taskname == *changing_) return std::nullopt;
     bool exists = false;
     try {
         exists = task_exists(taskname);
@@ -81,6 +83,18 @@ bool TaskRequest::confirm_summary(const std::vector<std::string>& lines) {
     return services_.messages->ask("設定内容の確認", join_lines(lines) + "\nで設定しますか？");
 }
 
+void TaskRequest::delete_changed_task(const std::string& new_name) {
+    try {
+        // The service names tasks ignoring letter case: under a name that
+        // differs in case alone, the old task is the new one, spelled anew.
+        const std::optional<ListedTask> old = services_.scheduler->find_task(*changing_);
+        if (!old || old->name != *changing_ || old->name == new_name || old->author != kTaskAuthor) return;
+        services_.scheduler->delete_task(*changing_);
+    } catch (const Error& failure) {
+        services_.messages->show_error(failure.what());
+    }
+}
+
 TaskField TaskRequest::register_and_report(const std::string& taskname, const TaskShape& shape) {
     std::optional<TaskField> refusal;
     try {
@@ -91,6 +105,7 @@ TaskField TaskRequest::register_and_report(const std::string& taskname, const Ta
     }
     // The task was refused, and the refusal has been shown.
     if (refusal) return *refusal;
+    if (changing_ && taskname != *changing_) delete_changed_task(taskname);
     // close destroys the form, and with it this request: keep what is
     // needed, and touch nothing of the request afterwards.
     const Services services = services_;

@@ -39,6 +39,13 @@ public:
     // The scheduler compares names as the service does. Failures pass on.
     bool task_exists(const std::string& taskname);
 
+    // From now on the request changes the registered task `name` instead of
+    // making a new one: its own name needs no question and replaces it in
+    // place; a new name is checked as for a new task, the new task
+    // registered and only then the old one deleted, while it is still the
+    // program's own.
+    void change_task(std::string name) { changing_ = std::move(name); }
+
     // Registers the task; false when it refused a start in the past or an
     // expiration not later than the start (after its warning). Scheduler
     // failures (qm::Error) pass to the caller.
@@ -65,8 +72,12 @@ protected:
 private:
     // create_task, naming the field that a refusal is about.
     std::optional<TaskField> register_shape(const std::string& taskname, const TaskShape& shape);
+    // After a change under a new name: deletes the old task. A failure is
+    // shown; the new task stays.
+    void delete_changed_task(const std::string& new_name);
 
     std::function<void()> close_;
+    std::optional<std::string> changing_;
 };
 
 }  // namespace qm

@@ -232,5 +232,153 @@ TEST(TaskReading, APassedStartIsOfferedAsTheNextRunAtTheSameTime) {
     }
 }
 
+// Changing a task: its own name needs no question and replaces it in place;
+// a new name is checked as for a new task, registered, and only then the old
+// task deleted, while it is still the program's own and not the same task
+// under another spelling; a failed registration keeps the old task.
+TEST(ChangingATask, ReplacesInPlaceOrRegistersTheNewNameBeforeTheOldGoes) {
+    const auto listed = [](const std::string& name, const std::string& author) {
+        ListedTask t;
+        t.name = name;
+        t.author = author;
+        return t;
+    };
+    const struct {
+        const char* name;
+        std::string old_name;
+        std::string new_name;
+        std::vector<ListedTask> after;  // what the service lists once the new task is registered
+        std::optional<std::string> register_failure;
+        std::vector<bool> answers;
+        std::vector<std::string> calls;
+        std::vector<fakes::Box> last_boxes;
+    } cases[] = {
+        {"the same name", "朝の作業", "朝の作業", {listed("朝の作業", "Quillmere")}, std::nullopt, {true},
+         {"register 朝の作業"}, {{fakes::BoxKind::information, "", "設定しました。"}}},
+        {"a new name", "朝の作業", "夕方の作業", {listed("朝の作業", "Quillmere"), listed("夕方の作業", "Quillmere")},
+         std::nullopt, {true},
+         {"exists 夕方の作業", "register 夕方の作業", "find 朝の作業", "delete 朝の作業"},
+         {{fakes::BoxKind::information, "", "設定しました。"}}},
+        {"a new name the service refuses", "朝の作業", "夕方の作業", {listed("朝の作業", "Quillmere")}, std::string("拒否されました。"),
+         {true}, {"exists 夕方の作業", "register 夕方の作業"}, {{fakes::BoxKind::error, "エラー", "拒否されました。"}}},
+        // The service names tasks ignoring case: the same task, now spelled anew.
+        {"the same name in other letters", "asa", "ASA", {listed("ASA", "Quillmere")}, std::nullopt, {true},
+         {"exists ASA", "register ASA", "find asa"}, {{fakes::BoxKind::information, "", "設定しました。"}}},
+        {"an old task no longer the program's", "朝の作業", "夕方の作業", {listed("朝の作業", "Someone")}, std::nullopt, {true},
+         {"exists 夕方の作業", "register 夕方の作業", "find 朝の作業"},
+         {{fakes::BoxKind::information, "", "設定しました。"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices world;
+        prepare(world);
+        world.scheduler.tasks = {c.old_name};
+        world.scheduler.listed = c.after;
+        world.scheduler.register_failure = c.register_failure;
+        world.boxes.answers = {c.answers.begin(), c.answers.end()};
+        EasyTaskValues v = easy_input(EasyKind::open_application, TriggerType::daily);
+        v.taskname = c.new_name;
+        EasyTaskRequest request(world.services(), world.counted_cancel());
+        request.change_task(c.old_name);
+        request.set_task(v);
+        EXPECT_EQ(world.scheduler.calls, c.calls);
+        ASSERT_FALSE(world.boxes.shown.empty());
+        EXPECT_EQ(world.boxes.shown.back(), c.last_boxes.back());
+        EXPECT_EQ(world.cancels, c.register_failure ? 0 : 1);
+    }
+}
+
+TEST(CopyingATask, TakesTheFirstFreeNumberedName) {
+    const struct {
+        std::string name;
+        std::vector<std::string> taken;
+        std::string copy;
+    } cases[] = {
+        {"名前", {"名前"}, "名前 (2)"},
+        {"名前", {"名前", "名前 (2)", "名前 (3)"}, "名前 (4)"},
+        {"名前", {"名前", "名前 (3)"}, "名前 (2)"},
+        {"名前 (2)", {"名前", "名前 (2)"}, "名前 (3)"},  // a copy of a copy counts on
+        {"Backup", {"backup", "BACKUP (2)"}, "Backup (3)"},  // names compared as the service does, ignoring case
+        {"a (b)", {"a (b)"}, "a (b) (2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(first_free_copy_name(c.name, c.taken), c.copy);
+    }
+}
+
+// What 変更 and 複製 open: the task read again, its passed start moved to the
+// next run, a copy's free name; a task no longer the program's own, one no
+// form holds, and one changed outside that the user keeps open nothing.
+TEST(OpeningATask, ReadsTheTaskAgainAndOffersWhatTheFormShows) {
+    const auto set = [](StoredDefinition& s, TaskObject object, TaskProperty property, PropertyValue value) {
+        for (PropertyWrite& p : s.properties)
+            if (p.object == object && p.property == property) p.value = value;
+    };
+    const struct {
+        const char* name;
+        bool copy;
+        std::function<void(StoredDefinition&)> change;
+        std::vector<bool> answers;
+        std::optional<TaskMode> mode;
+        std::string taskname;
+        std::string start_date;  // as the form starts
+        std::vector<fakes::BoxKind> boxes;
+    } cases[] = {
+        {"a change", false, [](StoredDefinition&) {}, {}, TaskMode::easy, "朝の作業", "2021/03/05", {}},
+        {"a copy", true, [](StoredDefinition&) {}, {}, TaskMode::easy, "朝の作業 (3)", "2021/03/05", {}},
+        // Every 3 days from 2021/02/20 9:07; the clock reads 2021/03/01 12:00.
+        {"a passed start",
+         false,
+         [&](StoredDefinition& s) { set(s, O::trigger, P::StartBoundary, std::string("2021-02-20T09:07:00")); },
+         {},
+         TaskMode::easy,
+         "朝の作業",
+         "2021/03/04",
+         {}},
+        {"another author", false,
+         [&](StoredDefinition& s) { set(s, O::registration_info, P::Author, std::string("Someone")); }, {},
+         std::nullopt, "", "", {fakes::BoxKind::warning}},
+        {"no form holds it", false, [](StoredDefinition& s) { s.trigger_types = {3}; }, {}, std::nullopt, "", "",
+         {fakes::BoxKind::warning}},
+        {"changed outside, kept", false,
+         [&](StoredDefinition& s) { set(s, O::settings, P::WakeToRun, true); }, {false}, std::nullopt, "", "",
+         {fakes::BoxKind::question_default_no}},
+        {"changed outside, opened", false,
+         [&](StoredDefinition& s) { set(s, O::settings, P::WakeToRun, true); }, {true}, TaskMode::expert, "朝の作業",
+         "2021/03/05", {fakes::BoxKind::question_default_no}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices world;
+        prepare(world);
+        world.boxes.answers = {true};
+        EasyTaskRequest(world.services(), {}).set_task(easy_input(EasyKind::open_application, TriggerType::daily));
+        ASSERT_EQ(world.scheduler.registrations.size(), 1u);
+        StoredDefinition stored = stored_of(world.scheduler.registrations[0]);
+        c.change(stored);
+        world.scheduler.definitions["朝の作業"] = stored;
+        ListedTask own;
+        own.author = kTaskAuthor;
+        for (const char* name : {"朝の作業", "朝の作業 (2)"}) {
+            own.name = name;
+            world.scheduler.listed.push_back(own);
+        }
+        world.boxes.shown.clear();
+        world.boxes.answers = {c.answers.begin(), c.answers.end()};
+        const std::optional<TaskOpening> opening = open_registered_task(world.services(), "朝の作業", c.copy);
+        std::vector<fakes::BoxKind> kinds;
+        for (const fakes::Box& box : world.boxes.shown) kinds.push_back(box.kind);
+        EXPECT_EQ(kinds, c.boxes);
+        ASSERT_EQ(opening.has_value(), c.mode.has_value());
+        if (!opening) continue;
+        EXPECT_EQ(opening->mode, *c.mode);
+        const std::string taskname = opening->easy ? opening->easy->taskname : opening->expert->taskname;
+        const std::string start_date = opening->easy ? opening->easy->start_date : opening->expert->start_date;
+        EXPECT_EQ(taskname, c.taskname);
+        EXPECT_EQ(start_date, c.start_date);
+    }
+}
+
 }  // namespace
 }  // namespace qm

@@ -38,10 +38,12 @@ using namespace standin_files;
 const std::vector<Shown> page_table = {
     {"label", " 作成したタスク", 10, 10, -1, -1},
     {"list", "作成したタスクの一覧", 10, 45, 780, 440},
-    {"button", "今すぐ実行", 10, 500, 110, -1},
-    {"button", "無効にする", 130, 500, 110, -1},
-    {"button", "削除", 250, 500, 110, -1},
-    {"button", "XMLで保存", 370, 500, 110, -1},
+    {"button", "今すぐ実行", 10, 500, 100, -1},
+    {"button", "変更", 118, 500, 100, -1},
+    {"button", "複製", 226, 500, 100, -1},
+    {"button", "無効にする", 334, 500, 100, -1},
+    {"button", "削除", 442, 500, 100, -1},
+    {"button", "XMLで保存", 550, 500, 100, -1},
     {"button", "最新の情報に更新", 660, 500, 130, -1},
 };
 
@@ -189,7 +191,7 @@ TEST_F(CreatedTasksPageTest, ShowsItsWidgetsInPlaceWithTheColumnsAndNothingCover
     // Every field has a name: the list its window text, the buttons their captions.
     for (const auto& child : page_->children()) EXPECT_FALSE(child->text().empty());
     // Without a selection only the refresh acts.
-    for (const char* caption : {"今すぐ実行", "無効にする", "削除", "XMLで保存"})
+    for (const char* caption : {"今すぐ実行", "変更", "複製", "無効にする", "削除", "XMLで保存"})
         EXPECT_FALSE(button(caption).enabled()) << caption;
     EXPECT_TRUE(button("最新の情報に更新").enabled());
     EXPECT_EQ(boxes.shown, std::vector<Box>{});

@@ -90,6 +90,37 @@ void each_page(Application& app, const std::function<void(Page&, const std::stri
     form_in_front("expert one-time");
     expert.open_logon_form();
     form_in_front("expert logon");
+    // Opened from a registered task: filled from it, the title longer.
+    EasyTaskValues web = {.kind = EasyKind::open_web_site,
+                          .taskname = "毎朝のバックアップ",
+                          .url = "https://example.com/とても長いアドレス/ページ?番号=12345",
+                          .trigger_type = TriggerType::logon,
+                          .start_date = "2031/04/05",
+                          .start_hour = "9",
+                          .start_minute = "7",
+                          .delay_num = "60"};
+    auto& changed = app.create_page<LogonEasyForm>(EasyKind::open_web_site);
+    changed.open_task(web, {.changing = web.taskname, .title_suffix = kChangeTitleSuffix});
+    app.show_page(changed);
+    form_in_front("easy logon, changed");
+    ExpertTaskValues sync;
+    sync.taskname = "同期 (2)";
+    sync.exe = "C:\\Tools\\sync.exe";
+    sync.args = "-q";
+    sync.trigger_type = TriggerType::daily;
+    sync.interval = "P2D";
+    sync.start_date = "2031/04/05";
+    sync.start_hour = "9";
+    sync.start_minute = "7";
+    sync.expiration_on = true;
+    sync.end_date = "2031/12/31";
+    sync.end_hour = "23";
+    sync.end_minute = "59";
+    sync.duration = "12時間";
+    auto& copied = app.create_page<DailyExpertForm>(ResourceResolver{});
+    copied.open_task(sync, {.title_suffix = kCopyTitleSuffix});
+    app.show_page(copied);
+    form_in_front("expert daily, copied");
 }
 
 // The width in pixels of a widget's own text in its own font.
@@ -406,7 +437,7 @@ TEST(AccessibleNames, EveryControlReadsWhichOneItIs) {
          {"エキスパートモードに切り替える", "ファイルを開く", "アプリを開く", "WEBサイトを開く", "シャットダウン", "再起動",
           "日毎", "1回限り", "ユーザーのログオン時"}},
         {"expert chooser", {"かんたんモードに切り替える", "日毎", "1回限り", "ユーザーのログオン時"}},
-        {"created tasks", {"今すぐ実行", "無効にする", "削除", "XMLで保存", "最新の情報に更新"}},
+        {"created tasks", {"今すぐ実行", "変更", "複製", "無効にする", "削除", "XMLで保存", "最新の情報に更新"}},
         {"settings",
          {"既定のタスク名", "かんたんモードの既定のファイル", "ファイルを開く（かんたんモードの既定のファイル）",
           "かんたんモードの既定のアプリ", "プログラムを開く（かんたんモードの既定のアプリ）", "かんたんモードの既定のURL",
@@ -433,6 +464,10 @@ TEST(AccessibleNames, EveryControlReadsWhichOneItIs) {
         {"expert one-time", join(join(join(join(other, start_row), expert_rows), privileges), set_and_cancel)},
         {"expert logon",
          join(join(join(join(other, start_row), logon_delay), join(expert_rows, join(expiration, privileges))),
+              set_and_cancel)},
+        {"easy logon, changed", easy(other, logon_delay, url)},
+        {"expert daily, copied",
+         join(join(join(join(join(daily, start_row), expert_rows), {"繰り返しの継続期間"}), join(expiration, privileges)),
               set_and_cancel)},
     };
     size_t pages_seen = 0;
