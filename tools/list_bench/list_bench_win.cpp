@@ -3,7 +3,9 @@
 //   is never shown) against a bare enumerator of the same folder that reads
 //   the same properties (the definition's author, first action, triggers and
 //   run level, the registered task's name, state, times and result) into a
-//   plain list view, at several numbers of seeded tasks;
+//   plain list view, at several numbers of seeded tasks; and, for where the
+//   rest goes, the same bare list with its columns sized to their content
+//   by the list view itself (LVSCW_AUTOSIZE_USEHEADER);
 // - an action (switching a task off and on again) at the largest size of at
 //   least 1,000 tasks: the page's handler against the bare call plus the
 //   rewrite and repaint of that one row;
@@ -391,7 +393,8 @@ int wmain(int argc, wchar_t** argv) {
     if (std::find(sizes.begin(), sizes.end(), largest) == sizes.end()) sizes.push_back(largest);
 
     std::printf("| tasks in the folder (the program's own) | page, median of each repeat | bare enumerator | ratio, each "
-                "repeat | page per task |\n|---|---:|---:|---:|---:|\n");
+                "repeat | page per task | bare, columns sized to content | page against it |\n"
+                "|---|---:|---:|---:|---:|---:|---:|\n");
     std::fflush(stdout);
     std::vector<std::pair<int, double>> page_medians;
     for (int size : sizes) {
@@ -410,13 +413,17 @@ int wmain(int argc, wchar_t** argv) {
             }
             return took;
         };
-        // The bare list is made anew on every round, as the page makes its own.
-        const auto bare_round = [&] {
+        // The bare list is made anew on every round, as the page makes its own;
+        // `sized` lets the list view size its columns to their content
+        // afterwards, as the page sizes its own.
+        const auto bare_once = [&](bool sized) {
             drain();
             const double start = now_ms();
             DestroyWindow(list);
             list = make_list(bare);
             const int rows = bare_list(list);
+            if (sized)
+                for (int c = 0; c < 7; ++c) SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), LVSCW_AUTOSIZE_USEHEADER);
             drain();
             const double took = now_ms() - start;
             if (rows != own) {
@@ -425,14 +432,22 @@ int wmain(int argc, wchar_t** argv) {
             }
             return took;
         };
+        std::vector<double> sized_times;
+        const auto bare_round = [&] {
+            const double took = bare_once(false);
+            sized_times.push_back(bare_once(true));
+            return took;
+        };
         show_page();  // one unmeasured round of each: classes, fonts, the reader
         bare_round();
+        sized_times.clear();
         const Pair pair = alternate(repeats, runs, show_page, bare_round);
         const double page_ms = median(all(pair.program));
         page_medians.emplace_back(size, page_ms);
-        std::printf("| %d (%d) | %s ms | %s ms | %s | %s |\n", size, own, per_repeat(pair.program, "%.1f").c_str(),
-                    per_repeat(pair.bare, "%.1f").c_str(), ratios(pair).c_str(),
-                    size ? (std::to_string(page_ms / size).substr(0, 5) + " ms").c_str() : "");
+        std::printf("| %d (%d) | %s ms | %s ms | %s | %s | %.1f ms | %.2f |\n", size, own,
+                    per_repeat(pair.program, "%.1f").c_str(), per_repeat(pair.bare, "%.1f").c_str(),
+                    ratios(pair).c_str(), size ? (std::to_string(page_ms / size).substr(0, 5) + " ms").c_str() : "",
+                    median(sized_times), page_ms / median(sized_times));
         std::fflush(stdout);
     }
     for (const auto& [size, ms] : page_medians)
