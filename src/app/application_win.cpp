@@ -103,7 +103,7 @@ void Application::build_page(Page& page) {
     // The page and the grids it builds are laid out once, when it is built.
     LayoutBatch batch;
     raise(page);
-    page.create_widgets();
+    page.build_widgets();
 }
 
 void Application::show_window() {

@@ -24,8 +24,7 @@ const char* toggle_text(const ListedTask& task) { return task.enabled ? "無効�
 }  // namespace
 
 void CreatedTasksPage::create_widgets() {
-    // Every showing starts from a freshly built page and a fresh list.
-    clear();
+    // Every showing reads a fresh list.
     fields_ = {};
 
     add_page_title(*this, " 作成したタスク", nullptr, {10, 10});

@@ -39,8 +39,6 @@ EasyChooser::EasyChooser(PageHost& host, ResourceResolver resolve)
 }
 
 void EasyChooser::create_widgets() {
-    // Every showing starts from a freshly built page.
-    clear();
     fields_ = {};
     auto kind = std::make_shared<IntVar>(1);
 

@@ -42,7 +42,7 @@ void EasyForm::press_set() {
     // behind the first and handed on by its boxes), or after the form was
     // cancelled, is ignored. A cancel that the boxes hand on meanwhile
     // removes the form only once this handler has returned.
-    if (handler_running() || cancelled()) return;
+    if (handler_running() || closed()) return;
     const HandlerScope running(*this);
     const char* target = kind_ == EasyKind::open_file          ? "ファイル"
                          : kind_ == EasyKind::open_application ? "アプリ"
@@ -66,7 +66,6 @@ void EasyForm::set_task(const EasyTaskValues& values) {
 }
 
 void EasyForm::build(const EasyFormLayout& layout) {
-    clear();
     fields_ = {};
     trigger_type_ = layout.trigger_type;
     Frame& title_frame = add_form_frame<Frame>(*this, kTitleFrame);
@@ -125,7 +124,7 @@ void EasyForm::build(const EasyFormLayout& layout) {
                    layout.title_prefix + "（かんたんモード\u3000" + kind_name(kind_) + "）" + opening().title_suffix,
                    easy_img);
     add_set_and_cancel(
-        buttons, kButtonsY, [this] { press_set(); }, [this] { cancel(); });
+        buttons, kButtonsY, [this] { press_set(); }, [this] { close(); });
 }
 
 EasyTaskValues EasyForm::values() const {

@@ -15,7 +15,6 @@ ExpertChooser::ExpertChooser(PageHost& host, ResourceResolver resolve)
 }
 
 void ExpertChooser::create_widgets() {
-    clear();
     add_page_title(*this, " タスクの作成（エキスパートモード）", doctor_img, {10, 10});
 
     add<Button>(

@@ -97,7 +97,6 @@ void ExpertForm::fill_opened(const ExpertTaskValues& v) {
 }
 
 void ExpertForm::build(const ExpertFormLayout& layout) {
-    clear();
     fields_ = {};
     trigger_type_ = layout.trigger_type;
 
@@ -155,7 +154,7 @@ void ExpertForm::build(const ExpertFormLayout& layout) {
 
     if (opened) fill_opened(*opened);
     add_set_and_cancel(
-        button_frame, 10, [this] { press_set(); }, [this] { cancel(); });
+        button_frame, 10, [this] { press_set(); }, [this] { close(); });
 }
 
 void ExpertForm::add_expiration_row(GroupFrame& details, int check_y, int picker_y, const LocalDateTime& expiration) {
@@ -222,7 +221,7 @@ ExpertTaskValues ExpertForm::values() const {
 
 void ExpertForm::press_set() {
     // One request at a time, as for the easy forms.
-    if (handler_running() || cancelled()) return;
+    if (handler_running() || closed()) return;
     const HandlerScope running(*this);
     if (Widget* refused = refuse_field_texts(
             *services().messages,

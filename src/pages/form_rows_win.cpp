@@ -67,11 +67,11 @@ void TriggerForm::take_opening(FormOpening opening, TaskRequest& request) {
 
 void TriggerForm::close_registered() {
     if (opening_.registered) opening_.registered(registering_);
-    cancel();
+    close();
 }
 
-void TriggerForm::cancel() {
-    cancelled_ = true;
+void TriggerForm::close() {
+    closed_ = true;
     host().destroy_page(*this);
 }
 
@@ -82,7 +82,7 @@ std::optional<DefaultsRecord> TriggerForm::read_defaults() {
 LocalDateTime TriggerForm::now() { return services().clock->now(); }
 
 void TriggerForm::focus_at_fault(Widget* field) {
-    if (field && !cancelled_) field->focus_selecting_text();
+    if (field && !closed_) field->focus_selecting_text();
 }
 
 // ---------------------------------------------------------------- rows

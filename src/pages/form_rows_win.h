@@ -37,7 +37,7 @@ struct FormOpening {
 };
 
 // A trigger form: a page that the chooser creates for one request. The host
-// keeps it until cancel; the page shown before it is seen again then.
+// keeps it until close; the page shown before it is seen again then.
 class TriggerForm : public Page {
 public:
     // `resolve` is resource_path unless a test gives its own folder.
@@ -45,9 +45,9 @@ public:
 
     // Destroys the form; called by its cancel button and after a successful
     // registration.
-    void cancel();
-    // Whether cancel was called: the form takes no further request.
-    bool cancelled() const { return cancelled_; }
+    void close();
+    // Whether close was called: the form takes no further request.
+    bool closed() const { return closed_; }
 
 protected:
     // After a warning or error about one field: the focus goes there with
@@ -60,7 +60,7 @@ protected:
     const FormOpening& opening() const { return opening_; }
     // The name the set button hands to the request, for what follows a registration.
     void note_registering(const std::string& taskname) { registering_ = taskname; }
-    // The request's close after a registration: what the opening says, then cancel.
+    // The request's close after a registration: what the opening says, then close.
     void close_registered();
 
     std::string resource(const std::string& name) const { return resolve_(name); }
@@ -72,7 +72,7 @@ protected:
 
 private:
     ResourceResolver resolve_;
-    bool cancelled_ = false;
+    bool closed_ = false;
     FormOpening opening_;
     std::string registering_;
 };

@@ -48,8 +48,6 @@ SettingsPage::SettingsPage(PageHost& host, ResourceResolver resolve)
 }
 
 void SettingsPage::create_widgets() {
-    // Every showing starts from a freshly built page.
-    clear();
     fields_ = {};
     defaults_file_ = resolve_(defaults_file_name);
 

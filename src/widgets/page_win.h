@@ -53,7 +53,13 @@ public:
     explicit Page(PageHost& host);
     ~Page() override;
 
-    // Builds the page's widgets; called on every show.
+    // Builds the page anew on every show: what the last build made goes,
+    // then create_widgets makes the page's widgets.
+    void build_widgets() {
+        clear();
+        create_widgets();
+    }
+    // The page's own widgets, on an empty page.
     virtual void create_widgets() = 0;
 
     PageHost& host() const { return host_; }

@@ -57,7 +57,7 @@ void each_page(Application& app, const std::function<void(Page&, const std::stri
         Page* form = app.front_page();
         ASSERT_NE(form, nullptr) << name;
         check(*form, name);
-        dynamic_cast<TriggerForm&>(*form).cancel();
+        dynamic_cast<TriggerForm&>(*form).close();
         pump_messages();
     };
     auto shown = [&app](Page& page) {

@@ -97,7 +97,7 @@ int wmain(int argc, wchar_t** argv) {
                     return 1;
                 }
                 if (run == 0) replica = qm::bench::record(form->hwnd());
-                form->cancel();
+                form->close();
                 qm::pump_messages();
             }
             // The replica, as a plain program shows such a page: the chooser

@@ -215,7 +215,7 @@ int wmain(int argc, wchar_t** argv) {
                     }
                 }
             }
-            form->cancel();
+            form->close();
             settle();
         }
     }

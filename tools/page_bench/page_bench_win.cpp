@@ -130,7 +130,7 @@ int main() {
                 break;
             }
             if (round < 0) replica = qm::bench::record(page->hwnd());
-            if (auto* form = dynamic_cast<qm::TriggerForm*>(page)) form->cancel();
+            if (auto* form = dynamic_cast<qm::TriggerForm*>(page)) form->close();
             drain();
 
             // The replica, in the same window, doing what showing a page does:
