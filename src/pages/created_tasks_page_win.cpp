@@ -200,6 +200,7 @@ void CreatedTasksPage::open_task(const std::string& taskname, bool copy) {
     }
     if (!opening) return;
     const FormOpening how{.changing = copy ? std::nullopt : std::optional<std::string>(taskname),
+                          .enabled = opening->enabled,
                           .title_suffix = copy ? kCopyTitleSuffix : kChangeTitleSuffix,
                           .registered = [this](const std::string& name) { show_registered(name); }};
     PageHost& h = host();

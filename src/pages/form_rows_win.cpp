@@ -62,7 +62,7 @@ TriggerForm::TriggerForm(PageHost& host, ResourceResolver resolve)
 
 void TriggerForm::take_opening(FormOpening opening, TaskRequest& request) {
     opening_ = std::move(opening);
-    if (opening_.changing) request.change_task(*opening_.changing);
+    if (opening_.changing) request.change_task(*opening_.changing, opening_.enabled);
 }
 
 void TriggerForm::close_registered() {

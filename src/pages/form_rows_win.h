@@ -32,6 +32,7 @@ inline constexpr char kChangeTitleSuffix[] = "\u3000―\u3000タスクの変更"
 inline constexpr char kCopyTitleSuffix[] = "\u3000―\u3000タスクの複製";
 struct FormOpening {
     std::optional<std::string> changing;
+    bool enabled = true;  // the changed task's switch, kept
     std::string title_suffix;
     std::function<void(const std::string& registered)> registered;
 };

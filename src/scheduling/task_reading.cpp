@@ -275,6 +275,9 @@ std::optional<TaskOpening> open_registered_task(const Services& services, const 
     }
     const TaskReading reading = read_task(services, name, stored);
     TaskOpening opening;
+    for (const PropertyWrite& p : stored.properties)
+        if (p.object == TaskObject::settings && p.property == TaskProperty::Enabled)
+            if (const bool* on = std::get_if<bool>(&p.value)) opening.enabled = *on;
     if (reading.mode) {
         opening.mode = *reading.mode;
     } else if (!reading.expert) {

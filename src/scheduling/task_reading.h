@@ -43,6 +43,7 @@ TaskReading read_task(const Services& services, const std::string& name, const S
 // and, for a copy, the first free name.
 struct TaskOpening {
     TaskMode mode = TaskMode::easy;
+    bool enabled = true;  // the list's switch of the task, which a change keeps
     std::optional<EasyTaskValues> easy;
     std::optional<ExpertTaskValues> expert;
 };

@@ -45,7 +45,9 @@ std::optional<TaskField> TaskRequest::register_shape(const std::string& taskname
     }
     TaskRegistration registration;
     registration.name = taskname;
-    registration.definition = build_definition(shape);
+    TaskShape registered = shape;
+    if (changing_) registered.enabled = changing_enabled_;
+    registration.definition = build_definition(registered);
     registration.logon_type = registration_logon_type(shape.highest_privileges);
     services_.scheduler->register_task(registration);
     return std::nullopt;

@@ -43,8 +43,11 @@ public:
     // making a new one: its own name needs no question and replaces it in
     // place; a new name is checked as for a new task, the new task
     // registered and only then the old one deleted, while it is still the
-    // program's own.
-    void change_task(std::string name) { changing_ = std::move(name); }
+    // program's own. A task that was switched off stays off (`enabled` false).
+    void change_task(std::string name, bool enabled = true) {
+        changing_ = std::move(name);
+        changing_enabled_ = enabled;
+    }
 
     // Registers the task; false when it refused a start in the past or an
     // expiration not later than the start (after its warning). Scheduler
@@ -78,6 +81,7 @@ private:
 
     std::function<void()> close_;
     std::optional<std::string> changing_;
+    bool changing_enabled_ = true;
 };
 
 }  // namespace qm

@@ -265,7 +265,7 @@ TaskDefinition build_definition(const TaskShape& shape) {
         write(TaskObject::principal, TaskProperty::LogonType, static_cast<long>(LogonType::interactive_token));
     }
     write(TaskObject::settings, TaskProperty::DisallowStartIfOnBatteries, false);
-    write(TaskObject::settings, TaskProperty::Enabled, true);
+    write(TaskObject::settings, TaskProperty::Enabled, shape.enabled);
     write(TaskObject::idle_settings, TaskProperty::StopOnIdleEnd, false);
     write(TaskObject::settings, TaskProperty::StopIfGoingOnBatteries, false);
     write(TaskObject::settings, TaskProperty::MultipleInstances, 2L);  // TASK_INSTANCES_IGNORE_NEW

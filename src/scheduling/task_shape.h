@@ -128,6 +128,7 @@ struct TaskShape {
     std::optional<int> days_interval;             // daily only
     std::optional<int> delay_minutes;             // logon only
     std::optional<RepetitionDuration> duration;  // expert only
+    bool enabled = true;  // off only for a switched-off task changed in place
     friend bool operator==(const TaskShape&, const TaskShape&) = default;
 };
 

@@ -282,6 +282,11 @@ TEST(ChangingATask, ReplacesInPlaceOrRegistersTheNewNameBeforeTheOldGoes) {
         request.change_task(c.old_name);
         request.set_task(v);
         EXPECT_EQ(world.scheduler.calls, c.calls);
+        if (!c.register_failure) {
+            ASSERT_EQ(world.scheduler.registrations.size(), 1u);
+            EXPECT_EQ(fakes::written(world.scheduler.registrations[0].definition, O::settings, P::Enabled),
+                      PropertyValue(true));
+        }
         ASSERT_FALSE(world.boxes.shown.empty());
         EXPECT_EQ(world.boxes.shown.back(), c.last_boxes.back());
         EXPECT_EQ(world.cancels, c.register_failure ? 0 : 1);
@@ -377,6 +382,32 @@ TEST(OpeningATask, ReadsTheTaskAgainAndOffersWhatTheFormShows) {
         const std::string start_date = opening->easy ? opening->easy->start_date : opening->expert->start_date;
         EXPECT_EQ(taskname, c.taskname);
         EXPECT_EQ(start_date, c.start_date);
+    }
+}
+
+// A task switched off in the list and changed in place stays off: the
+// opening reports its switch (the page hands it on only for a change, so a
+// copy, a new task, is on), and the request registers it off.
+TEST(ChangingATask, ASwitchedOffTaskStaysOff) {
+    FakeServices world;
+    prepare(world);
+    world.scheduler.tasks = {"朝の作業"};
+    world.boxes.answers = {true};
+    EasyTaskRequest request(world.services(), {});
+    request.change_task("朝の作業", false);
+    request.set_task(easy_input(EasyKind::open_application, TriggerType::daily));
+    ASSERT_EQ(world.scheduler.registrations.size(), 1u);
+    EXPECT_EQ(fakes::written(world.scheduler.registrations[0].definition, O::settings, P::Enabled),
+              PropertyValue(false));
+
+    StoredDefinition stored = stored_of(world.scheduler.registrations[0]);
+    world.scheduler.definitions["朝の作業"] = stored;
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "change");
+        const std::optional<TaskOpening> opening = open_registered_task(world.services(), "朝の作業", copy);
+        ASSERT_TRUE(opening.has_value());
+        EXPECT_EQ(opening->mode, TaskMode::easy) << "the switch is no change from outside";
+        EXPECT_FALSE(opening->enabled);
     }
 }
 
