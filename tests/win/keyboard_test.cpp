@@ -291,6 +291,62 @@ TEST_F(Keyboard, TheCreatedTasksListKeepsEnterAndEsc) {
     EXPECT_EQ(standin_files::task_files(), std::vector<std::wstring>{L"キーのタスク"});
 }
 
+// 変更 by keys alone: the list's row chosen with Home, the button reached with
+// Tab and pressed with Enter, the start's minute stepped with the arrow, Enter
+// sets the task and answers the summary: the task is replaced in place.
+TEST_F(Keyboard, ChangingATaskByKeysAlone) {
+    Services s = fakes.services();
+    s.scheduler = &scheduler;
+    s.associations = &associations;
+    s.files = &files;
+    fakes.boxes.answers = {true};
+    EasyTaskRequest(s, {}).set_task(EasyTaskValues{.kind = EasyKind::open_application,
+                                                   .taskname = "キーで変更",
+                                                   .exe = "C:\\Windows\\notepad.exe",
+                                                   .trigger_type = TriggerType::daily,
+                                                   .interval = "P3D",
+                                                   .start_date = "2031/04/05",
+                                                   .start_hour = "9",
+                                                   .start_minute = "7"});
+    ASSERT_EQ(fakes.boxes.shown.back().text, "設定しました。");
+    fakes.boxes.shown.clear();
+    app->created_tasks_page->host().show_page(*app->created_tasks_page);
+    pump_messages();
+    Page& page = front();
+    ListView* list = nullptr;
+    for (const auto& child : page.children())
+        if (auto* found = dynamic_cast<ListView*>(child.get())) list = found;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(tab_to(list->hwnd()));
+    press(VK_HOME);
+    ASSERT_EQ(list->selected(), 0);
+    ASSERT_TRUE(tab_to(find_text(page, "変更")->hwnd()));
+    press(VK_RETURN);
+    Page& form = front();
+    ASSERT_NE(&form, &page) << "Enter on 変更 opens the task's form";
+    Widget* minute = nullptr;
+    int spins = 0;
+    std::function<void(const Container&)> walk = [&](const Container& c) {
+        for (const auto& child : c.children()) {
+            if (const auto* inner = dynamic_cast<const Container*>(child.get())) walk(*inner);
+            if (dynamic_cast<SpinBox*>(child.get()) && ++spins == 2) minute = child.get();
+        }
+    };
+    walk(form);
+    ASSERT_NE(minute, nullptr);
+    ASSERT_TRUE(tab_to(minute->hwnd()));
+    press(VK_UP);
+    EXPECT_EQ(minute->text(), "8");
+    fakes.boxes.answers = {true};
+    press(VK_RETURN);
+    ASSERT_FALSE(fakes.boxes.shown.empty());
+    EXPECT_EQ(fakes.boxes.shown.front().title, "設定内容の確認");
+    EXPECT_EQ(fakes.boxes.shown.back().text, "設定しました。");
+    EXPECT_EQ(&front(), &page);
+    EXPECT_EQ(standin_files::task_files(), std::vector<std::wstring>{L"キーで変更"});
+    EXPECT_NE(standin_files::stored_xml(L"キーで変更").find("2031-04-05T09:08:00"), std::string::npos);
+}
+
 // Esc closes the picker as its close button does: the label keeps its date
 // and the focus is back on the date button.
 TEST_F(Keyboard, EscClosesThePickerAndLeavesTheDate) {
