@@ -1,6 +1,7 @@
 #include "app/application_win.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/process_launcher_win.h"
 #include "base/error.h"
@@ -24,6 +25,41 @@ constexpr char kTaskSchedulerCommand[] = "C:\\Windows\\System32\\mmc.exe C:\\WIN
 constexpr char kComputerDefaultsProgram[] = "computerdefaults.exe";  // in the system folder
 constexpr char kHelpPath[] = "/quillmere/";
 }  // namespace NonLocalizable
+
+template <class P>
+std::unique_ptr<Page> make_page(Application& app) {
+    return std::make_unique<P>(app);
+}
+
+// A page the main window keeps for its whole life: the member that holds
+// it, how it is made and the menu item that shows it.
+struct PermanentPageEntry {
+    PermanentPage which;
+    std::unique_ptr<Page> Application::*member;
+    std::unique_ptr<Page> (*make)(Application&);
+    const char* menu_item;
+};
+
+// In the order of PermanentPage: the order in which the pages are made and
+// reach a new DPI; they go in the reverse order.
+constexpr PermanentPageEntry kPermanentPages[] = {
+    {PermanentPage::easy_chooser, &Application::easy_chooser, make_page<EasyChooser>,
+     "タスクの作成（かんたんモード）(S)"},
+    {PermanentPage::expert_chooser, &Application::expert_chooser, make_page<ExpertChooser>,
+     "タスクの作成（エキスパートモード）(P)"},
+    {PermanentPage::settings, &Application::settings_page, make_page<SettingsPage>, "環境設定(E)"},
+    {PermanentPage::created_tasks, &Application::created_tasks_page, make_page<CreatedTasksPage>,
+     "作成したタスクの一覧(L)"},
+};
+
+constexpr bool in_enum_order() {
+    for (size_t i = 0; i < std::size(kPermanentPages); ++i)
+        if (static_cast<size_t>(kPermanentPages[i].which) != i) return false;
+    return std::size(kPermanentPages) == static_cast<size_t>(PermanentPage::created_tasks) + 1;
+}
+static_assert(in_enum_order(), "one entry for each permanent page, in the order of PermanentPage");
+
+const PermanentPageEntry& entry_for(PermanentPage which) { return kPermanentPages[static_cast<size_t>(which)]; }
 }  // namespace
 
 // ---------------------------------------------------------------- Application
@@ -53,31 +89,30 @@ Application::~Application() {
     // Pages go before the window they live in.
     dying_.clear();
     forms_.clear();
-    created_tasks_page.reset();
-    settings_page.reset();
-    expert_chooser.reset();
-    easy_chooser.reset();
+    for (auto entry = std::rbegin(kPermanentPages); entry != std::rend(kPermanentPages); ++entry)
+        (this->*entry->member).reset();
 }
 
 void Application::create_pages() {
-    easy_chooser = std::make_unique<EasyChooser>(*this);
-    expert_chooser = std::make_unique<ExpertChooser>(*this);
-    settings_page = std::make_unique<SettingsPage>(*this);
-    created_tasks_page = std::make_unique<CreatedTasksPage>(*this);
+    for (const PermanentPageEntry& entry : kPermanentPages) this->*entry.member = entry.make(*this);
     // The keys come to the page when the window is shown.
     build_page(*easy_chooser);
 }
 
 Menu& Application::create_menu_bar(Menu& bar, Application& app, Services& s) {
     Application* self = &app;
+    const auto add_page_item = [self](Menu& menu, PermanentPage which) {
+        const PermanentPageEntry& entry = entry_for(which);
+        menu.add_command(entry.menu_item, [self, which] { self->show_page(self->permanent_page(which)); });
+    };
     Menu& file = bar.add_cascade("ファイル(F)");
-    file.add_command("環境設定(E)", [self] { self->show_page(*self->settings_page); });
+    add_page_item(file, PermanentPage::settings);
     file.add_separator();
     file.add_command("終了(X)", [self] { self->menu_file_exit(); });
 
     Menu& task = bar.add_cascade("タスク(T)");
-    task.add_command("タスクの作成（かんたんモード）(S)", [self] { self->show_page(*self->easy_chooser); });
-    task.add_command("タスクの作成（エキスパートモード）(P)", [self] { self->show_page(*self->expert_chooser); });
+    add_page_item(task, PermanentPage::easy_chooser);
+    add_page_item(task, PermanentPage::expert_chooser);
 
     Menu& tools = bar.add_cascade("ツール(L)");
     tools.add_command("タスクスケジューラを起動(T)", [&s] { start_task_scheduler(s); });
@@ -90,7 +125,7 @@ Menu& Application::create_menu_bar(Menu& bar, Application& app, Services& s) {
 
     // Added last, so that the other items keep their command ids.
     task.add_separator();
-    task.add_command("作成したタスクの一覧(L)", [self] { self->show_page(*self->created_tasks_page); });
+    add_page_item(task, PermanentPage::created_tasks);
     return bar;
 }
 
@@ -129,12 +164,7 @@ void Application::focus_front() {
 }
 
 Page& Application::permanent_page(PermanentPage which) {
-    switch (which) {
-    case PermanentPage::easy_chooser: return *easy_chooser;
-    case PermanentPage::expert_chooser: return *expert_chooser;
-    case PermanentPage::settings: break;
-    }
-    return *settings_page;
+    return *(this->*entry_for(which).member);
 }
 
 void Application::adopt_page(std::unique_ptr<Page> page) { forms_.push_back(std::move(page)); }
@@ -195,9 +225,8 @@ void Application::handler_returned(Page& page) {
 }
 
 void Application::apply_dpi() {
-    for (Page* page : {easy_chooser.get(), expert_chooser.get(), settings_page.get(),
-                       created_tasks_page.get()})
-        if (page) page->apply_dpi();
+    for (const PermanentPageEntry& entry : kPermanentPages)
+        if (const std::unique_ptr<Page>& page = this->*entry.member) page->apply_dpi();
     for (auto& form : forms_) form->apply_dpi();
     TopLevel::apply_dpi();
 }

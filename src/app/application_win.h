@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the menu bar, the page stack and the three permanent pages.
+// The main window: the menu bar, the page stack and the permanent pages.
 #include <memory>
 #include <vector>
 
@@ -45,6 +45,8 @@ public:
     Page* front_page() const { return stack_.empty() ? nullptr : stack_.back(); }
     const std::vector<Page*>& page_stack() const { return stack_; }
 
+    // The permanent pages; the table of them in the source makes them,
+    // shows them from the menus, finds them and gives them a new DPI.
     std::unique_ptr<Page> easy_chooser;
     std::unique_ptr<Page> expert_chooser;
     std::unique_ptr<Page> settings_page;

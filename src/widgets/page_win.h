@@ -12,8 +12,8 @@ namespace qm {
 struct Services;
 class Page;
 
-// The three pages the main window keeps for its whole life.
-enum class PermanentPage { easy_chooser, expert_chooser, settings };
+// The pages the main window keeps for its whole life.
+enum class PermanentPage { easy_chooser, expert_chooser, settings, created_tasks };
 
 // The main window as its pages see it: the page stack, the forms it keeps
 // alive, the window that owns a picker and the program's effects.
