@@ -1519,6 +1519,8 @@ TEST_F(StandinScheduler, AnUnreadableTaskFileIsListedAndItsDefinitionRefused) {
     seeded::plant("Readable", seeded::Seed{.triggers = seeded::time_trigger(seeded::day_at(3, 9, 0))});
     write_task_file(tasks_folder() + L"\\Broken",
                     L"<Task><RegistrationInfo><Author>Quillmere</Author><URI>\\Broken</URI></Task>");
+    // A file cut short, as a full disk leaves it.
+    write_task_file(tasks_folder() + L"\\Cut", L"<Task><RegistrationInfo><Author>Quillmere</Author>");
     write_task_file(tasks_folder() + L"\\Entity",
                     L"<!DOCTYPE Task [<!ENTITY a \"Quillmere\">]><Task><RegistrationInfo><Author>&a;</Author>"
                     L"</RegistrationInfo></Task>");
@@ -1531,8 +1533,8 @@ TEST_F(StandinScheduler, AnUnreadableTaskFileIsListedAndItsDefinitionRefused) {
         ASSERT_HRESULT_SUCCEEDED(folder->GetTasks(TASK_ENUM_HIDDEN, &listed));
         LONG count = 0;
         ASSERT_HRESULT_SUCCEEDED(listed->get_Count(&count));
-        ASSERT_EQ(count, 3);
-        for (const wchar_t* unreadable : {L"Broken", L"Entity"}) {
+        ASSERT_EQ(count, 4);
+        for (const wchar_t* unreadable : {L"Broken", L"Cut", L"Entity"}) {
             SCOPED_TRACE(qm::narrow(unreadable));
             ComPtr<IRegisteredTask> task;
             ASSERT_HRESULT_SUCCEEDED(listed->get_Item(qm::UniqueVariant::text(unreadable).get(), &task));

@@ -189,7 +189,16 @@ std::optional<XmlElement> read_xml(const std::wstring& document) {
             XmlElement element = std::move(open.back());
             open.pop_back();
             const size_t name_at = node_offset(*reader.p, lines);
-            element.end = lines.place(name_at >= 2 ? name_at - 2 : 0);
+            // Wine's reader closes the elements still open at the end of the
+            // text as if their end tags were there: a document cut short is
+            // no document.
+            const wchar_t* qualified = nullptr;
+            UINT qualified_length = 0;
+            reader->GetQualifiedName(&qualified, &qualified_length);
+            if (name_at < 2 || document.compare(name_at - 2, 2, L"</") != 0 || !qualified ||
+                document.compare(name_at, qualified_length, qualified, qualified_length) != 0)
+                return std::nullopt;
+            element.end = lines.place(name_at - 2);
             close(std::move(element));
             break;
         }
