@@ -110,6 +110,40 @@ size_t node_offset(IXmlReader& reader, const Lines& lines) {
     return lines.offset(line, column);
 }
 
+// Wine's reader closes the elements still open at the end of the text as
+// if their end tags were there; a document cut short is no document. Its
+// text must end with the root's end tag ("</Task", or the "/" of <Task/>),
+// then ">", blanks, comments and processing instructions.
+bool ends_with_root(const std::wstring& text, const std::wstring& root_end) {
+    size_t end = text.size();
+    const auto blanks = [&] {
+        while (end > 0 && (text[end - 1] == L' ' || text[end - 1] == L'\t' || text[end - 1] == L'\r' ||
+                           text[end - 1] == L'\n'))
+            --end;
+    };
+    const auto ends_with = [&](std::wstring_view tail) {
+        return end >= tail.size() && text.compare(end - tail.size(), tail.size(), tail) == 0;
+    };
+    for (;;) {
+        blanks();
+        if (ends_with(L"-->")) {
+            const size_t open = text.rfind(L"<!--", end - 3);
+            if (open == std::wstring::npos) return false;
+            end = open;
+        } else if (ends_with(L"?>")) {
+            const size_t open = text.rfind(L"<?", end - 2);
+            if (open == std::wstring::npos) return false;
+            end = open;
+        } else {
+            break;
+        }
+    }
+    if (!ends_with(L">") || root_end.empty()) return false;
+    --end;
+    blanks();
+    return ends_with(root_end);
+}
+
 }  // namespace
 
 const XmlElement* XmlElement::child(std::wstring_view tag) const {
@@ -155,12 +189,14 @@ std::optional<XmlElement> read_xml(const std::wstring& document) {
         else
             open.back().children.push_back(std::move(element));
     };
+    std::wstring root_end;  // how the root element's text ends
     XmlNodeType type;
     HRESULT hr;
     while ((hr = reader->Read(&type)) == S_OK) {
         switch (type) {
         case XmlNodeType_Element: {
             if (root) return std::nullopt;
+            if (open.empty() && reader->IsEmptyElement()) root_end = L"/";
             XmlElement element;
             element.name = local_name_of(*reader.p);
             const size_t name_at = node_offset(*reader.p, lines);
@@ -189,16 +225,13 @@ std::optional<XmlElement> read_xml(const std::wstring& document) {
             XmlElement element = std::move(open.back());
             open.pop_back();
             const size_t name_at = node_offset(*reader.p, lines);
-            // Wine's reader closes the elements still open at the end of the
-            // text as if their end tags were there: a document cut short is
-            // no document.
-            const wchar_t* qualified = nullptr;
-            UINT qualified_length = 0;
-            reader->GetQualifiedName(&qualified, &qualified_length);
-            if (name_at < 2 || document.compare(name_at - 2, 2, L"</") != 0 || !qualified ||
-                document.compare(name_at, qualified_length, qualified, qualified_length) != 0)
-                return std::nullopt;
-            element.end = lines.place(name_at - 2);
+            element.end = lines.place(name_at >= 2 ? name_at - 2 : 0);
+            if (open.empty()) {
+                const wchar_t* qualified = nullptr;
+                UINT qualified_length = 0;
+                reader->GetQualifiedName(&qualified, &qualified_length);
+                if (qualified) root_end = L"</" + std::wstring(qualified, qualified_length);
+            }
             close(std::move(element));
             break;
         }
@@ -210,7 +243,7 @@ std::optional<XmlElement> read_xml(const std::wstring& document) {
         default: break;  // the declaration, comments, processing instructions
         }
     }
-    if (FAILED(hr) || !open.empty() || !root) return std::nullopt;
+    if (FAILED(hr) || !open.empty() || !root || !ends_with_root(document, root_end)) return std::nullopt;
     return root;
 }
 
