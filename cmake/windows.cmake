@@ -29,8 +29,8 @@ endif()
 
 # The program's icon resource, made from the GIF of the window icon: what
 # Explorer, the Start menu and the list of installed programs show. The
-# project's own tool writes it (the 256 x 256 image as PNG, the smaller sizes
-# as bitmaps), the same bytes on every machine.
+# project's own tool writes it (every size as a PNG), the same bytes on every
+# machine.
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 set(QM_GENERATED ${CMAKE_BINARY_DIR}/generated)
 set(QM_ICON ${QM_GENERATED}/quillmere.ico)

@@ -5,8 +5,9 @@ Usage: tools/make_icon.py <picture.gif> <out.ico> [size ...]   (default 256 64 4
 
 Each size is the picture scaled down by area averaging (the share of each
 source pixel that an output pixel covers, with premultiplied alpha, in
-integers). The 256 x 256 image is stored as a PNG, the smaller ones as 32-bit
-bitmaps with their mask, as Windows' own icons are. Everything, the deflate
+integers). Every size is stored as a PNG (8-bit RGBA), which Windows has read
+in icons since Vista at any size, taking the mask from the alpha channel: a
+fifth of the bytes of a 32-bit bitmap with its mask. Everything, the deflate
 stream of the PNG included, is written here with integer arithmetic and no
 library of the machine's: the same GIF gives the same bytes on every machine
 and with every Python 3.
@@ -501,26 +502,6 @@ def png(rows):
 # ---------------------------------------------------------------- ICO
 
 
-def bitmap(rows):
-    """A 32-bit DIB with its AND mask, as an icon directory entry holds it."""
-    size = len(rows)
-    mask_stride = ((size + 31) // 32) * 4
-    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, size * size * 4 + size * mask_stride, 0, 0,
-                         0, 0)
-    colour = bytearray()
-    mask = bytearray()
-    for row in reversed(rows):  # bottom-up
-        for x in range(size):
-            r, g, b, a = row[4 * x : 4 * x + 4]
-            colour += bytes((b, g, r, a))
-        line = bytearray(mask_stride)
-        for x in range(size):
-            if row[4 * x + 3] == 0:
-                line[x // 8] |= 0x80 >> (x % 8)
-        mask += line
-    return header + bytes(colour) + bytes(mask)
-
-
 def icon(images):
     """The ICO container: (size, bytes) for each image, largest first."""
     directory = struct.pack("<HHH", 0, 1, len(images))
@@ -542,7 +523,7 @@ def main(argv):
     images = []
     for size in sizes:
         scaled = scale(width, height, rows, size)
-        images.append((size, png(scaled) if size >= 256 else bitmap(scaled)))
+        images.append((size, png(scaled)))
     data = icon(images)
     with open(argv[2], "wb") as out:
         out.write(data)

@@ -758,8 +758,8 @@ double half_mean(const IconPixels& icon, int half, int channel) {
 }
 
 // Each image the build put into the icon resource, read as the shell reads
-// it: the large one a PNG, the others bitmaps, each its own size, transparent
-// at the corner, and in its upper and lower half the picture's colours there.
+// it: each a PNG of its own size, transparent at the corner, and in its upper
+// and lower half the picture's colours there.
 TEST(ProgramIcon, EveryImageOfTheResourceIsThePictureAtItsSize) {
     HMODULE module = GetModuleHandleW(nullptr);
     HRSRC group_resource = FindResourceW(module, MAKEINTRESOURCEW(IDI_PROGRAM), RT_GROUP_ICON);
@@ -771,26 +771,21 @@ TEST(ProgramIcon, EveryImageOfTheResourceIsThePictureAtItsSize) {
     const IconPixels full = pixels_of(full_icon);
     DestroyIcon(full_icon);
     ASSERT_EQ(full.size, picture->width());
-    const struct {
-        int size;
-        bool png;
-    } images[] = {{256, true}, {64, false}, {48, false}, {40, false},
-                  {32, false}, {24, false}, {20, false}, {16, false}};
-    for (const auto& image : images) {
-        SCOPED_TRACE(image.size);
-        const int id = LookupIconIdFromDirectoryEx(group, TRUE, image.size, image.size, LR_DEFAULTCOLOR);
+    for (const int size : {256, 64, 48, 40, 32, 24, 20, 16}) {
+        SCOPED_TRACE(size);
+        const int id = LookupIconIdFromDirectoryEx(group, TRUE, size, size, LR_DEFAULTCOLOR);
         HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), RT_ICON);
         ASSERT_NE(resource, nullptr);
         const DWORD bytes = SizeofResource(module, resource);
         auto* data = static_cast<BYTE*>(LockResource(LoadResource(module, resource)));
         ASSERT_GE(bytes, 40u);
-        EXPECT_EQ(std::memcmp(data, "\x89PNG", 4) == 0, image.png);
-        HICON icon = CreateIconFromResourceEx(data, bytes, TRUE, 0x00030000, image.size, image.size, LR_DEFAULTCOLOR);
+        EXPECT_EQ(std::memcmp(data, "\x89PNG", 4), 0);
+        HICON icon = CreateIconFromResourceEx(data, bytes, TRUE, 0x00030000, size, size, LR_DEFAULTCOLOR);
         ASSERT_NE(icon, nullptr);
         const IconPixels seen = pixels_of(icon);
         DestroyIcon(icon);
-        ASSERT_EQ(seen.size, image.size) << "the entry nearest to its size is another";
-        const int n = image.size;
+        ASSERT_EQ(seen.size, size) << "the entry nearest to its size is another";
+        const int n = size;
         EXPECT_TRUE(seen.transparent[0]) << "corner";
         EXPECT_FALSE(seen.transparent[static_cast<size_t>(n / 2) * n + n / 2]) << "centre";
         for (const int half : {0, 1})
