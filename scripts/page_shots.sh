@@ -43,7 +43,8 @@ for dpi in 96 144; do
   (cd "$build" && wine quillmere_page_shots.exe "$(winepath -w "$out/$dpi" 2>/dev/null)" \
      >"$out/$dpi/shots.log" 2>&1 </dev/null) || { qm_filter_noise "$out/$dpi/shots.log" >&2; exit 1; }
   wineserver -w
-  if [ -n "$look" ] && ! grep -qx "ui font: $look" "$out/$dpi/shots.log"; then
+  # Wine's console writes its lines ending in CR LF.
+  if [ -n "$look" ] && ! tr -d '\r' <"$out/$dpi/shots.log" | grep -qx "ui font: $look"; then
     qm_say "At $dpi DPI the UI font is not $font: the shots are not $look ($out/$dpi/shots.log)"
     exit 1
   fi
