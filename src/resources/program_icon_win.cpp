@@ -1,22 +1,13 @@
 #include "resources/program_icon_win.h"
 
-#include "base/base64.h"
 #include "base/error.h"
 #include "base/handles_win.h"
 #include "base/text_win.h"
-#include "resources/icon_gif.h"
 #include "resources/resource_ids.h"
 #include "toolkit/dpi_win.h"
-#include "toolkit/image_win.h"
 #include "toolkit/top_level_win.h"
 
 namespace qm {
-
-std::shared_ptr<Image> program_icon() {
-    auto bytes = decode_base64(icon_gif_base64);
-    if (!bytes) throw Error("icon data is not Base64");
-    return Image::load_memory(*bytes);
-}
 
 namespace {
 // The program's icon resource, made from the same picture when the program

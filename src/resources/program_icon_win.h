@@ -7,7 +7,8 @@ namespace qm {
 class Image;
 class TopLevel;
 
-// The window icon, decoded from the image the program holds.
+// The picture the icon resource is made of, decoded from the copy held in
+// the code (src/resources/program_picture_win.cpp).
 std::shared_ptr<Image> program_icon();
 // Gives a window the program's icon, big and small, from the icon resource
 // that the build makes of the same image.
