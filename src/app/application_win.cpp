@@ -85,7 +85,7 @@ Application::Application(Services& services, std::unique_ptr<Menu> bar)
 Application::~Application() {
     set_failure_reporter({});
     // The menu bar is destroyed by its Menu object, not with the window.
-    if (hwnd()) SetMenu(hwnd(), nullptr);
+    if (window()) SetMenu(window(), nullptr);
     // Pages go before the window they live in.
     dying_.clear();
     forms_.clear();
@@ -142,9 +142,9 @@ void Application::build_page(Page& page) {
 }
 
 void Application::show_window() {
-    ShowWindow(hwnd(), SW_SHOWNORMAL);
+    ShowWindow(window(), SW_SHOWNORMAL);
     focus_front();
-    UpdateWindow(hwnd());
+    UpdateWindow(window());
 }
 
 void Application::focus_front() {
@@ -152,9 +152,9 @@ void Application::focus_front() {
     // page: its first control that Tab reaches, else the page itself. A
     // focus in another window of the program (the date picker) stays there.
     if (stack_.empty()) return;
-    const HWND page = stack_.back()->hwnd();
+    const HWND page = stack_.back()->window();
     const HWND focus = GetFocus();
-    if (focus && focus != hwnd() && !IsChild(hwnd(), focus)) return;
+    if (focus && focus != window() && !IsChild(window(), focus)) return;
     if (focus && (focus == page || IsChild(page, focus))) return;
     const HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
     // As a dialog gives its first field the focus: with its text selected,
@@ -187,7 +187,7 @@ void Application::show_front() {
     }
     if (!stack_.empty()) {
         Page* front = stack_.back();
-        SetWindowPos(front->hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowPos(front->window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         front->show(true);
     }
 }
@@ -215,13 +215,13 @@ void Application::destroy_page(Page& page) {
     page.show(false);
     dying_.push_back(std::move(*it));
     forms_.erase(it);
-    PostMessageW(hwnd(), kDeletePages, 0, 0);
+    PostMessageW(window(), kDeletePages, 0, 0);
 }
 
 void Application::handler_returned(Page& page) {
     const bool dying =
         std::any_of(dying_.begin(), dying_.end(), [&](const std::unique_ptr<Page>& p) { return p.get() == &page; });
-    if (dying) PostMessageW(hwnd(), kDeletePages, 0, 0);
+    if (dying) PostMessageW(window(), kDeletePages, 0, 0);
 }
 
 void Application::apply_dpi() {

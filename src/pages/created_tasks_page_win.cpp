@@ -38,7 +38,7 @@ void CreatedTasksPage::create_widgets() {
         if (const std::optional<TaskRow> row = selected_row()) show_summary(*row);
     };
     list.on_context_menu = [this](POINT at) {
-        if (std::unique_ptr<Menu> menu = context_menu()) menu->popup(hwnd(), at.x, at.y);
+        if (std::unique_ptr<Menu> menu = context_menu()) menu->popup(window(), at.x, at.y);
     };
     list.on_delete_key = [this] {
         if (const std::optional<TaskRow> row = selected_row()) delete_task(row->task.name);

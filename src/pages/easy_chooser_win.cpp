@@ -24,9 +24,9 @@ constexpr int kTriggerY = 190;
 // alone what a sibling above covers: the lower one would paint its whole
 // width over the upper one otherwise.
 void stack_above(Widget& upper, Widget& lower) {
-    for (HWND hwnd : {upper.hwnd(), lower.hwnd()}) clip_siblings(hwnd);
-    HWND above_lower = GetWindow(lower.hwnd(), GW_HWNDPREV);
-    SetWindowPos(upper.hwnd(), above_lower ? above_lower : HWND_TOP, 0, 0, 0, 0,
+    for (HWND hwnd : {upper.ensure_window(), lower.ensure_window()}) clip_siblings(hwnd);
+    HWND above_lower = GetWindow(lower.ensure_window(), GW_HWNDPREV);
+    SetWindowPos(upper.ensure_window(), above_lower ? above_lower : HWND_TOP, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 

@@ -81,7 +81,7 @@ void EasyForm::build(const EasyFormLayout& layout) {
     const std::optional<LocalDateTime> opened_start =
         opened ? parse_date_and_time(opened->start_date, opened->start_hour, opened->start_minute) : std::nullopt;
     fields_.start_row = add_start_row(fields, layout.start_row, opened_start.value_or(start_moment(now())),
-                                      host().page_parent().hwnd());
+                                      host().page_parent().window());
 
     // The target row of the kind; kinds 4 and 5 have none.
     Services& s = services();

@@ -125,7 +125,7 @@ void ExpertForm::build(const ExpertFormLayout& layout) {
     const LocalDateTime expiration = opened_end.value_or(expiration_moment(reading));
     fields_.taskname = &add_name_row(settings, record->taskname);
     fields_.start_row = add_start_row(settings, layout.start_row, opened_start.value_or(start_moment(reading)),
-                                      host().page_parent().hwnd());
+                                      host().page_parent().window());
 
     Services& s = services();
     EntryPlus& exe = add_entry_row(settings, "プログラム :", record->expert_exe, 90);
@@ -168,7 +168,7 @@ void ExpertForm::add_expiration_row(GroupFrame& details, int check_y, int picker
     const int y = check_y + 2;
     fields_.expiration_date_label = &add_label(details, date_text(expiration), 90, y);
     Label& date = *fields_.expiration_date_label;
-    const HWND master = host().page_parent().hwnd();
+    const HWND master = host().page_parent().window();
     fields_.expiration_date_button =
         &details.add<Button>(Button::Args{.text = "日付選択", .on_click = [master, &date, expiration, picker_y] {
                                               open_date_picker(master, date, expiration, kExpirationPickerX, picker_y);

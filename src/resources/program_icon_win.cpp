@@ -22,7 +22,7 @@ UniqueIcon icon_resource(int size) {
 }  // namespace
 
 void set_program_icon(TopLevel& window) {
-    int dpi = dpi_of(window.hwnd());
+    int dpi = dpi_of(window.window());
     int big = MulDiv(GetSystemMetrics(SM_CXICON), dpi, system_dpi());
     int small_size = MulDiv(GetSystemMetrics(SM_CXSMICON), dpi, system_dpi());
     UniqueIcon big_icon = icon_resource(big);

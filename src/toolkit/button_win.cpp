@@ -35,7 +35,7 @@ void Button::on_command(WORD code) {
 }
 
 void Button::click() {
-    if (enabled()) SendMessageW(hwnd(), BM_CLICK, 0, 0);
+    if (enabled()) SendMessageW(ensure_window(), BM_CLICK, 0, 0);
 }
 
 bool Button::on_dialog_key(UINT vk) {

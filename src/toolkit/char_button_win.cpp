@@ -26,7 +26,7 @@ SIZE CharButton::natural_size() const {
 }
 
 void CharButton::press() {
-    if (!hwnd() || !enabled()) return;
+    if (!ensure_window() || !enabled()) return;
     RECT client{};
     GetClientRect(hwnd_, &client);
     SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right / 2, client.bottom / 2));

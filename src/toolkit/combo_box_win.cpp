@@ -52,9 +52,9 @@ void ComboBox::on_command(WORD code) {
     if (code == CBN_SELCHANGE && args_.on_select) args_.on_select();
 }
 
-int ComboBox::current() const { return static_cast<int>(SendMessageW(hwnd(), CB_GETCURSEL, 0, 0)); }
+int ComboBox::current() const { return static_cast<int>(SendMessageW(ensure_window(), CB_GETCURSEL, 0, 0)); }
 
-void ComboBox::set_current(int index) { SendMessageW(hwnd(), CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+void ComboBox::set_current(int index) { SendMessageW(ensure_window(), CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
 
 std::string ComboBox::value() const {
     int index = current();

@@ -132,7 +132,7 @@ void Container::resume_drawing() {
 void Container::create(Container* parent, DWORD style, DWORD ex_style, const std::wstring& title, HWND owner,
                        HMENU menu, SIZE size) {
     const wchar_t* cls = parent ? kContainerClass : kTopLevelClass;
-    create_own(cls, title, style, ex_style | WS_EX_CONTROLPARENT, parent ? parent->hwnd() : owner, menu, size);
+    create_own(cls, title, style, ex_style | WS_EX_CONTROLPARENT, parent ? parent->window() : owner, menu, size);
 }
 
 LRESULT Container::handle(UINT msg, WPARAM wp, LPARAM lp) {
@@ -318,11 +318,11 @@ bool Container::holds(const Widget* widget) const {
 
 bool Container::on_dialog_key(UINT vk) {
     Widget* button = vk == VK_RETURN ? main_button_ : vk == VK_ESCAPE ? cancel_button_ : nullptr;
-    if (!button || !holds(button) || !button->hwnd()) return false;
+    if (!button || !holds(button) || !button->ensure_window()) return false;
     // As a click: a disabled or hidden button is not pressed, but the key
     // goes no further.
-    if (IsWindowEnabled(button->hwnd()) && IsWindowVisible(button->hwnd()))
-        SendMessageW(button->hwnd(), BM_CLICK, 0, 0);
+    if (IsWindowEnabled(button->ensure_window()) && IsWindowVisible(button->ensure_window()))
+        SendMessageW(button->ensure_window(), BM_CLICK, 0, 0);
     return true;
 }
 

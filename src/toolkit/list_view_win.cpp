@@ -45,26 +45,26 @@ void put_text(HWND list, int row, int column, const std::string& text, bool inse
 }  // namespace
 
 void ListView::set_rows(const std::vector<std::vector<std::string>>& rows) {
-    SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
-    ListView_DeleteAllItems(hwnd());
+    SendMessageW(ensure_window(), WM_SETREDRAW, FALSE, 0);
+    ListView_DeleteAllItems(ensure_window());
     for (size_t r = 0; r < rows.size(); ++r) {
         for (size_t c = 0; c < rows[r].size() && c < args_.columns.size(); ++c)
-            put_text(hwnd(), static_cast<int>(r), static_cast<int>(c), rows[r][c], c == 0);
+            put_text(ensure_window(), static_cast<int>(r), static_cast<int>(c), rows[r][c], c == 0);
     }
     fit_columns();
-    SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(hwnd(), nullptr, TRUE);
+    SendMessageW(ensure_window(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(ensure_window(), nullptr, TRUE);
 }
 
 void ListView::set_row(int row, const std::vector<std::string>& texts) {
     if (row < 0 || row >= row_count()) return;
     for (size_t c = 0; c < texts.size() && c < args_.columns.size(); ++c)
-        put_text(hwnd(), row, static_cast<int>(c), texts[c], false);
+        put_text(ensure_window(), row, static_cast<int>(c), texts[c], false);
     fit_columns(row);
 }
 
 void ListView::remove_row(int row) {
-    if (row >= 0 && row < row_count()) ListView_DeleteItem(hwnd(), row);
+    if (row >= 0 && row < row_count()) ListView_DeleteItem(ensure_window(), row);
 }
 
 int ListView::text_width(const std::string& text) const {
@@ -147,7 +147,7 @@ void ListView::tip(NMHDR* header) const {
     request.pszText[n] = L'\0';
 }
 
-int ListView::row_count() const { return ListView_GetItemCount(hwnd()); }
+int ListView::row_count() const { return ListView_GetItemCount(ensure_window()); }
 
 std::string ListView::cell(int row, int column) const {
     // Grows until the whole text fits: a cell may hold a long command line.
@@ -158,7 +158,7 @@ std::string ListView::cell(int row, int column) const {
         item.pszText = buffer.data();
         item.cchTextMax = static_cast<int>(buffer.size());
         const auto n = static_cast<size_t>(
-            SendMessageW(hwnd(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+            SendMessageW(ensure_window(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
         if (n + 1 < buffer.size() || buffer.size() >= 65536) {
             buffer.resize(std::min(n, buffer.size()));
             return narrow(buffer);
@@ -167,19 +167,19 @@ std::string ListView::cell(int row, int column) const {
     }
 }
 
-int ListView::selected() const { return ListView_GetNextItem(hwnd(), -1, LVNI_SELECTED); }
+int ListView::selected() const { return ListView_GetNextItem(ensure_window(), -1, LVNI_SELECTED); }
 
 void ListView::select(int row) {
     if (row < 0) {
-        ListView_SetItemState(hwnd(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_SetItemState(ensure_window(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
         return;
     }
-    ListView_SetItemState(hwnd(), row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    ListView_EnsureVisible(hwnd(), row, FALSE);
+    ListView_SetItemState(ensure_window(), row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(ensure_window(), row, FALSE);
 }
 
 void ListView::set_sort_mark(int column, bool ascending) {
-    HWND header = ListView_GetHeader(hwnd());
+    HWND header = ListView_GetHeader(ensure_window());
     for (int i = 0; i < static_cast<int>(args_.columns.size()); ++i) {
         HDITEMW item{};
         item.mask = HDI_FORMAT;
@@ -190,7 +190,9 @@ void ListView::set_sort_mark(int column, bool ascending) {
     }
 }
 
-int ListView::column_width(int column) const { return unscale(ListView_GetColumnWidth(hwnd(), column), dpi()); }
+int ListView::column_width(int column) const {
+    return unscale(ListView_GetColumnWidth(ensure_window(), column), dpi());
+}
 
 void ListView::apply_dpi() {
     Widget::apply_dpi();

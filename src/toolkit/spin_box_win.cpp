@@ -41,13 +41,13 @@ void SpinBox::window_made() {
     // when the field has its place already.
     RECT field{};
     GetWindowRect(hwnd_, &field);
-    MapWindowPoints(nullptr, parent_->hwnd(), reinterpret_cast<POINT*>(&field), 2);
+    MapWindowPoints(nullptr, parent_->window(), reinterpret_cast<POINT*>(&field), 2);
     const bool placed = field.right > field.left;
     const DWORD visible = (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) ? WS_VISIBLE : 0;
-    updown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | UDS_ARROWKEYS | UDS_NOTHOUSANDS | (placed ? visible : 0),
-                              placed ? field.right : 0, placed ? field.top : 0, placed ? scale(kUpDownWidth) : 0,
-                              placed ? field.bottom - field.top : 0, parent_->hwnd(), nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+    updown_ = CreateWindowExW(
+        0, UPDOWN_CLASSW, L"", WS_CHILD | UDS_ARROWKEYS | UDS_NOTHOUSANDS | (placed ? visible : 0),
+        placed ? field.right : 0, placed ? field.top : 0, placed ? scale(kUpDownWidth) : 0,
+        placed ? field.bottom - field.top : 0, parent_->window(), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!updown_ || !IsWindow(updown_)) {
         updown_ = nullptr;
         check_window(nullptr, UPDOWN_CLASSW);
@@ -105,13 +105,13 @@ void SpinBox::place_updown() {
     if (!updown_ || !hwnd_ || !parent_ || from(updown_) != this) return;
     RECT rect;
     GetWindowRect(hwnd_, &rect);
-    MapWindowPoints(nullptr, parent_->hwnd(), reinterpret_cast<POINT*>(&rect), 2);
+    MapWindowPoints(nullptr, parent_->window(), reinterpret_cast<POINT*>(&rect), 2);
     // The field's own state, not whether its parent is seen yet: a page is
     // built hidden, or without drawing, and shown afterwards.
     const bool shown = GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE;
     RECT now{};
     GetWindowRect(updown_, &now);
-    MapWindowPoints(nullptr, parent_->hwnd(), reinterpret_cast<POINT*>(&now), 2);
+    MapWindowPoints(nullptr, parent_->window(), reinterpret_cast<POINT*>(&now), 2);
     const RECT wanted{rect.right, rect.top, rect.right + scale(kUpDownWidth), rect.bottom};
     const bool arrows_shown = GetWindowLongW(updown_, GWL_STYLE) & WS_VISIBLE;
     if (EqualRect(&now, &wanted) && shown == arrows_shown && GetWindow(hwnd_, GW_HWNDNEXT) == updown_) {

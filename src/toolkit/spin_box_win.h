@@ -29,7 +29,7 @@ public:
     void step(int direction);
     // The arrows' window (the field's is made first when it is not yet).
     HWND updown() const {
-        hwnd();
+        ensure_window();
         return updown_;
     }
 

@@ -38,7 +38,7 @@ HBRUSH ToggleButton::on_ctl_color(HDC dc) {
     return brush_for(*bg_.value);
 }
 
-bool ToggleButton::checked() const { return SendMessageW(hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool ToggleButton::checked() const { return SendMessageW(ensure_window(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void ToggleButton::set_checked(bool on) {
     if (hwnd_) SendMessageW(hwnd_, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -66,7 +66,7 @@ void RadioButton::on_command(WORD code) {
 }
 
 void RadioButton::select() {
-    if (enabled()) SendMessageW(hwnd(), BM_CLICK, 0, 0);
+    if (enabled()) SendMessageW(ensure_window(), BM_CLICK, 0, 0);
 }
 
 LRESULT RadioButton::control_proc(UINT msg, WPARAM wp, LPARAM lp) {

@@ -177,7 +177,7 @@ void Widget::make_window() {
             showing_ = Showing::settled;
         }
     }
-    const HWND parent = parent_ ? parent_->hwnd() : nullptr;
+    const HWND parent = parent_ ? parent_->window() : nullptr;
     SetLastError(0);
     if (recipe.own) {
         HWND hwnd = CreateWindowExW(recipe.ex_style, recipe.cls, recipe.text.c_str(), style, x, y, width, height,
@@ -252,7 +252,7 @@ LRESULT Widget::default_proc(UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---------------------------------------------------------------- geometry
 
-int Widget::dpi() const { return dpi_of(hwnd_ ? hwnd_ : (parent_ ? parent_->hwnd() : nullptr)); }
+int Widget::dpi() const { return dpi_of(hwnd_ ? hwnd_ : (parent_ ? parent_->window() : nullptr)); }
 
 int Widget::scale(int px) const { return qm::scale(px, dpi()); }
 
@@ -340,11 +340,11 @@ SIZE Widget::measured_size() const {
 // ---------------------------------------------------------------- state
 
 void Widget::set_enabled(bool enabled) {
-    if (HWND window = hwnd()) EnableWindow(window, enabled ? TRUE : FALSE);
+    if (HWND window = ensure_window()) EnableWindow(window, enabled ? TRUE : FALSE);
 }
 
 bool Widget::enabled() const {
-    HWND window = hwnd();
+    HWND window = ensure_window();
     return window && IsWindowEnabled(window);
 }
 
@@ -384,11 +384,11 @@ bool Widget::text_holds_unpaired_surrogate() const {
 }
 
 void Widget::focus() {
-    if (HWND window = hwnd()) SetFocus(window);
+    if (HWND window = ensure_window()) SetFocus(window);
 }
 
 void Widget::focus_selecting_text() {
-    HWND window = hwnd();
+    HWND window = ensure_window();
     if (!window) return;
     SetFocus(window);
     if (SendMessageW(window, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(window, EM_SETSEL, 0, -1);
@@ -410,7 +410,7 @@ void Widget::show(bool visible) {
         return;
     }
     if (showing_ == Showing::held_hidden) showing_ = Showing::awaiting_place;
-    if (!hwnd()) return;
+    if (!ensure_window()) return;
     if (defer_show(true)) {
         showing_ = Showing::settled;
         return;

@@ -48,7 +48,11 @@ public:
     Widget& operator=(const Widget&) = delete;
 
     // The widget's window; one that is not made yet is made now.
-    HWND hwnd() const { return hwnd_ ? hwnd_ : make_window_now(); }
+    HWND ensure_window() const { return hwnd_ ? hwnd_ : make_window_now(); }
+    // The widget's window as it is: null while it is not made (a control
+    // until it is placed or needed) and once it is destroyed. A container's
+    // window is made with it.
+    HWND window() const { return hwnd_; }
     Container* parent() const { return parent_; }
     // The widget a window belongs to, or null.
     static Widget* from(HWND hwnd);

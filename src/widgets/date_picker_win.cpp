@@ -58,7 +58,7 @@ DatePicker::DatePicker(Args args)
     sync_windows();
     show_window();
     // The keys start at the first day of the month shown (no day is marked).
-    SetFocus(day_button(1) ? day_button(1)->hwnd() : hwnd_);
+    SetFocus(day_button(1) ? day_button(1)->ensure_window() : hwnd_);
     // The grab: the main window and its pages ignore the mouse until the
     // picker goes, whichever way it goes.
     if (main_window_ && IsWindowEnabled(main_window_)) {
@@ -260,7 +260,7 @@ void DatePicker::pick_day(int day) {
 int DatePicker::focused_day() const {
     const HWND focus = GetFocus();
     for (const auto& [day, entry] : days_)
-        if (entry.button->hwnd() == focus) return day;
+        if (entry.button->ensure_window() == focus) return day;
     return 0;
 }
 

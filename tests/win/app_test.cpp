@@ -73,8 +73,8 @@ TEST_F(ShellTest, MainWindowHasItsTitleAndAContentAreaOf800By600) {
     Application app(services);
     app.show_window();
     pump_messages();
-    EXPECT_EQ(window_text(app.hwnd()), L"Quillmere 体験版");
-    ASSERT_EQ(dpi_of(app.hwnd()), 96);
+    EXPECT_EQ(window_text(app.window()), L"Quillmere 体験版");
+    ASSERT_EQ(dpi_of(app.window()), 96);
     SIZE client = app.client_size();
     EXPECT_EQ(client.cx, 800);
     EXPECT_EQ(client.cy, 600);
@@ -82,15 +82,15 @@ TEST_F(ShellTest, MainWindowHasItsTitleAndAContentAreaOf800By600) {
     ASSERT_NE(app.front_page(), nullptr);
     EXPECT_EQ(app.front_page(), app.easy_chooser.get());
     RECT page;
-    GetClientRect(app.front_page()->hwnd(), &page);
+    GetClientRect(app.front_page()->window(), &page);
     EXPECT_EQ(page.right, 800);
     EXPECT_EQ(page.bottom, 600);
     RECT window;
-    GetWindowRect(app.hwnd(), &window);
-    SetWindowPos(app.hwnd(), nullptr, 0, 0, window.right - window.left + 100, window.bottom - window.top + 50,
+    GetWindowRect(app.window(), &window);
+    SetWindowPos(app.window(), nullptr, 0, 0, window.right - window.left + 100, window.bottom - window.top + 50,
                  SWP_NOMOVE | SWP_NOZORDER);
     pump_messages();
-    GetClientRect(app.front_page()->hwnd(), &page);
+    GetClientRect(app.front_page()->window(), &page);
     EXPECT_EQ(page.right, 900);
     EXPECT_EQ(page.bottom, 650);
 }
@@ -101,7 +101,7 @@ TEST_F(ShellTest, ChildAt144Dpi) {
     Application app(services);
     app.show_window();
     pump_messages();
-    EXPECT_EQ(dpi_of(app.hwnd()), 144);
+    EXPECT_EQ(dpi_of(app.window()), 144);
     SIZE client = app.client_size();
     EXPECT_EQ(client.cx, 1200);
     EXPECT_EQ(client.cy, 900);
@@ -127,16 +127,18 @@ TEST_F(ShellTest, DpiChangeReachesTheWidgetsOnThePages) {
     // As a window on another monitor would have them: other fonts and places.
     HFONT other = font_for(FontSpec{30, false}, 96);
     for (Widget* widget : {static_cast<Widget*>(&label), static_cast<Widget*>(&on_settings)}) {
-        SendMessageW(widget->hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(other), FALSE);
-        SetWindowPos(widget->hwnd(), nullptr, 200, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SendMessageW(widget->ensure_window(), WM_SETFONT, reinterpret_cast<WPARAM>(other), FALSE);
+        SetWindowPos(widget->ensure_window(), nullptr, 200, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }
     app.apply_dpi();
-    const int dpi = dpi_of(app.hwnd());
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(label.hwnd(), WM_GETFONT, 0, 0)), font_for(kTitleFont, dpi));
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(on_settings.hwnd(), WM_GETFONT, 0, 0)), font_for(FontSpec{}, dpi));
+    const int dpi = dpi_of(app.window());
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(label.ensure_window(), WM_GETFONT, 0, 0)),
+              font_for(kTitleFont, dpi));
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(on_settings.ensure_window(), WM_GETFONT, 0, 0)),
+              font_for(FontSpec{}, dpi));
     RECT r;
-    GetWindowRect(label.hwnd(), &r);
-    MapWindowPoints(nullptr, form.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+    GetWindowRect(label.ensure_window(), &r);
+    MapWindowPoints(nullptr, form.window(), reinterpret_cast<POINT*>(&r), 2);
     EXPECT_EQ(r.left, scale(20, dpi));
     EXPECT_EQ(r.top, scale(30, dpi));
 }
@@ -173,7 +175,7 @@ TEST_F(ShellTest, PageShownThreeThousandTimesStillRoutesEveryCommandToItsOwnHand
     for (int i = 0; i < 3000; ++i) page.host().show_page(page);
 
     std::vector<int> control_ids;
-    for (const auto& child : page.children()) control_ids.push_back(GetDlgCtrlID(child->hwnd()));
+    for (const auto& child : page.children()) control_ids.push_back(GetDlgCtrlID(child->ensure_window()));
     for (int id : control_ids) {
         EXPECT_GT(id, IDCLOSE) << "no dialog id";
         EXPECT_LE(id, 0xFFFF);
@@ -181,25 +183,26 @@ TEST_F(ShellTest, PageShownThreeThousandTimesStillRoutesEveryCommandToItsOwnHand
     EXPECT_NE(control_ids[0], control_ids[1]);
 
     // The button, as the system reports its click.
-    SendMessageW(page.hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(page.button->hwnd()), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(page.button->hwnd()));
+    SendMessageW(page.window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(page.button->ensure_window()), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(page.button->ensure_window()));
     EXPECT_EQ(page.clicks, 1);
     // Menu commands as WM_COMMAND carries them.
     std::vector<int> expected;
     for (int i = 0; i < RebuiltPage::kCommands; ++i) {
         const UINT id = page.menu->command_id(static_cast<size_t>(i));
         EXPECT_LE(id, 0xFFFFu) << i;
-        SendMessageW(app.hwnd(), WM_COMMAND, MAKEWPARAM(LOWORD(id), 0), 0);
+        SendMessageW(app.window(), WM_COMMAND, MAKEWPARAM(LOWORD(id), 0), 0);
         expected.push_back(i);
     }
     EXPECT_EQ(page.chosen, expected);
     const UINT select_all = page.entry->command_id(EntryPlus::select_all_item);
     EXPECT_LE(select_all, 0xFFFFu);
-    SendMessageW(app.hwnd(), WM_COMMAND, MAKEWPARAM(LOWORD(select_all), 0), 0);
+    SendMessageW(app.window(), WM_COMMAND, MAKEWPARAM(LOWORD(select_all), 0), 0);
     DWORD start = 1, end = 0;
-    SendMessageW(page.entry->hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageW(page.entry->ensure_window(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0u);
-    EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(page.entry->hwnd())));
+    EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(page.entry->ensure_window())));
     // The main menu's own commands are where they were.
     choose(app, 3, 2);  // バージョン情報(V)
     EXPECT_EQ(page.chosen, expected);
@@ -229,7 +232,7 @@ std::vector<MenuItem> items_of(HMENU menu) {
 
 TEST_F(ShellTest, MenuBarHasTheFourCascadesWithTheirItemsInOrder) {
     Application app(services);
-    HMENU bar = GetMenu(app.hwnd());
+    HMENU bar = GetMenu(app.window());
     ASSERT_NE(bar, nullptr);
     struct Cascade {
         std::wstring label;
@@ -270,10 +273,10 @@ TEST(MenuText, AccessLetterAndAcceleratorBecomeMnemonicAndTabText) {
 
 // Chooses a menu item as the user would: the command reaches the window.
 void choose(Application& app, int cascade, int item) {
-    HMENU sub = GetSubMenu(GetMenu(app.hwnd()), cascade);
+    HMENU sub = GetSubMenu(GetMenu(app.window()), cascade);
     UINT id = GetMenuItemID(sub, item);
     ASSERT_NE(id, static_cast<UINT>(-1));
-    SendMessageW(app.hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    SendMessageW(app.window(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
 TEST_F(ShellTest, ShowPageStacksPagesAndDestroyingTheFrontRevealsThePreviousOne) {
@@ -332,12 +335,12 @@ TEST_F(ShellTest, DestroyedFormLeavesTheContentCell) {
     // The cell still works for the pages that are left.
     app.settings_page->host().show_page(*app.settings_page);
     RECT window;
-    GetWindowRect(app.hwnd(), &window);
-    SetWindowPos(app.hwnd(), nullptr, 0, 0, window.right - window.left + 40, window.bottom - window.top + 20,
+    GetWindowRect(app.window(), &window);
+    SetWindowPos(app.window(), nullptr, 0, 0, window.right - window.left + 40, window.bottom - window.top + 20,
                  SWP_NOMOVE | SWP_NOZORDER);
     pump_messages();
     RECT page;
-    GetClientRect(app.settings_page->hwnd(), &page);
+    GetClientRect(app.settings_page->window(), &page);
     EXPECT_EQ(page.right, 840);
     EXPECT_EQ(page.bottom, 620);
 }
@@ -400,16 +403,16 @@ TEST_F(ShellTest, PageShownAgainIsVisibleAndTakesClicks) {
         page->host().show_page(*page);
         pump_messages();
     }
-    EXPECT_TRUE(IsWindowVisible(first.hwnd()));
+    EXPECT_TRUE(IsWindowVisible(first.window()));
     ASSERT_NE(first.button, nullptr);
-    EXPECT_TRUE(IsWindowVisible(first.button->hwnd()));
+    EXPECT_TRUE(IsWindowVisible(first.button->ensure_window()));
     RECT r{};
-    GetWindowRect(first.button->hwnd(), &r);
+    GetWindowRect(first.button->ensure_window(), &r);
     const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    EXPECT_EQ(WindowFromPoint(centre), first.button->hwnd());
+    EXPECT_EQ(WindowFromPoint(centre), first.button->ensure_window());
     const POINT inside{centre.x - r.left, centre.y - r.top};
-    SendMessageW(first.button->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inside.x, inside.y));
-    SendMessageW(first.button->hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(inside.x, inside.y));
+    SendMessageW(first.button->ensure_window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inside.x, inside.y));
+    SendMessageW(first.button->ensure_window(), WM_LBUTTONUP, 0, MAKELPARAM(inside.x, inside.y));
     pump_messages();
     EXPECT_EQ(first.clicks, 1);
 }
@@ -463,7 +466,7 @@ TEST_F(ShellTest, LauncherThatCannotStartShowsTheSystemsTextAndChangesNothing) {
     EXPECT_TRUE(boxes.shown[0].text == not_found || boxes.shown[0].text == path_not_found) << boxes.shown[0].text;
     EXPECT_FALSE(boxes.shown[0].text.empty());
     EXPECT_EQ(app.front_page(), front);
-    EXPECT_TRUE(IsWindow(app.hwnd()));
+    EXPECT_TRUE(IsWindow(app.window()));
 }
 
 TEST_F(ShellTest, LaunchersStartTheirCommandLines) {
@@ -546,9 +549,9 @@ TEST_F(ShellTest, CloseRequestAndExitEndTheEventLoop) {
         if (by_menu)
             choose(app, 0, 2);  // 終了(X)
         else
-            PostMessageW(app.hwnd(), WM_CLOSE, 0, 0);
+            PostMessageW(app.window(), WM_CLOSE, 0, 0);
         EXPECT_EQ(run_event_loop(), 0);
-        EXPECT_EQ(app.hwnd(), nullptr) << "the window is gone";
+        EXPECT_EQ(app.window(), nullptr) << "the window is gone";
         EXPECT_TRUE(boxes.shown.empty()) << "no question is asked";
     }
 }
@@ -709,7 +712,7 @@ TEST(ProgramIcon, WindowIconsAreThePicture) {
     const auto picture = program_icon();
     for (const WPARAM which : {ICON_BIG, ICON_SMALL}) {
         SCOPED_TRACE(which == ICON_BIG ? "big" : "small");
-        auto icon = reinterpret_cast<HICON>(SendMessageW(window.hwnd(), WM_GETICON, which, 0));
+        auto icon = reinterpret_cast<HICON>(SendMessageW(window.window(), WM_GETICON, which, 0));
         ASSERT_NE(icon, nullptr);
         const IconPixels seen = pixels_of(icon);
         ASSERT_GE(seen.size, 16);

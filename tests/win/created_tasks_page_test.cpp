@@ -95,12 +95,12 @@ protected:
     // A click on a header as the list reports it to its page.
     void click_header(int column) {
         NMLISTVIEW click{};
-        click.hdr.hwndFrom = list().hwnd();
-        click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list().hwnd()));
+        click.hdr.hwndFrom = list().ensure_window();
+        click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list().ensure_window()));
         click.hdr.code = LVN_COLUMNCLICK;
         click.iItem = -1;
         click.iSubItem = column;
-        SendMessageW(page_->hwnd(), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+        SendMessageW(page_->window(), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
     }
     // Chooses the item of the right-click menu with this label.
     void choose_from_menu(const std::string& label) {
@@ -129,9 +129,10 @@ protected:
                 EXPECT_EQ(list().cut_text(r, static_cast<int>(c)), "")
                     << "cut at " << page_->dpi() << " DPI, column " << static_cast<int>(c);
         RECT client{};
-        GetClientRect(list().hwnd(), &client);
+        GetClientRect(list().ensure_window(), &client);
         int total = 0;
-        for (int c = 0; c < static_cast<int>(kTaskColumnCount); ++c) total += ListView_GetColumnWidth(list().hwnd(), c);
+        for (int c = 0; c < static_cast<int>(kTaskColumnCount); ++c)
+            total += ListView_GetColumnWidth(list().ensure_window(), c);
         EXPECT_EQ(total, client.right) << "no empty header segment after the last column";
     }
     // The calls of one name the stand-in has answered since the journal began.
@@ -176,7 +177,7 @@ void expect_nothing_covered(const Page& page) {
 TEST_F(CreatedTasksPageTest, ShowsItsWidgetsInPlaceWithTheColumnsAndNothingCovered) {
     show();
     EXPECT_EQ(shown_widgets(*page_), page_table);
-    HWND header = ListView_GetHeader(list().hwnd());
+    HWND header = ListView_GetHeader(list().ensure_window());
     ASSERT_EQ(Header_GetItemCount(header), static_cast<int>(kTaskColumnCount));
     for (size_t c = 0; c < kTaskColumnCount; ++c) {
         wchar_t text[64] = {};
@@ -249,28 +250,28 @@ TEST_F(CreatedTasksPageTest, TheProgramsKindsOfTaskShowWholeAndACutCellTipsItsWh
     ASSERT_GE(index, 0);
     EXPECT_EQ(list().cut_text(index, 0), long_name);
     RECT cell{};
-    ListView_GetSubItemRect(list().hwnd(), index, 0, LVIR_LABEL, &cell);
+    ListView_GetSubItemRect(list().ensure_window(), index, 0, LVIR_LABEL, &cell);
     POINT at{cell.left + 5, (cell.top + cell.bottom) / 2};
-    ClientToScreen(list().hwnd(), &at);
+    ClientToScreen(list().ensure_window(), &at);
     SetCursorPos(at.x, at.y);
     wchar_t text[512] = L"the list's own text";
     NMLVGETINFOTIPW tip{};
-    tip.hdr.hwndFrom = list().hwnd();
-    tip.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list().hwnd()));
+    tip.hdr.hwndFrom = list().ensure_window();
+    tip.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list().ensure_window()));
     tip.hdr.code = LVN_GETINFOTIPW;
     tip.pszText = text;
     tip.cchTextMax = 512;
     tip.iItem = index;
-    SendMessageW(page_->hwnd(), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
+    SendMessageW(page_->window(), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
     EXPECT_EQ(narrow(text), long_name);
     // A whole cell has no tip.
     const int whole = row_of("再起動");
     tip.iItem = whole;
-    ListView_GetSubItemRect(list().hwnd(), whole, 0, LVIR_LABEL, &cell);
+    ListView_GetSubItemRect(list().ensure_window(), whole, 0, LVIR_LABEL, &cell);
     at = {cell.left + 5, (cell.top + cell.bottom) / 2};
-    ClientToScreen(list().hwnd(), &at);
+    ClientToScreen(list().ensure_window(), &at);
     SetCursorPos(at.x, at.y);
-    SendMessageW(page_->hwnd(), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
+    SendMessageW(page_->window(), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
     EXPECT_EQ(narrow(text), "");
 }
 
@@ -410,8 +411,9 @@ TEST_F(CreatedTasksPageTest, ATaskThatIsNoLongerTheProgramsOwnIsLeftAloneAndItsR
         {"無効にする", [&] { button("無効にする").click(); }},
         {"削除", [&] { button("削除").click(); }},
         {"XMLで保存", [&] { button("XMLで保存").click(); }},
-        {"削除 (Delete)", [&] {
-             PostMessageW(list().hwnd(), WM_KEYDOWN, VK_DELETE, 0);
+        {"削除 (Delete)",
+         [&] {
+             PostMessageW(list().ensure_window(), WM_KEYDOWN, VK_DELETE, 0);
              pump_messages();
          }},
     };
@@ -490,8 +492,8 @@ TEST_F(CreatedTasksPageTest, AnActionReadsOnlyItsTaskAgain) {
 
     // 最新の情報に更新 and F5 still list everything.
     plant("新しい", Seed{.triggers = daily_trigger(day_at(-1, 9, 0), 3)});
-    SetFocus(list().hwnd());
-    PostMessageW(list().hwnd(), WM_KEYDOWN, VK_F5, 0);
+    SetFocus(list().ensure_window());
+    PostMessageW(list().ensure_window(), WM_KEYDOWN, VK_F5, 0);
     pump_messages();
     EXPECT_NE(row_of("新しい"), -1);
     EXPECT_EQ(row("別の").at(6), "無効");
@@ -620,9 +622,9 @@ TEST_F(CreatedTasksPageTest, EnterAndADoubleClickShowTheWholeSummaryAndChangeNot
                        .arguments = "\"C:\\メモ.txt\""});
     show();
     select("内容");
-    SetFocus(list().hwnd());
+    SetFocus(list().ensure_window());
     // Enter as the keyboard sends it, through the program's message loop.
-    PostMessageW(list().hwnd(), WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(list().ensure_window(), WM_KEYDOWN, VK_RETURN, 0);
     pump_messages();
     const std::string summary =
         "名前: 内容\n実行する内容: ファイル: C:\\メモ.txt\nトリガー: ログオン時 15分後\n次回の実行: なし\n"
@@ -632,11 +634,11 @@ TEST_F(CreatedTasksPageTest, EnterAndADoubleClickShowTheWholeSummaryAndChangeNot
         "管理者権限: False";
     EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::information, "タスクの内容", summary}}));
     NMITEMACTIVATE click{};
-    click.hdr.hwndFrom = list().hwnd();
-    click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list().hwnd()));
+    click.hdr.hwndFrom = list().ensure_window();
+    click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list().ensure_window()));
     click.hdr.code = NM_DBLCLK;
     click.iItem = row_of("内容");
-    SendMessageW(page_->hwnd(), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+    SendMessageW(page_->window(), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
     EXPECT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(task_files(), std::vector<std::wstring>{L"内容"});
     // The menu key opens the menu of the selected task below its row.

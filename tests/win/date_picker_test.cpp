@@ -116,7 +116,7 @@ protected:
     }
 
     qm::DatePicker& open(int year, int month) {
-        picker_ = &qm::open_date_picker(main_->hwnd(), *label_, date(year, month), kOffsetX, kOffsetY);
+        picker_ = &qm::open_date_picker(main_->window(), *label_, date(year, month), kOffsetX, kOffsetY);
         settle();
         return *picker_;
     }
@@ -125,14 +125,14 @@ protected:
     static std::set<LONG> button_rows(const qm::DatePicker& picker) {
         std::set<LONG> tops;
         for (int day = 1; day <= 31; ++day) {
-            if (auto* b = picker.day_button(day)) tops.insert(rect_of(b->hwnd()).top);
+            if (auto* b = picker.day_button(day)) tops.insert(rect_of(b->ensure_window()).top);
         }
         return tops;
     }
 
     POINT expected_place() const {
-        const RECT main = rect_of(main_->hwnd());
-        const int dpi = qm::dpi_of(main_->hwnd());
+        const RECT main = rect_of(main_->window());
+        const int dpi = qm::dpi_of(main_->window());
         return {main.left + qm::scale(kOffsetX + 4, dpi), main.top + qm::scale(kOffsetY, dpi)};
     }
 
@@ -145,7 +145,7 @@ protected:
 
 TEST_F(DatePickerTest, WindowIsAFixedTopmostToolOfTheMainWindow) {
     auto& picker = open(2021, 1);
-    HWND hwnd = picker.hwnd();
+    HWND hwnd = picker.window();
     wchar_t title[32] = {};
     GetWindowTextW(hwnd, title, 32);
     EXPECT_STREQ(title, L"日付選択");
@@ -158,19 +158,19 @@ TEST_F(DatePickerTest, WindowIsAFixedTopmostToolOfTheMainWindow) {
     EXPECT_FALSE(style & WS_THICKFRAME);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     EXPECT_TRUE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    EXPECT_EQ(GetWindow(hwnd, GW_OWNER), main_->hwnd());
+    EXPECT_EQ(GetWindow(hwnd, GW_OWNER), main_->window());
     EXPECT_NE(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0), 0);
     EXPECT_NE(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0), 0);
     // Everything of the month fits inside the window.
     RECT inside = client;
     MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&inside), 2);
     for (int day = 1; day <= 31; ++day) {
-        const RECT r = rect_of(picker.day_button(day)->hwnd());
+        const RECT r = rect_of(picker.day_button(day)->ensure_window());
         EXPECT_GE(r.left, inside.left) << day;
         EXPECT_LE(r.right, inside.right) << day;
         EXPECT_LE(r.bottom, inside.bottom) << day;
     }
-    EXPECT_LE(rect_of(picker.right_yr->hwnd()).right, inside.right);
+    EXPECT_LE(rect_of(picker.right_yr->ensure_window()).right, inside.right);
 }
 
 TEST_F(DatePickerTest, JanuaryOf2021TakesSixRows) {
@@ -190,16 +190,16 @@ TEST_F(DatePickerTest, JanuaryOf2021TakesSixRows) {
         EXPECT_EQ(picker.day_cell(c.day).row, c.row);
         EXPECT_EQ(picker.day_cell(c.day).column, c.column);
         // On the screen: under the heading of its weekday.
-        HWND heading = picker.day_labels[static_cast<size_t>(c.column)]->hwnd();
-        const RECT b = rect_of(button->hwnd());
+        HWND heading = picker.day_labels[static_cast<size_t>(c.column)]->ensure_window();
+        const RECT b = rect_of(button->ensure_window());
         EXPECT_LE(b.left, center_x(heading));
         EXPECT_GE(b.right, center_x(heading));
         EXPECT_GT(b.top, rect_of(heading).top);
     }
     EXPECT_EQ(picker.day_button(32), nullptr);
     // Day 31 stands in the row below day 24, day 1 in the top row.
-    EXPECT_GT(rect_of(picker.day_button(31)->hwnd()).top, rect_of(picker.day_button(24)->hwnd()).top);
-    EXPECT_EQ(rect_of(picker.day_button(1)->hwnd()).top, *button_rows(picker).begin());
+    EXPECT_GT(rect_of(picker.day_button(31)->ensure_window()).top, rect_of(picker.day_button(24)->ensure_window()).top);
+    EXPECT_EQ(rect_of(picker.day_button(1)->ensure_window()).top, *button_rows(picker).begin());
 }
 
 TEST_F(DatePickerTest, HeadingsAndNavigationTexts) {
@@ -212,12 +212,13 @@ TEST_F(DatePickerTest, HeadingsAndNavigationTexts) {
     EXPECT_EQ(picker.right_yr->text(), ">>");
     // Header order on the screen: month buttons around the month, then a gap,
     // then the year buttons around the year.
-    const LONG xs[] = {rect_of(picker.left_mon->hwnd()).left,  rect_of(picker.month_lbl->hwnd()).left,
-                       rect_of(picker.right_mon->hwnd()).left, rect_of(picker.left_yr->hwnd()).left,
-                       rect_of(picker.year_lbl->hwnd()).left,  rect_of(picker.right_yr->hwnd()).left};
+    const LONG xs[] = {rect_of(picker.left_mon->ensure_window()).left,  rect_of(picker.month_lbl->ensure_window()).left,
+                       rect_of(picker.right_mon->ensure_window()).left, rect_of(picker.left_yr->ensure_window()).left,
+                       rect_of(picker.year_lbl->ensure_window()).left,  rect_of(picker.right_yr->ensure_window()).left};
     EXPECT_TRUE(std::is_sorted(std::begin(xs), std::end(xs)));
-    const int dpi = qm::dpi_of(picker.hwnd());
-    EXPECT_GE(rect_of(picker.left_yr->hwnd()).left - rect_of(picker.right_mon->hwnd()).right, qm::scale(40, dpi));
+    const int dpi = qm::dpi_of(picker.window());
+    EXPECT_GE(rect_of(picker.left_yr->ensure_window()).left - rect_of(picker.right_mon->ensure_window()).right,
+              qm::scale(40, dpi));
 }
 
 // For a screen reader the arrows say where they go and a day button says its
@@ -229,25 +230,25 @@ TEST_F(DatePickerTest, NavigationAndDayButtonsSayWhatTheyAre) {
         const char* name;
     } arrows[] = {{picker.left_mon, "前の月"}, {picker.right_mon, "次の月"}, {picker.left_yr, "前の年"},
                   {picker.right_yr, "次の年"}};
-    for (const auto& a : arrows) EXPECT_EQ(accessible_name(a.button->hwnd()), a.name);
-    EXPECT_EQ(accessible_name(picker.day_button(4)->hwnd()), "2027年1月4日 月曜日");
-    EXPECT_EQ(accessible_name(picker.day_button(31)->hwnd()), "2027年1月31日 日曜日");
+    for (const auto& a : arrows) EXPECT_EQ(accessible_name(a.button->ensure_window()), a.name);
+    EXPECT_EQ(accessible_name(picker.day_button(4)->ensure_window()), "2027年1月4日 月曜日");
+    EXPECT_EQ(accessible_name(picker.day_button(31)->ensure_window()), "2027年1月31日 日曜日");
     EXPECT_EQ(picker.day_button(4)->text(), "4");
     // The month's new buttons say the new month, the year's the new year.
     picker.right_mon->click();
     settle();
-    EXPECT_EQ(accessible_name(picker.day_button(4)->hwnd()), "2027年2月4日 木曜日");
+    EXPECT_EQ(accessible_name(picker.day_button(4)->ensure_window()), "2027年2月4日 木曜日");
     picker.left_yr->click();
     settle();
-    EXPECT_EQ(accessible_name(picker.day_button(4)->hwnd()), "2026年2月4日 水曜日");
+    EXPECT_EQ(accessible_name(picker.day_button(4)->ensure_window()), "2026年2月4日 水曜日");
 }
 
 // Colours as drawn: the day buttons in floral white, Sunday red, Saturday blue.
 TEST_F(DatePickerTest, ColoursOfTheDaysAndTheirHeadings) {
     auto& picker = open(2021, 1);
-    RedrawWindow(picker.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(picker.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     settle();
-    HWND day = picker.day_button(10)->hwnd();
+    HWND day = picker.day_button(10)->ensure_window();
     HDC dc = GetDC(day);
     EXPECT_EQ(GetPixel(dc, 4, 4), RGB(255, 250, 240));
     ReleaseDC(day, dc);
@@ -265,19 +266,19 @@ TEST_F(DatePickerTest, ColoursOfTheDaysAndTheirHeadings) {
     auto reddish = [](COLORREF c) { return GetRValue(c) > 180 && GetGValue(c) < 90 && GetBValue(c) < 90; };
     auto bluish = [](COLORREF c) { return GetBValue(c) > 180 && GetRValue(c) < 90 && GetGValue(c) < 90; };
     auto dark = [](COLORREF c) { return GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60; };
-    EXPECT_TRUE(has_pixel(picker.day_labels[0]->hwnd(), reddish));
-    EXPECT_FALSE(has_pixel(picker.day_labels[0]->hwnd(), bluish));
-    EXPECT_TRUE(has_pixel(picker.day_labels[6]->hwnd(), bluish));
-    EXPECT_FALSE(has_pixel(picker.day_labels[6]->hwnd(), reddish));
+    EXPECT_TRUE(has_pixel(picker.day_labels[0]->ensure_window(), reddish));
+    EXPECT_FALSE(has_pixel(picker.day_labels[0]->ensure_window(), bluish));
+    EXPECT_TRUE(has_pixel(picker.day_labels[6]->ensure_window(), bluish));
+    EXPECT_FALSE(has_pixel(picker.day_labels[6]->ensure_window(), reddish));
     for (size_t i = 1; i < 6; ++i) {
-        EXPECT_TRUE(has_pixel(picker.day_labels[i]->hwnd(), dark)) << i;
-        EXPECT_FALSE(has_pixel(picker.day_labels[i]->hwnd(), reddish)) << i;
+        EXPECT_TRUE(has_pixel(picker.day_labels[i]->ensure_window(), dark)) << i;
+        EXPECT_FALSE(has_pixel(picker.day_labels[i]->ensure_window(), reddish)) << i;
     }
 }
 
 TEST_F(DatePickerTest, RowsFiveAndSixComeAndGoWithTheMonth) {
     auto& picker = open(2015, 2);  // 28 days from a Sunday
-    HWND days = GetParent(picker.day_button(1)->hwnd());
+    HWND days = GetParent(picker.day_button(1)->ensure_window());
     ASSERT_EQ(picker.weeks().size(), 4u);
     EXPECT_EQ(button_rows(picker).size(), 4u);
     EXPECT_EQ(child_window_count(days), 7 + 28);
@@ -330,7 +331,7 @@ TEST_F(DatePickerTest, NavigationChangesOnlyTheMonthOrOnlyTheYear) {
 // Two quick clicks are two steps, not one click and a lost double click.
 TEST_F(DatePickerTest, QuickSecondClickStepsAgain) {
     auto& picker = open(2021, 3);
-    HWND button = picker.right_mon->hwnd();
+    HWND button = picker.right_mon->ensure_window();
     SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     SendMessageW(button, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
@@ -400,15 +401,15 @@ TEST_F(DatePickerTest, PressingADayWritesItsDateAndCloses) {
         SCOPED_TRACE(c.day);
         label_->set_text("2020/01/01");
         auto& picker = open(2021, 3);
-        HWND hwnd = picker.hwnd();
+        HWND hwnd = picker.window();
         // Only the press: the release never comes, the pick is made.
-        HWND button = picker.day_button(c.day)->hwnd();
+        HWND button = picker.day_button(c.day)->ensure_window();
         SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         settle();
         EXPECT_EQ(label_->text(), c.text);
         EXPECT_FALSE(picker.is_open());
         EXPECT_FALSE(IsWindow(hwnd));
-        EXPECT_TRUE(IsWindowEnabled(main_->hwnd()));
+        EXPECT_TRUE(IsWindowEnabled(main_->window()));
     }
 }
 
@@ -419,7 +420,7 @@ TEST_F(DatePickerTest, ReleaseAlonePicksNothingAndSpaceOrEnterPick) {
         SCOPED_TRACE(key);
         label_->set_text("2020/01/01");
         auto& picker = open(2021, 3);
-        HWND button = picker.day_button(7)->hwnd();
+        HWND button = picker.day_button(7)->ensure_window();
         SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
         settle();
         EXPECT_EQ(label_->text(), "2020/01/01");
@@ -435,7 +436,7 @@ TEST_F(DatePickerTest, ReleaseAlonePicksNothingAndSpaceOrEnterPick) {
 
 TEST_F(DatePickerTest, CloseButtonLeavesTheLabel) {
     auto& picker = open(2021, 3);
-    HWND hwnd = picker.hwnd();
+    HWND hwnd = picker.window();
     SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     settle();
     EXPECT_FALSE(IsWindow(hwnd));
@@ -449,24 +450,24 @@ TEST_F(DatePickerTest, MainWindowIgnoresTheMouseUntilThePickerGoes) {
     };
     const Case cases[] = {
         {"a day is picked", [](qm::DatePicker& p) { p.day_button(7)->press(); }},
-        {"the close button", [](qm::DatePicker& p) { SendMessageW(p.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"the close button", [](qm::DatePicker& p) { SendMessageW(p.window(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         clicks_ = 0;
-        click_at(center_of(target_->hwnd()));
+        click_at(center_of(target_->ensure_window()));
         ASSERT_EQ(clicks_, 1) << "a real click reaches the main window";
 
         auto& picker = open(2021, 3);
-        EXPECT_FALSE(IsWindowEnabled(main_->hwnd()));
-        click_at(center_of(target_->hwnd()));
+        EXPECT_FALSE(IsWindowEnabled(main_->window()));
+        click_at(center_of(target_->ensure_window()));
         EXPECT_EQ(clicks_, 1);
 
         c.finish(picker);
         settle();
         EXPECT_FALSE(picker.is_open());
-        EXPECT_TRUE(IsWindowEnabled(main_->hwnd()));
-        click_at(center_of(target_->hwnd()));
+        EXPECT_TRUE(IsWindowEnabled(main_->window()));
+        click_at(center_of(target_->ensure_window()));
         EXPECT_EQ(clicks_, 2);
     }
 }
@@ -474,24 +475,24 @@ TEST_F(DatePickerTest, MainWindowIgnoresTheMouseUntilThePickerGoes) {
 TEST_F(DatePickerTest, PickerKeepsItsPlaceBesideTheMainWindow) {
     auto& picker = open(2021, 3);
     const POINT place = expected_place();
-    EXPECT_EQ(rect_of(picker.hwnd()).left, place.x);
-    EXPECT_EQ(rect_of(picker.hwnd()).top, place.y);
+    EXPECT_EQ(rect_of(picker.window()).left, place.x);
+    EXPECT_EQ(rect_of(picker.window()).top, place.y);
 
     // Dragged away, it comes back.
-    SetWindowPos(picker.hwnd(), nullptr, 700, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(picker.window(), nullptr, 700, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     settle();
-    EXPECT_EQ(rect_of(picker.hwnd()).left, place.x);
-    EXPECT_EQ(rect_of(picker.hwnd()).top, place.y);
+    EXPECT_EQ(rect_of(picker.window()).left, place.x);
+    EXPECT_EQ(rect_of(picker.window()).top, place.y);
 
     // The main window moves: the picker stays until its next configure event.
     main_->move_to(120, 90);
     settle();
-    EXPECT_EQ(rect_of(picker.hwnd()).left, place.x);
+    EXPECT_EQ(rect_of(picker.window()).left, place.x);
     picker.right_mon->click();  // rebuilding the days is one
     settle();
     const POINT moved = expected_place();
-    EXPECT_EQ(rect_of(picker.hwnd()).left, moved.x);
-    EXPECT_EQ(rect_of(picker.hwnd()).top, moved.y);
+    EXPECT_EQ(rect_of(picker.window()).left, moved.x);
+    EXPECT_EQ(rect_of(picker.window()).top, moved.y);
 }
 
 TEST_F(DatePickerTest, EachOpeningStartsAtTheMonthGivenNotTheOnePicked) {
@@ -510,9 +511,9 @@ TEST_F(DatePickerTest, ClosingTheMainWindowTakesThePickerWithIt) {
     auto* other = new qm::TopLevel(qm::TopLevel::Args{.title = "other main", .width = 200, .height = 100});
     other->show_window();
     qm::Label& label = other->add<qm::Label>(qm::Label::Args{.text = "x"});
-    auto& picker = qm::open_date_picker(other->hwnd(), label, date(2021, 3), 0, 0);
+    auto& picker = qm::open_date_picker(other->window(), label, date(2021, 3), 0, 0);
     settle();
-    HWND hwnd = picker.hwnd();
+    HWND hwnd = picker.window();
     ASSERT_TRUE(IsWindow(hwnd));
     delete other;
     settle();

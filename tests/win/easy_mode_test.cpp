@@ -276,11 +276,11 @@ TEST_F(EasyMode, LaterRadioButtonsLieAboveEarlierOnes) {
     }
     for (const auto& [x, kind] : points) {
         const POINT at{x, chooser().scale(100)};
-        const HWND hit = ChildWindowFromPointEx(chooser().hwnd(), at, CWP_SKIPINVISIBLE);
-        EXPECT_EQ(hit, radio(kind).hwnd()) << "x " << x << " lies in kind " << kind;
+        const HWND hit = ChildWindowFromPointEx(chooser().window(), at, CWP_SKIPINVISIBLE);
+        EXPECT_EQ(hit, radio(kind).ensure_window()) << "x " << x << " lies in kind " << kind;
     }
     const POINT beyond{rect_in_parent(radio(5)).left + chooser().scale(300) + 1, chooser().scale(100)};
-    EXPECT_EQ(ChildWindowFromPointEx(chooser().hwnd(), beyond, CWP_SKIPINVISIBLE), chooser().hwnd());
+    EXPECT_EQ(ChildWindowFromPointEx(chooser().window(), beyond, CWP_SKIPINVISIBLE), chooser().window());
 }
 
 TEST_F(EasyMode, ShutDownAndRestartWithdrawTheLogonTriggerAndTheOtherKindsOfferIt) {
@@ -303,8 +303,8 @@ TEST_F(EasyMode, ArrowKeysChooseTheNextOrPreviousKind) {
     int at = 1;
     for (const auto& [key, kind] : keys) {
         // As the keyboard delivers it: through the window's message loop.
-        PostMessageW(radio(at).hwnd(), WM_KEYDOWN, key, 0);
-        PostMessageW(radio(at).hwnd(), WM_KEYUP, key, 0);
+        PostMessageW(radio(at).ensure_window(), WM_KEYDOWN, key, 0);
+        PostMessageW(radio(at).ensure_window(), WM_KEYUP, key, 0);
         pump_messages();
         EXPECT_TRUE(radio(kind).checked()) << "key " << key << " from kind " << at;
         EXPECT_EQ(trigger_button(logon).enabled(), kind <= 3);
@@ -318,8 +318,8 @@ TEST_F(EasyMode, SwitchingToExpertModeAndBackResetsTheChooser) {
     find_by_text<Button>(chooser(), kModeButton).click();
     EXPECT_EQ(app().front_page(), app().expert_chooser.get());
     // Back through the menu "タスク(T)", first item.
-    HMENU tasks = GetSubMenu(GetMenu(app().hwnd()), 1);
-    SendMessageW(app().hwnd(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(tasks, 0), 0), 0);
+    HMENU tasks = GetSubMenu(GetMenu(app().window()), 1);
+    SendMessageW(app().window(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(tasks, 0), 0), 0);
     EXPECT_EQ(app().front_page(), &chooser());
     for (int kind = 1; kind <= 5; ++kind) EXPECT_EQ(radio(kind).checked(), kind == 1) << kind;
     EXPECT_TRUE(trigger_button(logon).enabled());
@@ -400,12 +400,12 @@ TEST_F(EasyMode, TabMovesThroughTheFieldsInTheOrderOfTheTables) {
     ASSERT_NE(form, nullptr);
     Container& fields = field_frame(*form);
     std::vector<HWND> tab_order;
-    HWND first = GetNextDlgTabItem(fields.hwnd(), nullptr, FALSE);
-    for (HWND h = first; h && (tab_order.empty() || h != first); h = GetNextDlgTabItem(fields.hwnd(), h, FALSE))
+    HWND first = GetNextDlgTabItem(fields.window(), nullptr, FALSE);
+    for (HWND h = first; h && (tab_order.empty() || h != first); h = GetNextDlgTabItem(fields.window(), h, FALSE))
         tab_order.push_back(h);
     std::vector<HWND> expected;
     for (const auto& w : fields.children())
-        if (!dynamic_cast<Label*>(w.get())) expected.push_back(w->hwnd());
+        if (!dynamic_cast<Label*>(w.get())) expected.push_back(w->ensure_window());
     EXPECT_EQ(tab_order, expected);
 }
 
@@ -526,7 +526,7 @@ TEST_F(EasyMode, SpinBoxesWrapAndComboBoxesListOneToSixty) {
     // Two digits fit beside the arrows.
     for (SpinBox* spin : {&hour, &minute}) {
         RECT client{};
-        GetClientRect(spin->hwnd(), &client);
+        GetClientRect(spin->ensure_window(), &client);
         EXPECT_GE(client.right, spin->scale(text_width("88", FontSpec{}))) << spin->text();
     }
     hour.step(1);
@@ -538,11 +538,11 @@ TEST_F(EasyMode, SpinBoxesWrapAndComboBoxesListOneToSixty) {
     EXPECT_EQ(hour.text(), "23");
     EXPECT_EQ(minute.text(), "59");
     auto& delay = dynamic_cast<ComboBox&>(named(*form, "ユーザーのログオンから :"));
-    ASSERT_EQ(SendMessageW(delay.hwnd(), CB_GETCOUNT, 0, 0), 60);
+    ASSERT_EQ(SendMessageW(delay.ensure_window(), CB_GETCOUNT, 0, 0), 60);
     EXPECT_EQ(delay.value(), "1");
     delay.set_current(59);
     EXPECT_EQ(delay.value(), "60");
-    EXPECT_NE(GetWindowLongPtrW(delay.hwnd(), GWL_STYLE) & CBS_DROPDOWNLIST, 0) << "nothing can be typed";
+    EXPECT_NE(GetWindowLongPtrW(delay.ensure_window(), GWL_STYLE) & CBS_DROPDOWNLIST, 0) << "nothing can be typed";
 }
 
 // The target rows' buttons: the file dialogs write into their entries, the
@@ -581,7 +581,7 @@ TEST_F(EasyMode, CancelShowsTheChooserAsItWasLeft) {
     const size_t pages = app().page_stack().size();
     cancel_button(*form).click();
     EXPECT_EQ(app().front_page(), &chooser());
-    EXPECT_NE(GetWindowLongPtrW(chooser().hwnd(), GWL_STYLE) & WS_VISIBLE, 0);
+    EXPECT_NE(GetWindowLongPtrW(chooser().window(), GWL_STYLE) & WS_VISIBLE, 0);
     EXPECT_EQ(app().page_stack().size(), pages - 1);
     EXPECT_TRUE(radio(3).checked());
     EXPECT_FALSE(radio(1).checked());
@@ -591,7 +591,7 @@ TEST_F(EasyMode, CancelShowsTheChooserAsItWasLeft) {
     ASSERT_NE(form, nullptr);
     cancel_button(*form).click();
     pump_messages();
-    EXPECT_TRUE(IsChild(chooser().hwnd(), GetFocus())) << "the keys go to the chooser seen again";
+    EXPECT_TRUE(IsChild(chooser().window(), GetFocus())) << "the keys go to the chooser seen again";
     EXPECT_TRUE(radio(5).checked());
     EXPECT_FALSE(trigger_button(logon).enabled());
     EXPECT_TRUE(boxes.shown.empty());
@@ -603,7 +603,7 @@ TEST_F(EasyMode, NewFormTakesTheKeyboardFocus) {
     trigger_button(daily).focus();
     EasyForm* form = open(1, daily);
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(GetFocus(), named(*form, "タスクの名前 :").hwnd());
+    EXPECT_EQ(GetFocus(), named(*form, "タスクの名前 :").ensure_window());
     PostMessageW(GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
     PostMessageW(GetFocus(), WM_KEYUP, VK_SPACE, 0);
     pump_messages();
@@ -616,17 +616,17 @@ TEST_F(EasyMode, NewFormTakesTheKeyboardFocus) {
     trigger_button(one_time).focus();
     form = open(1, one_time);
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(GetFocus(), form->hwnd());
+    EXPECT_EQ(GetFocus(), form->window());
 }
 
 TEST_F(EasyMode, FormLeftThroughTheMenuStaysAndANewClickMakesASecondForm) {
     EasyForm* first = open(2, daily);
     ASSERT_NE(first, nullptr);
     named(*first, "タスクの名前 :").set_text("kept");
-    HMENU tasks = GetSubMenu(GetMenu(app().hwnd()), 1);
-    SendMessageW(app().hwnd(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(tasks, 0), 0), 0);
+    HMENU tasks = GetSubMenu(GetMenu(app().window()), 1);
+    SendMessageW(app().window(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(tasks, 0), 0), 0);
     ASSERT_EQ(app().front_page(), &chooser());
-    EXPECT_TRUE(IsChild(chooser().hwnd(), GetFocus())) << "the keys go to the chooser, not to the covered form";
+    EXPECT_TRUE(IsChild(chooser().window(), GetFocus())) << "the keys go to the chooser, not to the covered form";
     EasyForm* second = open(2, daily);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
@@ -680,8 +680,8 @@ TEST_F(EasyMode, DatePickerOpensAtTheFormsOffsets) {
         ASSERT_NE(picker, nullptr);
         pump_messages();
         RECT main{}, own{};
-        GetWindowRect(app().hwnd(), &main);
-        GetWindowRect(picker->hwnd(), &own);
+        GetWindowRect(app().window(), &main);
+        GetWindowRect(picker->window(), &own);
         // The picker keeps 4 pixels more to the right than the offset says.
         EXPECT_EQ(own.left - main.left, form->scale(x + 4));
         EXPECT_EQ(own.top - main.top, form->scale(145));
@@ -720,8 +720,8 @@ TEST_F(EasyMode, FormWithoutADefaultsRecordShowsOnlyItsEmptyFrames) {
             EXPECT_EQ(boxes.shown[0].title, "エラー");
         }
         // Left through the menu, it stays in the stack.
-        HMENU tasks = GetSubMenu(GetMenu(app().hwnd()), 1);
-        SendMessageW(app().hwnd(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(tasks, 0), 0), 0);
+        HMENU tasks = GetSubMenu(GetMenu(app().window()), 1);
+        SendMessageW(app().window(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(tasks, 0), 0), 0);
         EXPECT_EQ(app().front_page(), &chooser());
     }
 }
@@ -763,8 +763,8 @@ TEST_F(EasyMode, TwoQueuedClicksMakeOneRequest) {
         ASSERT_NE(form, nullptr);
         if (kind == 2) named(*form, "アプリ :").set_text("C:\\Windows\\notepad.exe");
         modal.answers = {true, true, true};
-        PostMessageW(set_button(*form).hwnd(), BM_CLICK, 0, 0);
-        PostMessageW(set_button(*form).hwnd(), BM_CLICK, 0, 0);
+        PostMessageW(set_button(*form).ensure_window(), BM_CLICK, 0, 0);
+        PostMessageW(set_button(*form).ensure_window(), BM_CLICK, 0, 0);
         pump_messages();
         EXPECT_EQ(scheduler.calls, (std::vector<std::string>{"exists 毎朝のタスク", "register 毎朝のタスク"}));
         ASSERT_EQ(modal.shown.size(), 2u);
@@ -812,7 +812,7 @@ TEST_F(EasyMode, CancelWhileTheQuestionIsUpRemovesTheFormAfterTheHandler) {
         {"キャンセル during the program question, answered no", 2, false, {false}, {"exists 毎朝のタスク"}, 1},
     };
     // Esc presses キャンセル only where it is seen.
-    ShowWindow(app().hwnd(), SW_SHOWNOACTIVATE);
+    ShowWindow(app().window(), SW_SHOWNOACTIVATE);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WatchingBoxes modal;
@@ -822,16 +822,16 @@ TEST_F(EasyMode, CancelWhileTheQuestionIsUpRemovesTheFormAfterTheHandler) {
         EasyForm* form = open(c.kind, one_time);
         ASSERT_NE(form, nullptr);
         if (c.kind == 2) named(*form, "アプリ :").set_text("C:\\nowhere\\gone.exe");
-        modal.form = form->hwnd();
+        modal.form = form->window();
         modal.answers = c.answers;
-        const HWND set = set_button(*form).hwnd();
+        const HWND set = set_button(*form).ensure_window();
         set_button(*form).focus();
         PostMessageW(set, BM_CLICK, 0, 0);
         if (c.by_escape) {
             PostMessageW(set, WM_KEYDOWN, VK_ESCAPE, 1);
             PostMessageW(set, WM_KEYUP, VK_ESCAPE, 0xC0000001);
         } else {
-            PostMessageW(cancel_button(*form).hwnd(), BM_CLICK, 0, 0);
+            PostMessageW(cancel_button(*form).ensure_window(), BM_CLICK, 0, 0);
         }
         pump_messages();
         EXPECT_EQ(scheduler.calls, c.scheduler_calls);
@@ -841,7 +841,7 @@ TEST_F(EasyMode, CancelWhileTheQuestionIsUpRemovesTheFormAfterTheHandler) {
         EXPECT_EQ(app().front_page(), &chooser());
         services_.messages = &boxes;
     }
-    ShowWindow(app().hwnd(), SW_HIDE);
+    ShowWindow(app().window(), SW_HIDE);
 }
 
 // A surrogate without its partner in any text field: the warning names the
@@ -860,7 +860,7 @@ TEST_F(EasyMode, UnpairedSurrogatesAreRefusedNamingTheField) {
         for (const wchar_t* text : {L"https://x/\xD800", L"\xDC00"}) {
             EasyForm* form = open(f.kind, one_time);
             ASSERT_NE(form, nullptr);
-            SetWindowTextW(named(*form, f.label).hwnd(), text);
+            SetWindowTextW(named(*form, f.label).ensure_window(), text);
             boxes.shown.clear();
             scheduler.calls.clear();
             set_button(*form).click();

@@ -119,7 +119,7 @@ protected:
         second_->place(10, 60, 200, 24);
         window_->move_to(100, 100);
         window_->show_window();
-        SetForegroundWindow(window_->hwnd());
+        SetForegroundWindow(window_->window());
         qm::pump_messages();
     }
     static void TearDownTestSuite() {
@@ -131,7 +131,7 @@ protected:
         changed_ = nullptr;
         first_->set_text("hello world");
         second_->set_text("other");
-        SetFocus(window_->hwnd());
+        SetFocus(window_->window());
         variable_.clear();
         changed_ = [this] { variable_ = first_->text(); };
         qm::pump_messages();
@@ -151,10 +151,10 @@ protected:
         MenuDriver::acted = false;
         const POINT up = release.value_or(press);
         const UINT_PTR timer = SetTimer(nullptr, 0, 50, MenuDriver::tick);
-        SendMessageW(entry.hwnd(), down, MK_RBUTTON, MAKELPARAM(press.x, press.y));
+        SendMessageW(entry.ensure_window(), down, MK_RBUTTON, MAKELPARAM(press.x, press.y));
         // The pointer moves away before the release: the sequence still completes.
-        SendMessageW(entry.hwnd(), WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(up.x, up.y));
-        SendMessageW(entry.hwnd(), WM_RBUTTONUP, 0, MAKELPARAM(up.x, up.y));
+        SendMessageW(entry.ensure_window(), WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(up.x, up.y));
+        SendMessageW(entry.ensure_window(), WM_RBUTTONUP, 0, MAKELPARAM(up.x, up.y));
         KillTimer(nullptr, timer);
         qm::pump_messages();
         EXPECT_TRUE(MenuDriver::acted) << "the menu did not open";
@@ -162,7 +162,7 @@ protected:
     }
 
     static void select(qm::EntryPlus& entry, int start, int end) {
-        SendMessageW(entry.hwnd(), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+        SendMessageW(entry.ensure_window(), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
     }
 
     static inline qm::TopLevel* window_ = nullptr;
@@ -200,14 +200,14 @@ TEST_F(EntryPlusTest, CopyTakesTheSelectionOfAnEntryWithoutTheFocus) {
     set_clipboard_text("before");
     select(*first_, 6, 11);  // "world"
     second_->focus();
-    ASSERT_EQ(GetFocus(), second_->hwnd());
+    ASSERT_EQ(GetFocus(), second_->ensure_window());
 
     right_click(*first_, L'c');
 
     EXPECT_EQ(clipboard_text(), "world");
     EXPECT_EQ(first_->text(), "hello world");
-    EXPECT_EQ(GetFocus(), first_->hwnd());
-    EXPECT_EQ(selection_of(first_->hwnd()), std::make_pair(DWORD{6}, DWORD{11}));
+    EXPECT_EQ(GetFocus(), first_->ensure_window());
+    EXPECT_EQ(selection_of(first_->ensure_window()), std::make_pair(DWORD{6}, DWORD{11}));
 }
 
 TEST_F(EntryPlusTest, CutTakesTheSelectionOutOfTheText) {
@@ -218,7 +218,7 @@ TEST_F(EntryPlusTest, CutTakesTheSelectionOutOfTheText) {
     EXPECT_EQ(clipboard_text(), "hello ");
     EXPECT_EQ(first_->text(), "world");
     EXPECT_EQ(variable_, "world");
-    EXPECT_EQ(GetFocus(), first_->hwnd());
+    EXPECT_EQ(GetFocus(), first_->ensure_window());
 }
 
 TEST_F(EntryPlusTest, CutAndCopyWithoutASelectionChangeNothing) {
@@ -239,7 +239,7 @@ TEST_F(EntryPlusTest, PasteReplacesTheSelectionAndReachesTheVariable) {
     right_click(*first_, L'v');
     EXPECT_EQ(first_->text(), "hello there");
     EXPECT_EQ(variable_, "hello there");
-    EXPECT_EQ(GetFocus(), first_->hwnd());
+    EXPECT_EQ(GetFocus(), first_->ensure_window());
 }
 
 TEST_F(EntryPlusTest, PasteWithoutSelectionInsertsAtTheCursor) {
@@ -252,13 +252,13 @@ TEST_F(EntryPlusTest, PasteWithoutSelectionInsertsAtTheCursor) {
 TEST_F(EntryPlusTest, SelectAllKeepsTheFocusWhereItWas) {
     select(*first_, 2, 2);
     second_->focus();
-    EXPECT_FALSE(shows_selection(first_->hwnd()));
+    EXPECT_FALSE(shows_selection(first_->ensure_window()));
     right_click(*first_, L'a');
-    EXPECT_EQ(selection_of(first_->hwnd()), std::make_pair(DWORD{0}, DWORD{11}));
-    EXPECT_EQ(GetFocus(), second_->hwnd());
+    EXPECT_EQ(selection_of(first_->ensure_window()), std::make_pair(DWORD{0}, DWORD{11}));
+    EXPECT_EQ(GetFocus(), second_->ensure_window());
     EXPECT_EQ(first_->text(), "hello world");
     // The selection is seen although the focus is elsewhere.
-    EXPECT_TRUE(shows_selection(first_->hwnd()));
+    EXPECT_TRUE(shows_selection(first_->ensure_window()));
 }
 
 TEST_F(EntryPlusTest, ClosingTheMenuChangesNeitherFocusNorSelection) {
@@ -266,8 +266,8 @@ TEST_F(EntryPlusTest, ClosingTheMenuChangesNeitherFocusNorSelection) {
     select(*first_, 1, 4);
     second_->focus();
     right_click(*first_, 0);
-    EXPECT_EQ(GetFocus(), second_->hwnd());
-    EXPECT_EQ(selection_of(first_->hwnd()), std::make_pair(DWORD{1}, DWORD{4}));
+    EXPECT_EQ(GetFocus(), second_->ensure_window());
+    EXPECT_EQ(selection_of(first_->ensure_window()), std::make_pair(DWORD{1}, DWORD{4}));
     EXPECT_EQ(clipboard_text(), "untouched");
     EXPECT_EQ(first_->text(), "hello world");
 }
@@ -287,7 +287,7 @@ TEST_F(EntryPlusTest, MenuOpensWhereTheButtonIsReleased) {
         const auto rect = right_click(*first_, 0, {20, 8}, c.release);
         ASSERT_TRUE(rect.has_value());
         POINT expected = c.release;
-        ClientToScreen(first_->hwnd(), &expected);
+        ClientToScreen(first_->ensure_window(), &expected);
         EXPECT_EQ(rect->left, expected.x);
         EXPECT_EQ(rect->top, expected.y);
     }
@@ -302,8 +302,8 @@ TEST_F(EntryPlusTest, QuickSecondRightClickOpensTheMenuAgain) {
     right_click(*first_, 0);
     right_click(*first_, L'c', {20, 8}, std::nullopt, WM_RBUTTONDBLCLK);
     EXPECT_EQ(clipboard_text(), "world");
-    EXPECT_EQ(GetFocus(), first_->hwnd());
-    EXPECT_EQ(selection_of(first_->hwnd()), std::make_pair(DWORD{6}, DWORD{11}));
+    EXPECT_EQ(GetFocus(), first_->ensure_window());
+    EXPECT_EQ(selection_of(first_->ensure_window()), std::make_pair(DWORD{6}, DWORD{11}));
 }
 
 TEST_F(EntryPlusTest, ReleaseWithoutAPressOnTheEntryOpensNothing) {
@@ -311,7 +311,7 @@ TEST_F(EntryPlusTest, ReleaseWithoutAPressOnTheEntryOpensNothing) {
     MenuDriver::ticks = 0;
     MenuDriver::letter = 0;
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, MenuDriver::tick);
-    SendMessageW(first_->hwnd(), WM_RBUTTONUP, 0, MAKELPARAM(20, 8));
+    SendMessageW(first_->ensure_window(), WM_RBUTTONUP, 0, MAKELPARAM(20, 8));
     // Long enough for the timer to see a menu, had one opened.
     for (int i = 0; i < 6; ++i) {
         Sleep(50);
@@ -334,7 +334,7 @@ TEST_F(EntryPlusTest, F10WithoutShiftOpensNoMenu) {
     ASSERT_GE(GetKeyState(VK_SHIFT), 0) << "Shift is up";
     // The press alone: the entry's menu opens on it (with Shift); the release
     // would start the window's menu mode, which is not the entry's.
-    SendMessageW(first_->hwnd(), WM_SYSKEYDOWN, VK_F10, 1);
+    SendMessageW(first_->ensure_window(), WM_SYSKEYDOWN, VK_F10, 1);
     KillTimer(nullptr, timer);
     qm::pump_messages();
     EXPECT_FALSE(MenuDriver::acted) << "a menu opened";
@@ -348,7 +348,7 @@ TEST_F(EntryPlusTest, ShiftF10AndTheMenuKeyOpenTheMenuAtTheCaret) {
     select(*first_, 0, 5);  // "hello", the insertion point after it
     POINT caret{};
     GetCaretPos(&caret);
-    ClientToScreen(first_->hwnd(), &caret);
+    ClientToScreen(first_->ensure_window(), &caret);
     auto arm = [](wchar_t letter) {
         MenuDriver::letter = letter;
         MenuDriver::opened_at.reset();
@@ -379,16 +379,16 @@ TEST_F(EntryPlusTest, ShiftF10AndTheMenuKeyOpenTheMenuAtTheCaret) {
     EXPECT_GT(MenuDriver::opened_at->top, caret.y) << "below the caret's line";
     EXPECT_LT(MenuDriver::opened_at->top, caret.y + 40);
     EXPECT_EQ(clipboard_text(), "hello");
-    EXPECT_EQ(GetFocus(), first_->hwnd());
+    EXPECT_EQ(GetFocus(), first_->ensure_window());
 
     timer = arm(L'a');
-    PostMessageW(first_->hwnd(), WM_KEYDOWN, VK_APPS, 1);
-    PostMessageW(first_->hwnd(), WM_KEYUP, VK_APPS, 0xC0000001);
+    PostMessageW(first_->ensure_window(), WM_KEYDOWN, VK_APPS, 1);
+    PostMessageW(first_->ensure_window(), WM_KEYUP, VK_APPS, 0xC0000001);
     qm::pump_messages();
     KillTimer(nullptr, timer);
     qm::pump_messages();
     EXPECT_TRUE(MenuDriver::acted) << "the menu key opened no menu";
-    EXPECT_EQ(selection_of(first_->hwnd()), (std::pair<DWORD, DWORD>(0, 11))) << "全て選択(A)";
+    EXPECT_EQ(selection_of(first_->ensure_window()), (std::pair<DWORD, DWORD>(0, 11))) << "全て選択(A)";
     HWND menu = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), MenuDriver::find_menu, reinterpret_cast<LPARAM>(&menu));
     EXPECT_EQ(menu, nullptr) << "one menu, and it is closed";

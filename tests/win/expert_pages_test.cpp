@@ -196,7 +196,7 @@ void click(Widget& widget) {
 }
 
 // Sets or clears a check button as the user's click does.
-void toggle(Widget& check) { SendMessageW(check.hwnd(), BM_CLICK, 0, 0); }
+void toggle(Widget& check) { SendMessageW(check.ensure_window(), BM_CLICK, 0, 0); }
 
 // The widgets of a frame, placed as the page places them: inside a group
 // frame from the corner of its inner area below the caption.
@@ -210,7 +210,7 @@ std::vector<Shown> shown_inside(const Container& frame) {
         w->y -= origin.y;
         if (const auto* spin = dynamic_cast<const SpinBox*>(child.get())) {
             RECT field{}, arrows{};
-            GetWindowRect(spin->hwnd(), &field);
+            GetWindowRect(spin->ensure_window(), &field);
             GetWindowRect(spin->updown(), &arrows);
             EXPECT_EQ(arrows.left, field.right) << "the arrows stand right of the field";
             const int whole = static_cast<int>(arrows.right - field.left);
@@ -305,7 +305,7 @@ TEST_F(ExpertPages, FormPictureGoneShowsAnErrorAndLeavesTheChooser) {
         EXPECT_NE(boxes.shown[0].text.find("doctor1.png"), std::string::npos) << boxes.shown[0].text;
         EXPECT_EQ(app().page_stack(), stack_before) << "no form was made";
         EXPECT_EQ(app().front_page(), &chooser());
-        EXPECT_TRUE(GetWindowLongW(chooser().hwnd(), GWL_STYLE) & WS_VISIBLE);
+        EXPECT_TRUE(GetWindowLongW(chooser().window(), GWL_STYLE) & WS_VISIBLE);
         EXPECT_EQ(shown_widgets(chooser()), chooser_before);
     }
 }
@@ -475,8 +475,8 @@ TEST_F(ExpertPages, TabMovesThroughTheFormInTheOrderOfItsTablesPassingOverGreyed
     ASSERT_NE(form, nullptr);
     const auto tab_order = [&] {
         std::vector<std::string> order;
-        HWND first = GetNextDlgTabItem(form->hwnd(), nullptr, FALSE);
-        for (HWND h = first; h && (order.empty() || h != first); h = GetNextDlgTabItem(form->hwnd(), h, FALSE)) {
+        HWND first = GetNextDlgTabItem(form->window(), nullptr, FALSE);
+        for (HWND h = first; h && (order.empty() || h != first); h = GetNextDlgTabItem(form->window(), h, FALSE)) {
             Widget* w = Widget::from(h);
             order.push_back(w ? kind_of(*w) + " " + w->text() : "?");
         }
@@ -643,8 +643,8 @@ TEST_F(ExpertPages, ExpirationDateButtonOpensThePickerAtTheExpirationMonthBeside
             ASSERT_NE(picker, nullptr);
             EXPECT_EQ(picker->shown(), (YearMonth{2032, 4})) << "the month of the expiration moment, every time";
             RECT main{}, placed{};
-            GetWindowRect(app().hwnd(), &main);
-            GetWindowRect(picker->hwnd(), &placed);
+            GetWindowRect(app().window(), &main);
+            GetWindowRect(picker->window(), &placed);
             EXPECT_EQ(placed.left, main.left + 232 + 4);
             EXPECT_EQ(placed.top, main.top + c.offset_y);
             picker->next_month();
@@ -668,13 +668,13 @@ TEST_F(ExpertPages, DisabledLabelsAskToBeRepainted) {
     toggle(*widgets(*form).checkbutton_expiration);
     for (Label* label : {widgets(*form).expiration_date_label, widgets(*form).expiration_hour_label,
                          widgets(*form).expiration_min_label}) {
-        ValidateRect(label->hwnd(), nullptr);
+        ValidateRect(label->ensure_window(), nullptr);
         label->set_enabled(false);
         RECT update{};
-        EXPECT_TRUE(GetUpdateRect(label->hwnd(), &update, FALSE)) << label->text();
-        ValidateRect(label->hwnd(), nullptr);
+        EXPECT_TRUE(GetUpdateRect(label->ensure_window(), &update, FALSE)) << label->text();
+        ValidateRect(label->ensure_window(), nullptr);
         label->set_enabled(true);
-        EXPECT_TRUE(GetUpdateRect(label->hwnd(), &update, FALSE)) << label->text();
+        EXPECT_TRUE(GetUpdateRect(label->ensure_window(), &update, FALSE)) << label->text();
     }
 }
 
@@ -848,7 +848,7 @@ TEST_F(ExpertPages, CancelDestroysTheFormAndTheChooserIsSeenAsItWas) {
         EXPECT_EQ(app().front_page(), &chooser());
         const auto& stack = app().page_stack();
         EXPECT_EQ(std::find(stack.begin(), stack.end(), form), stack.end());
-        EXPECT_TRUE(GetWindowLongW(chooser().hwnd(), GWL_STYLE) & WS_VISIBLE);
+        EXPECT_TRUE(GetWindowLongW(chooser().window(), GWL_STYLE) & WS_VISIBLE);
         EXPECT_EQ(shown_widgets(chooser()), chooser_before);
     }
     EXPECT_TRUE(scheduler.calls.empty());
@@ -868,7 +868,7 @@ TEST_F(ExpertPages, UnpairedSurrogatesAreRefusedNamingTheField) {
         SCOPED_TRACE(f.name);
         ExpertForm* form = open(Trigger::one_time);
         ASSERT_NE(form, nullptr);
-        SetWindowTextW((widgets(*form).*f.field)->hwnd(), L"a\xD800");
+        SetWindowTextW((widgets(*form).*f.field)->ensure_window(), L"a\xD800");
         boxes.shown.clear();
         scheduler.calls.clear();
         click(*widgets(*form).set_button);
@@ -897,7 +897,7 @@ TEST_F(ExpertPages, TwoQueuedClicksMakeOneRequest) {
         ExpertForm* form = open(trigger);
         ASSERT_NE(form, nullptr);
         modal.answers = {true, true, true};
-        const HWND set = widgets(*form).set_button->hwnd();
+        const HWND set = widgets(*form).set_button->ensure_window();
         PostMessageW(set, BM_CLICK, 0, 0);
         PostMessageW(set, BM_CLICK, 0, 0);
         pump_messages();

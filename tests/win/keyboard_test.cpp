@@ -132,25 +132,25 @@ protected:
 // A kind chosen with the arrows, the form opened, filled and a date picked
 // with the arrows and Space, Enter, the summary answered: the task is stored.
 TEST_F(Keyboard, EasyRequestFromTheChooserToTheStoredTaskByKeysAlone) {
-    ASSERT_TRUE(tab_to(radio(1).hwnd()));
+    ASSERT_TRUE(tab_to(radio(1).ensure_window()));
     press(VK_RIGHT);
     ASSERT_TRUE(radio(2).checked()) << "アプリを開く";
-    ASSERT_TRUE(tab_to(find_by_text<Button>(easy(), "1回限り").hwnd()));
+    ASSERT_TRUE(tab_to(find_by_text<Button>(easy(), "1回限り").ensure_window()));
     press(VK_RETURN);
     auto* form = dynamic_cast<OneTimeEasyForm*>(&front());
     ASSERT_NE(form, nullptr) << "Enter on 1回限り opens the one-time form";
 
     // The name entry has the focus with its text selected: typing replaces it.
     Widget& name = *field_after(*form, "タスクの名前 :");
-    ASSERT_EQ(GetFocus(), name.hwnd());
-    EXPECT_EQ(selection_of(name.hwnd()), (std::pair<DWORD, DWORD>(0, 5)));
+    ASSERT_EQ(GetFocus(), name.ensure_window());
+    EXPECT_EQ(selection_of(name.ensure_window()), (std::pair<DWORD, DWORD>(0, 5)));
     type("Keys road");
     EXPECT_EQ(name.text(), "Keys road");
 
     // The picker opens on the first day; two days on and a week down is the 10th.
     auto& date_button = dynamic_cast<Button&>(*find_text(*form, "日付選択"));
     Widget& date_label = *field_after(*form, "開始日時 :");
-    ASSERT_TRUE(tab_to(date_button.hwnd()));
+    ASSERT_TRUE(tab_to(date_button.ensure_window()));
     press(VK_SPACE);
     DatePicker* picker = open_picker();
     ASSERT_NE(picker, nullptr);
@@ -162,12 +162,12 @@ TEST_F(Keyboard, EasyRequestFromTheChooserToTheStoredTaskByKeysAlone) {
     press(VK_SPACE);
     EXPECT_EQ(open_picker(), nullptr) << "a pick closes the picker";
     EXPECT_EQ(date_label.text(), "2031/04/10");
-    EXPECT_EQ(GetFocus(), date_button.hwnd()) << "the focus is back on the button that opened the picker";
+    EXPECT_EQ(GetFocus(), date_button.ensure_window()) << "the focus is back on the button that opened the picker";
 
     // Tab into the application entry selects the default: typing replaces it.
     Widget& application = *field_after(*form, "アプリ :");
-    ASSERT_TRUE(tab_to(application.hwnd()));
-    EXPECT_EQ(selection_of(application.hwnd()),
+    ASSERT_TRUE(tab_to(application.ensure_window()));
+    EXPECT_EQ(selection_of(application.ensure_window()),
               (std::pair<DWORD, DWORD>(0, static_cast<DWORD>(widen(kDefaults.easy_exe).size()))));
     type("C:\\Windows\\notepad.exe");
 
@@ -202,9 +202,9 @@ TEST_F(Keyboard, EnterSetsTheTaskOfEveryExpertFormAndPressesAFocusedButton) {
         pump_messages();
         auto* form = dynamic_cast<ExpertForm*>(&front());
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(GetFocus(), find_after<Entry>(*form, "タスクの名前 :").hwnd());
+        EXPECT_EQ(GetFocus(), find_after<Entry>(*form, "タスクの名前 :").ensure_window());
         type(c.name);
-        ASSERT_TRUE(tab_to(find_after<Entry>(*form, "引数 :").hwnd()));  // the focus anywhere on the form
+        ASSERT_TRUE(tab_to(find_after<Entry>(*form, "引数 :").ensure_window()));  // the focus anywhere on the form
         fakes.boxes.shown.clear();
         fakes.boxes.answers = {true};
         press(VK_RETURN);
@@ -219,7 +219,7 @@ TEST_F(Keyboard, EnterSetsTheTaskOfEveryExpertFormAndPressesAFocusedButton) {
     pump_messages();
     auto* form = dynamic_cast<ExpertForm*>(&front());
     ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(tab_to(find_text(*form, "キャンセル")->hwnd()));
+    ASSERT_TRUE(tab_to(find_text(*form, "キャンセル")->ensure_window()));
     fakes.boxes.shown.clear();
     press(VK_RETURN);
     pump_messages();
@@ -245,16 +245,16 @@ TEST_F(Keyboard, AnOpenListKeepsEnterAndEscThenEscLeavesTheForm) {
         ASSERT_NE(form, &easy());
         auto& interval = dynamic_cast<ComboBox&>(*field_after(*form, "設定内容:"));
         interval.focus();
-        SendMessageW(interval.hwnd(), CB_SHOWDROPDOWN, TRUE, 0);
-        ASSERT_TRUE(SendMessageW(interval.hwnd(), CB_GETDROPPEDSTATE, 0, 0));
+        SendMessageW(interval.ensure_window(), CB_SHOWDROPDOWN, TRUE, 0);
+        ASSERT_TRUE(SendMessageW(interval.ensure_window(), CB_GETDROPPEDSTATE, 0, 0));
         press(c.key);
-        EXPECT_FALSE(SendMessageW(interval.hwnd(), CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_FALSE(SendMessageW(interval.ensure_window(), CB_GETDROPPEDSTATE, 0, 0));
         EXPECT_EQ(&front(), form) << "the list closed, the form stays";
         EXPECT_TRUE(fakes.boxes.shown.empty()) << "no request";
         press(VK_ESCAPE);
         pump_messages();
         EXPECT_EQ(&front(), &easy());
-        EXPECT_TRUE(IsChild(easy().hwnd(), GetFocus())) << "the keys go on on the chooser";
+        EXPECT_TRUE(IsChild(easy().window(), GetFocus())) << "the keys go on on the chooser";
         EXPECT_TRUE(fakes.boxes.shown.empty());
         EXPECT_TRUE(standin_files::task_files().empty());
     }
@@ -272,7 +272,7 @@ TEST_F(Keyboard, TheCreatedTasksListKeepsEnterAndEsc) {
     for (const auto& child : page.children())
         if (auto* found = dynamic_cast<ListView*>(child.get())) list = found;
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(tab_to(list->hwnd()));
+    ASSERT_TRUE(tab_to(list->ensure_window()));
     press(VK_HOME);
     ASSERT_EQ(list->selected(), 0);
     const std::vector<std::string> journal_before = standin_files::journal();
@@ -284,7 +284,7 @@ TEST_F(Keyboard, TheCreatedTasksListKeepsEnterAndEsc) {
     press(VK_ESCAPE);
     EXPECT_EQ(fakes.boxes.shown.size(), 1u);
     EXPECT_EQ(&front(), &page);
-    EXPECT_EQ(GetFocus(), list->hwnd());
+    EXPECT_EQ(GetFocus(), list->ensure_window());
     const std::vector<std::string> journal = standin_files::journal();
     for (size_t i = journal_before.size(); i < journal.size(); ++i)
         EXPECT_EQ(journal[i].find("::Run"), std::string::npos) << journal[i];
@@ -317,10 +317,10 @@ TEST_F(Keyboard, ChangingATaskByKeysAlone) {
     for (const auto& child : page.children())
         if (auto* found = dynamic_cast<ListView*>(child.get())) list = found;
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(tab_to(list->hwnd()));
+    ASSERT_TRUE(tab_to(list->ensure_window()));
     press(VK_HOME);
     ASSERT_EQ(list->selected(), 0);
-    ASSERT_TRUE(tab_to(find_text(page, "変更")->hwnd()));
+    ASSERT_TRUE(tab_to(find_text(page, "変更")->ensure_window()));
     press(VK_RETURN);
     Page& form = front();
     ASSERT_NE(&form, &page) << "Enter on 変更 opens the task's form";
@@ -334,7 +334,7 @@ TEST_F(Keyboard, ChangingATaskByKeysAlone) {
     };
     walk(form);
     ASSERT_NE(minute, nullptr);
-    ASSERT_TRUE(tab_to(minute->hwnd()));
+    ASSERT_TRUE(tab_to(minute->ensure_window()));
     press(VK_UP);
     EXPECT_EQ(minute->text(), "8");
     fakes.boxes.answers = {true};
@@ -355,7 +355,7 @@ TEST_F(Keyboard, EscClosesThePickerAndLeavesTheDate) {
     Page& form = front();
     auto& date_button = dynamic_cast<Button&>(*find_text(form, "日付選択"));
     Widget& date_label = *field_after(form, "開始日時 :");
-    ASSERT_TRUE(tab_to(date_button.hwnd()));
+    ASSERT_TRUE(tab_to(date_button.ensure_window()));
     press(VK_RETURN);
     DatePicker* picker = open_picker();
     ASSERT_NE(picker, nullptr);
@@ -367,7 +367,7 @@ TEST_F(Keyboard, EscClosesThePickerAndLeavesTheDate) {
     press(VK_ESCAPE);
     EXPECT_EQ(open_picker(), nullptr);
     EXPECT_EQ(date_label.text(), "2031/04/05");
-    EXPECT_EQ(GetFocus(), date_button.hwnd());
+    EXPECT_EQ(GetFocus(), date_button.ensure_window());
     EXPECT_EQ(&front(), &form) << "Esc in the picker does not cancel the form";
 }
 
@@ -376,7 +376,7 @@ TEST_F(Keyboard, EnterSavesTheSettings) {
     app->settings_page->host().show_page(*app->settings_page);
     pump_messages();
     Widget& taskname = *field_after(front(), "●　既定のタスク名 :");
-    ASSERT_EQ(GetFocus(), taskname.hwnd());
+    ASSERT_EQ(GetFocus(), taskname.ensure_window());
     type("新しい名前");
     fakes.boxes.answers = {true};
     press(VK_RETURN);
@@ -430,7 +430,7 @@ TEST_F(Keyboard, AfterAWarningTheFocusGoesToTheFieldAtFault) {
         {"easy: a character that cannot be handed on in the name",
          easy_form(2),
          after("タスクの名前 :"),
-         [](Widget& w) { SetWindowTextW(w.hwnd(), L"ab\xD800"); },
+         [](Widget& w) { SetWindowTextW(w.ensure_window(), L"ab\xD800"); },
          {},
          "タスクを設定する"},
         {"easy: an hour of 99", easy_form(2), spin(0), set("99"), {}, "タスクを設定する"},
@@ -479,17 +479,17 @@ TEST_F(Keyboard, AfterAWarningTheFocusGoesToTheFieldAtFault) {
         Page& page = c.open();
         Widget* field = &c.field(page);
         c.fill(*field);
-        ASSERT_TRUE(tab_to(find_by_text<Button>(page, c.set_text).hwnd()));
+        ASSERT_TRUE(tab_to(find_by_text<Button>(page, c.set_text).ensure_window()));
         // Tab selected what it passed: the caret at the end, as a click leaves it.
-        SendMessageW(field->hwnd(), EM_SETSEL, -1, -1);
+        SendMessageW(field->ensure_window(), EM_SETSEL, -1, -1);
         fakes.boxes.shown.clear();
         fakes.boxes.answers.assign(c.answers.begin(), c.answers.end());
         press(VK_RETURN);
         ASSERT_EQ(fakes.boxes.shown.size(), 1u);
         EXPECT_TRUE(fakes.boxes.answers.empty());
-        EXPECT_EQ(GetFocus(), field->hwnd());
-        const int length = GetWindowTextLengthW(field->hwnd());
-        EXPECT_EQ(selection_of(field->hwnd()), (std::pair<DWORD, DWORD>(0, static_cast<DWORD>(length))));
+        EXPECT_EQ(GetFocus(), field->ensure_window());
+        const int length = GetWindowTextLengthW(field->ensure_window());
+        EXPECT_EQ(selection_of(field->ensure_window()), (std::pair<DWORD, DWORD>(0, static_cast<DWORD>(length))));
         EXPECT_EQ(&front(), &page) << "the page stays";
         EXPECT_TRUE(standin_files::task_files().empty());
     }
@@ -544,7 +544,7 @@ struct EnterOnBox {
 // Enter answers the summary question yes, and the overwrite question no:
 // replacing a task destroys it.
 TEST_F(Keyboard, EnterAnswersTheOverwriteQuestionNoAndOtherQuestionsYes) {
-    WinMessageBoxes boxes([this] { return app->hwnd(); }, "Quillmere 体験版");
+    WinMessageBoxes boxes([this] { return app->window(); }, "Quillmere 体験版");
     EnterOnBox::arm();
     EXPECT_TRUE(boxes.ask("設定内容の確認", "タスク名: x\nで設定しますか？"));
     EXPECT_TRUE(EnterOnBox::answered);
@@ -561,13 +561,13 @@ TEST_F(Keyboard, FocusReturnsToTheFieldAfterABox) {
     easy().open_one_time_form(EasyKind::open_application);
     pump_messages();
     Widget& application = *field_after(front(), "アプリ :");
-    ASSERT_TRUE(tab_to(application.hwnd()));
-    WinMessageBoxes boxes([this] { return app->hwnd(); }, "Quillmere 体験版");
+    ASSERT_TRUE(tab_to(application.ensure_window()));
+    WinMessageBoxes boxes([this] { return app->window(); }, "Quillmere 体験版");
     EnterOnBox::arm();
     boxes.show(MessageKind::warning, "警告", "指定のファイルが見つかりません。");
     pump_messages();
     EXPECT_TRUE(EnterOnBox::answered);
-    EXPECT_EQ(GetFocus(), application.hwnd());
+    EXPECT_EQ(GetFocus(), application.ensure_window());
 }
 
 }  // namespace

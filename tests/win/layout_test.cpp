@@ -125,13 +125,13 @@ void each_page(Application& app, const std::function<void(Page&, const std::stri
 
 // The width in pixels of a widget's own text in its own font.
 int own_text_width(const Widget& widget) {
-    HDC dc = GetDC(widget.hwnd());
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(widget.hwnd(), WM_GETFONT, 0, 0)));
+    HDC dc = GetDC(widget.ensure_window());
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(widget.ensure_window(), WM_GETFONT, 0, 0)));
     const std::wstring text = widen(widget.text());
     RECT r{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
     SelectObject(dc, old);
-    ReleaseDC(widget.hwnd(), dc);
+    ReleaseDC(widget.ensure_window(), dc);
     return r.right;
 }
 
@@ -139,13 +139,13 @@ int own_text_width(const Widget& widget) {
 // coordinates: a spin box's field and arrows; of a radio or check button
 // only its circle or box and its text, not the blank rest of its box.
 std::vector<RECT> seen_rects(const Widget& widget) {
-    std::vector<HWND> windows{widget.hwnd()};
+    std::vector<HWND> windows{widget.ensure_window()};
     if (const auto* spin = dynamic_cast<const SpinBox*>(&widget)) windows.push_back(spin->updown());
     std::vector<RECT> rects;
     for (HWND hwnd : windows) {
         RECT r{};
         GetWindowRect(hwnd, &r);
-        MapWindowPoints(HWND_DESKTOP, GetParent(widget.hwnd()), reinterpret_cast<POINT*>(&r), 2);
+        MapWindowPoints(HWND_DESKTOP, GetParent(widget.ensure_window()), reinterpret_cast<POINT*>(&r), 2);
         rects.push_back(r);
     }
     if (dynamic_cast<const ToggleButton*>(&widget)) {
@@ -163,10 +163,10 @@ std::string describe(const Widget& widget) { return kind_of(widget) + " \"" + wi
 // never compared.
 void expect_nothing_covered(const Container& container, const std::string& where) {
     RECT client{};
-    GetClientRect(container.hwnd(), &client);
+    GetClientRect(container.window(), &client);
     std::vector<const Widget*> seen;
     for (const auto& child : container.children())
-        if (IsWindowVisible(child->hwnd())) seen.push_back(child.get());
+        if (IsWindowVisible(child->ensure_window())) seen.push_back(child.get());
     for (size_t i = 0; i < seen.size(); ++i) {
         const std::vector<RECT> a = seen_rects(*seen[i]);
         for (const RECT& r : a)
@@ -195,7 +195,7 @@ void expect_moved_just_enough(const Container& container, const std::string& whe
     };
     std::vector<Placed> placed;
     for (const auto& child : container.children()) {
-        if (!IsWindowVisible(child->hwnd())) continue;
+        if (!IsWindowVisible(child->ensure_window())) continue;
         RECT r = rect_in_parent(*child);
         if (dynamic_cast<const ToggleButton*>(child.get())) r = seen_rects(*child)[0];
         placed.push_back(
@@ -224,7 +224,7 @@ void expect_up_arrows_take_clicks(const Container& container, const std::string&
             continue;
         }
         const auto* spin = dynamic_cast<const SpinBox*>(child.get());
-        if (!spin || !IsWindowVisible(spin->hwnd())) continue;
+        if (!spin || !IsWindowVisible(spin->ensure_window())) continue;
         EXPECT_TRUE(IsWindowEnabled(spin->updown())) << where << ": spin box \"" << spin->text() << "\" is greyed";
         RECT arrows{};
         GetWindowRect(spin->updown(), &arrows);
@@ -273,7 +273,7 @@ void check_every_page(const std::wstring& configuration) {
         // The configuration's font is the one in effect: ten narrow letters
         // and ten wide ones take the same width in the monospaced IPAGothic
         // only.
-        const HWND window = pages.app->hwnd();
+        const HWND window = pages.app->window();
         HDC dc = GetDC(window);
         const HGDIOBJ old = SelectObject(dc, font_for({}, dpi_of(window)));
         SIZE thin{}, wide{};
@@ -302,7 +302,7 @@ void check_every_page(const std::wstring& configuration) {
         // The expiration row as the user uses it: switched on (a disabled
         // window takes no click, wherever it is).
         if (auto* check = widget_by_text<CheckButton>(page, "有効期限 :"); check && !check->checked())
-            SendMessageW(check->hwnd(), BM_CLICK, 0, 0);
+            SendMessageW(check->ensure_window(), BM_CLICK, 0, 0);
         expect_nothing_covered(page, where);
         expect_moved_just_enough(page, where);
         expect_up_arrows_take_clicks(page, where);
@@ -315,11 +315,11 @@ void check_every_page(const std::wstring& configuration) {
             auto* picker = dynamic_cast<DatePicker*>(Widget::from(FindWindowW(nullptr, L"日付選択")));
             ASSERT_NE(picker, nullptr) << where;
             expect_nothing_covered(*picker, where + ", date picker");
-            picture(picker->hwnd(), L"picker");
+            picture(picker->window(), L"picker");
             picker->close();
             pump_messages();
         }
-        picture(pages.app->hwnd(), std::to_wstring(++n));
+        picture(pages.app->window(), std::to_wstring(++n));
     });
 }
 
@@ -489,7 +489,7 @@ TEST(AccessibleNames, EveryControlReadsWhichOneItIs) {
                                    dynamic_cast<const ToggleButton*>(child.get());
                 const bool date_label = dynamic_cast<const Label*>(child.get()) && child->text().size() == 10 &&
                                         child->text()[4] == '/' && child->text()[7] == '/';
-                if (field || date_label) names.push_back(accessible_name(child->hwnd()));
+                if (field || date_label) names.push_back(accessible_name(child->ensure_window()));
             }
         };
         walk(page);
@@ -510,9 +510,9 @@ TEST(AccessibleNames, DateLabelSaysItsDateAsItsValue) {
     auto* form = dynamic_cast<ExpertForm*>(pages.app->front_page());
     ASSERT_NE(form, nullptr);
     IAccessible* object = nullptr;
-    ASSERT_TRUE(
-        SUCCEEDED(AccessibleObjectFromWindow(find_after<Label>(*form, "開始日時 :").hwnd(), static_cast<DWORD>(OBJID_CLIENT),
-                                             __uuidof(IAccessible), reinterpret_cast<void**>(&object))));
+    ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(find_after<Label>(*form, "開始日時 :").ensure_window(),
+                                                     static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                     reinterpret_cast<void**>(&object))));
     VARIANT self{};
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;

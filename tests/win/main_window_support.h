@@ -37,7 +37,7 @@ public:
         app->expert_chooser = std::make_unique<ExpertChooser>(*app, resolve);
         app->settings_page = std::make_unique<SettingsPage>(*app, resolve);
         app->show_window();
-        SetForegroundWindow(app->hwnd());
+        SetForegroundWindow(app->window());
         app->easy_chooser->host().show_page(*app->easy_chooser);
         pump_messages();
     }

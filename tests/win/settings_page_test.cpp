@@ -125,7 +125,7 @@ protected:
     std::string field(Field field) { return entry(field).text(); }
     void click(ButtonOf which) { button(which).click(); }
     // Sets or clears the check button as the user's click does.
-    void toggle(const char* text) { SendMessageW(check(text).hwnd(), BM_CLICK, 0, 0); }
+    void toggle(const char* text) { SendMessageW(check(text).ensure_window(), BM_CLICK, 0, 0); }
     // An existing file in the scratch folder, by its full path.
     std::string make_file(const std::string& name) {
         put_bytes(folder.file(name), "x");
@@ -188,12 +188,12 @@ TEST_F(SettingsPageTest, ShowsEveryWidgetOfTheRecordInPlaceAndInOrder) {
 
     // The keyboard focus moves in the order of creation.
     std::vector<HWND> tab_order;
-    HWND first = GetNextDlgTabItem(page_->hwnd(), nullptr, FALSE);
-    for (HWND h = first; h && (tab_order.empty() || h != first); h = GetNextDlgTabItem(page_->hwnd(), h, FALSE))
+    HWND first = GetNextDlgTabItem(page_->window(), nullptr, FALSE);
+    for (HWND h = first; h && (tab_order.empty() || h != first); h = GetNextDlgTabItem(page_->window(), h, FALSE))
         tab_order.push_back(h);
     std::vector<HWND> expected;
     for (const auto& w : page_->children())
-        if (!dynamic_cast<Label*>(w.get())) expected.push_back(w->hwnd());
+        if (!dynamic_cast<Label*>(w.get())) expected.push_back(w->ensure_window());
     EXPECT_EQ(tab_order, expected);
 }
 
@@ -222,7 +222,7 @@ TEST_F(SettingsPageTest, TextsTheFileCannotHoldAreRefusedNamingTheField) {
                                     L"\xDFFF"
                                     L"a"}) {
             show();
-            SetWindowTextW(entry(f.field).hwnd(), text);
+            SetWindowTextW(entry(f.field).ensure_window(), text);
             boxes.shown.clear();
             boxes.answers = {true, true, true};
             click(save_button);
@@ -240,7 +240,7 @@ TEST_F(SettingsPageTest, TextsTheFileCannotHoldAreRefusedNamingTheField) {
     EXPECT_EQ(bytes_of(defaults_file()), before);
     // A pair is a character like any other.
     show();
-    SetWindowTextW(entry(taskname).hwnd(), L"\xD83D\xDE00");
+    SetWindowTextW(entry(taskname).ensure_window(), L"\xD83D\xDE00");
     boxes.shown.clear();
     boxes.answers = {true};
     click(save_button);

@@ -40,15 +40,15 @@ protected:
     // A child's rectangle in its parent's client coordinates.
     static RECT rect_in_parent(const Widget& widget) {
         RECT rect;
-        GetWindowRect(widget.hwnd(), &rect);
-        MapWindowPoints(nullptr, GetParent(widget.hwnd()), reinterpret_cast<POINT*>(&rect), 2);
+        GetWindowRect(widget.ensure_window(), &rect);
+        MapWindowPoints(nullptr, GetParent(widget.ensure_window()), reinterpret_cast<POINT*>(&rect), 2);
         return rect;
     }
     TopLevel window;
 };
 
 TEST_F(ToolkitTest, PlaceUsesExactPixelsAt96DpiAndNaturalSizeWhenNoneIsGiven) {
-    ASSERT_EQ(dpi_of(window.hwnd()), 96);
+    ASSERT_EQ(dpi_of(window.window()), 96);
     auto& entry = window.add<Entry>(Entry::Args{.text = "abc"});
     entry.place(10, 75, 500, 20);
     RECT r = rect_in_parent(entry);
@@ -87,12 +87,12 @@ TEST_F(ToolkitTest, MissingImageFileIsAnErrorNamingTheFile) {
 
 COLORREF pixel_of(const Widget& widget, int x, int y) {
     RECT client;
-    GetClientRect(widget.hwnd(), &client);
+    GetClientRect(widget.ensure_window(), &client);
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    SendMessageW(widget.hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    SendMessageW(widget.ensure_window(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
     COLORREF color = GetPixel(dc, x, y);
     SelectObject(dc, old);
     DeleteObject(bitmap);
@@ -123,10 +123,10 @@ TEST_F(ToolkitTest, PushButtonRunsItsActionOnClickButNotWhenDisabled) {
     EXPECT_EQ(clicks, 1);
     // A quick second click arrives as a double click; it is one more click.
     LPARAM inside = MAKELPARAM(5, 5);
-    SendMessageW(button.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, inside);
-    SendMessageW(button.hwnd(), WM_LBUTTONUP, 0, inside);
-    SendMessageW(button.hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, inside);
-    SendMessageW(button.hwnd(), WM_LBUTTONUP, 0, inside);
+    SendMessageW(button.ensure_window(), WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    SendMessageW(button.ensure_window(), WM_LBUTTONUP, 0, inside);
+    SendMessageW(button.ensure_window(), WM_LBUTTONDBLCLK, MK_LBUTTON, inside);
+    SendMessageW(button.ensure_window(), WM_LBUTTONUP, 0, inside);
     EXPECT_EQ(clicks, 3);
     button.set_enabled(false);
     button.click();
@@ -144,15 +144,15 @@ TEST_F(ToolkitTest, PushButtonAccessLetterClicksIt) {
     entry.place(0, 0);
     button.place(0, 30);
     wchar_t text[32] = {};
-    GetWindowTextW(button.hwnd(), text, 32);
+    GetWindowTextW(button.ensure_window(), text, 32);
     EXPECT_STREQ(text, L"参照(&R)");
     entry.focus();
-    MSG msg{entry.hwnd(), WM_SYSCHAR, 'r', static_cast<LPARAM>(1u << 29), 0, {}};
-    EXPECT_TRUE(IsDialogMessageW(window.hwnd(), &msg));
+    MSG msg{entry.ensure_window(), WM_SYSCHAR, 'r', static_cast<LPARAM>(1u << 29), 0, {}};
+    EXPECT_TRUE(IsDialogMessageW(window.window(), &msg));
     pump_messages();
     EXPECT_EQ(clicks, 1);
     msg.wParam = 'q';  // no button has this letter
-    IsDialogMessageW(window.hwnd(), &msg);
+    IsDialogMessageW(window.window(), &msg);
     pump_messages();
     EXPECT_EQ(clicks, 1);
 }
@@ -170,10 +170,10 @@ TEST_F(ToolkitTest, FailureThatEscapesAnActionIsReportedAndTheWindowLives) {
     button.click();
     Menu menu(Menu::Kind::popup);
     menu.add_command("項目(I)", [] { throw Error("メニューの失敗"); });
-    SendMessageW(window.hwnd(), WM_COMMAND, MAKEWPARAM(menu.command_id(0), 0), 0);
+    SendMessageW(window.window(), WM_COMMAND, MAKEWPARAM(menu.command_id(0), 0), 0);
     set_failure_reporter({});
     EXPECT_EQ(reported, (std::vector<std::string>{"ボタンの失敗", "メニューの失敗"}));
-    EXPECT_TRUE(IsWindow(window.hwnd()));
+    EXPECT_TRUE(IsWindow(window.window()));
     button.click();
     EXPECT_EQ(clicks, 2) << "the button that failed once still acts";
 }
@@ -193,7 +193,7 @@ TEST_F(ToolkitTest, TabOrderFollowsCreationOrder) {
         auto& third = frame.add<ComboBox>(ComboBox::Args{.values = {"1", "2"}, .current = 1});
         auto& held = frame.add<Entry>(Entry::Args{.text = "held"});
         if (in_build) {
-            EXPECT_TRUE(IsWindow(third.hwnd()));
+            EXPECT_TRUE(IsWindow(third.ensure_window()));
         }
         held.show(false);
         third.place(0, 60, 40, 20);
@@ -201,19 +201,19 @@ TEST_F(ToolkitTest, TabOrderFollowsCreationOrder) {
         first.place(0, 0, 100, 20);
         held.place(0, 90, 100, 20);
         batch.reset();
-        EXPECT_EQ(GetNextDlgTabItem(frame.hwnd(), first.hwnd(), FALSE), second.hwnd());
-        EXPECT_EQ(GetNextDlgTabItem(frame.hwnd(), second.hwnd(), FALSE), third.hwnd());
+        EXPECT_EQ(GetNextDlgTabItem(frame.window(), first.ensure_window(), FALSE), second.ensure_window());
+        EXPECT_EQ(GetNextDlgTabItem(frame.window(), second.ensure_window(), FALSE), third.ensure_window());
         for (const Widget* w : {static_cast<const Widget*>(&first), static_cast<const Widget*>(&second),
                                 static_cast<const Widget*>(&third)})
-            EXPECT_TRUE(IsWindowVisible(w->hwnd()));
-        EXPECT_FALSE(IsWindowVisible(held.hwnd())) << "hidden before its place, it stays hidden there";
+            EXPECT_TRUE(IsWindowVisible(w->ensure_window()));
+        EXPECT_FALSE(IsWindowVisible(held.ensure_window())) << "hidden before its place, it stays hidden there";
         const RECT r = rect_in_parent(first);
         EXPECT_EQ(r.left, 0);
         EXPECT_EQ(r.right - r.left, 100);
         EXPECT_EQ(third.value(), "2") << "the list and the choice are the control's from its making";
         EXPECT_EQ(rect_in_parent(third).top, 60);
         held.show(true);
-        EXPECT_TRUE(IsWindowVisible(held.hwnd()));
+        EXPECT_TRUE(IsWindowVisible(held.ensure_window()));
         EXPECT_EQ(rect_in_parent(held).top, 90);
     }
 }
@@ -235,11 +235,11 @@ TEST_F(ToolkitTest, SpinBoxStepsByOneAndWrapsRound) {
     }
     // The arrow keys in the field step as the arrows do; the text stays free.
     spin.set_text("22");
-    SendMessageW(spin.hwnd(), WM_KEYDOWN, VK_UP, 0);
-    SendMessageW(spin.hwnd(), WM_KEYUP, VK_UP, 0);
+    SendMessageW(spin.ensure_window(), WM_KEYDOWN, VK_UP, 0);
+    SendMessageW(spin.ensure_window(), WM_KEYUP, VK_UP, 0);
     EXPECT_EQ(spin.text(), "23");
-    SendMessageW(spin.hwnd(), WM_KEYDOWN, VK_UP, 0);
-    SendMessageW(spin.hwnd(), WM_KEYUP, VK_UP, 0);
+    SendMessageW(spin.ensure_window(), WM_KEYDOWN, VK_UP, 0);
+    SendMessageW(spin.ensure_window(), WM_KEYUP, VK_UP, 0);
     EXPECT_EQ(spin.text(), "0");
     spin.set_text("７");
     EXPECT_EQ(spin.text(), "７");
@@ -261,14 +261,14 @@ TEST_F(ToolkitTest, SpinBoxArrowsStandInsideThePlacedWidthWhereverTheBoxWasMade)
         RECT field = rect_in_parent(spin);
         RECT arrows;
         GetWindowRect(spin.updown(), &arrows);
-        MapWindowPoints(nullptr, frame.hwnd(), reinterpret_cast<POINT*>(&arrows), 2);
+        MapWindowPoints(nullptr, frame.window(), reinterpret_cast<POINT*>(&arrows), 2);
         EXPECT_EQ(arrows.left, field.right);
         EXPECT_EQ(arrows.right, 70);
         EXPECT_EQ(arrows.top, field.top);
         EXPECT_EQ(arrows.bottom, field.bottom);
         EXPECT_TRUE(IsWindowVisible(spin.updown()));
-        SendMessageW(spin.hwnd(), WM_KEYDOWN, VK_UP, 0);
-        SendMessageW(spin.hwnd(), WM_KEYUP, VK_UP, 0);
+        SendMessageW(spin.ensure_window(), WM_KEYDOWN, VK_UP, 0);
+        SendMessageW(spin.ensure_window(), WM_KEYUP, VK_UP, 0);
         EXPECT_EQ(spin.text(), "23");
     }
 }
@@ -285,7 +285,7 @@ TEST_F(ToolkitTest, SpinBoxArrowsAreShownWithTheirFieldOnAFrameShownAfterItsBuil
         spin.place(10, 10, 60, 22);
         frame.show(true);
     }
-    EXPECT_TRUE(IsWindowVisible(spin.hwnd()));
+    EXPECT_TRUE(IsWindowVisible(spin.ensure_window()));
     EXPECT_TRUE(IsWindowVisible(spin.updown()));
     spin.show(false);
     EXPECT_FALSE(IsWindowVisible(spin.updown())) << "hidden with its field";
@@ -305,7 +305,7 @@ TEST_F(ToolkitTest, FrameShownAndHiddenAgainInOneBuildStaysHidden) {
         frame.show(true);
         frame.show(false);
     }
-    EXPECT_FALSE(IsWindowVisible(frame.hwnd()));
+    EXPECT_FALSE(IsWindowVisible(frame.window()));
 }
 
 TEST_F(ToolkitTest, RadioButtonsShareOneInteger) {
@@ -333,7 +333,7 @@ TEST_F(ToolkitTest, CheckButtonIsBoundToItsVariable) {
     auto& check = window.add<CheckButton>(CheckButton::Args{.text = "管理者権限", .variable = variable});
     check.place(10, 10);
     EXPECT_TRUE(check.checked());
-    SendMessageW(check.hwnd(), BM_CLICK, 0, 0);
+    SendMessageW(check.ensure_window(), BM_CLICK, 0, 0);
     EXPECT_FALSE(variable->get());
     variable->set(true);
     EXPECT_TRUE(check.checked());
@@ -344,17 +344,17 @@ TEST_F(ToolkitTest, ComboBoxIsReadOnlyAndReportsTheChosenValue) {
     auto& combo =
         window.add<ComboBox>(ComboBox::Args{.values = {"1", "2", "3"}, .current = 0, .on_select = [&] { ++selected; }});
     combo.place(10, 10, 80, -1);
-    EXPECT_EQ(GetWindowLongW(combo.hwnd(), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+    EXPECT_EQ(GetWindowLongW(combo.ensure_window(), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
     EXPECT_EQ(combo.value(), "1");
     combo.set_current(2);
-    SendMessageW(window.hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo.hwnd()), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(combo.hwnd()));
+    SendMessageW(window.window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo.ensure_window()), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo.ensure_window()));
     EXPECT_EQ(combo.value(), "3");
     EXPECT_EQ(selected, 1);
     // The field keeps its natural height; the list below it has room.
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
-    GetComboBoxInfo(combo.hwnd(), &info);
+    GetComboBoxInfo(combo.ensure_window(), &info);
     EXPECT_LT(info.rcItem.bottom - info.rcItem.top, 40);
 }
 
@@ -513,7 +513,7 @@ TEST(DialogOwner, BoxOpenedWhileAnotherProgramIsInFrontIsModalToTheMainWindow) {
     TopLevel main(TopLevel::Args{.title = "owner test", .width = 300, .height = 200, .quit_on_destroy = true});
     main.show_window();
     pump_messages();
-    ASSERT_EQ(dialog_owner(), main.hwnd()) << "the main window while it is active";
+    ASSERT_EQ(dialog_owner(), main.window()) << "the main window while it is active";
 
     wchar_t exe[MAX_PATH];
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
@@ -535,19 +535,19 @@ TEST(DialogOwner, BoxOpenedWhileAnotherProgramIsInFrontIsModalToTheMainWindow) {
     EXPECT_NE(other, nullptr);
     EXPECT_EQ(GetForegroundWindow(), other);
     EXPECT_EQ(GetActiveWindow(), nullptr) << "no window of ours is active";
-    EXPECT_EQ(dialog_owner(), main.hwnd());
+    EXPECT_EQ(dialog_owner(), main.window());
 
     WinMessageBoxes boxes({}, "Quillmere 体験版");
     BoxAnswer answer;
-    answer.watched = main.hwnd();
+    answer.watched = main.window();
     box_answer = &answer;
     ASSERT_NE(SetTimer(nullptr, 0, 20, answer_box), 0u);
     boxes.show(MessageKind::error, "エラー", "起動できません。");
     box_answer = nullptr;
     EXPECT_TRUE(answer.found);
-    EXPECT_EQ(answer.owner, main.hwnd());
+    EXPECT_EQ(answer.owner, main.window());
     EXPECT_FALSE(answer.watched_enabled) << "the main window takes no click while the box is open";
-    EXPECT_TRUE(IsWindowEnabled(main.hwnd())) << "and takes them again afterwards";
+    EXPECT_TRUE(IsWindowEnabled(main.window())) << "and takes them again afterwards";
 
     if (other) PostMessageW(other, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
@@ -578,7 +578,7 @@ TEST(DpiChild, LabelsFitTheirMeasuredTextAtThisDpi) {
     const std::wstring wanted = testing::child_setting(L"QM_LABEL_DPI_CHILD");
     if (wanted.empty()) GTEST_SKIP() << "run by LabelsFitTheirMeasuredTextAt120144And192Dpi";
     TopLevel window(TopLevel::Args{.title = "dpi test", .width = 640, .height = 480});
-    const int dpi = dpi_of(window.hwnd());
+    const int dpi = dpi_of(window.window());
     ASSERT_EQ(dpi, std::stoi(wanted));
     const char* texts[] = {"a", "●　既定のタスク名 :", "ファイルを開く", " 環境設定",
                            "管理者権限で設定する（かんたんモード・エキスパートモード共通）"};
@@ -599,7 +599,7 @@ TEST(DpiChild, LabelsFitTheirMeasuredTextAtThisDpi) {
             EXPECT_EQ(natural.cx - 2, smallest_size_reaching(measured.right, dpi)) << text;
             EXPECT_EQ(natural.cy - 2, smallest_size_reaching(measured.bottom, dpi)) << text;
             RECT client;
-            GetClientRect(label.hwnd(), &client);
+            GetClientRect(label.ensure_window(), &client);
             EXPECT_GE(client.right, scale(1, dpi) + measured.right) << text << ": the text is drawn whole";
             EXPECT_GE(client.bottom, measured.bottom) << text;
             window.remove(label);
@@ -650,11 +650,12 @@ TEST_F(ToolkitTest, GridInABatchIsLaidOutOnceMeasuringEachChildOnceAndMovingOnly
         frame.column_configure(2, 1);
         frame.row_configure(9, 1);
         for (const auto* label : labels) EXPECT_EQ(label->measures, 0) << "nothing is laid out before the end";
-        for (const auto* label : labels) EXPECT_FALSE(IsWindowVisible(label->hwnd())) << "not shown before its place";
+        for (const auto* label : labels)
+            EXPECT_FALSE(IsWindowVisible(label->ensure_window())) << "not shown before its place";
     }
     for (const auto* label : labels) {
         EXPECT_EQ(label->measures, 1);
-        EXPECT_TRUE(IsWindowVisible(label->hwnd()));
+        EXPECT_TRUE(IsWindowVisible(label->ensure_window()));
     }
     const RECT before = rect_in_parent(*labels[12]);
 
@@ -679,7 +680,7 @@ TEST_F(ToolkitTest, GridInABatchIsLaidOutOnceMeasuringEachChildOnceAndMovingOnly
 TEST_F(ToolkitTest, ProjectsWindowClassesTakeDoubleClicksAndAFailedRegistrationSaysWhy) {
     auto& label = window.add<Label>(Label::Args{.text = "x"});
     auto& frame = window.add<Frame>();
-    for (HWND hwnd : {label.hwnd(), frame.hwnd(), window.hwnd()}) {
+    for (HWND hwnd : {label.ensure_window(), frame.window(), window.window()}) {
         wchar_t name[64] = {};
         GetClassNameW(hwnd, name, 64);
         WNDCLASSEXW info{};

@@ -48,13 +48,13 @@ inline std::string kind_of(const Widget& widget) {
 // A spin box's place includes its arrows, which are a window of their own.
 inline RECT rect_in_parent(const Widget& widget) {
     RECT r{};
-    GetWindowRect(widget.hwnd(), &r);
+    GetWindowRect(widget.ensure_window(), &r);
     if (const auto* spin = dynamic_cast<const SpinBox*>(&widget); spin && spin->updown()) {
         RECT arrows{};
         GetWindowRect(spin->updown(), &arrows);
         UnionRect(&r, &r, &arrows);
     }
-    MapWindowPoints(HWND_DESKTOP, GetParent(widget.hwnd()), reinterpret_cast<POINT*>(&r), 2);
+    MapWindowPoints(HWND_DESKTOP, GetParent(widget.ensure_window()), reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
 
@@ -163,15 +163,15 @@ struct ButtonLook {
 
 inline ButtonLook look_of(Widget& button) {
     RECT client{};
-    GetClientRect(button.hwnd(), &client);
-    HDC screen = GetDC(button.hwnd());
+    GetClientRect(button.ensure_window(), &client);
+    HDC screen = GetDC(button.ensure_window());
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
     HGDIOBJ old = SelectObject(dc, bitmap);
     DRAWITEMSTRUCT item{};
     item.CtlType = ODT_BUTTON;
     item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = button.hwnd();
+    item.hwndItem = button.ensure_window();
     item.hDC = dc;
     item.rcItem = client;
     button.on_draw_item(&item);
@@ -184,7 +184,7 @@ inline ButtonLook look_of(Widget& button) {
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
-    ReleaseDC(button.hwnd(), screen);
+    ReleaseDC(button.ensure_window(), screen);
     return look;
 }
 

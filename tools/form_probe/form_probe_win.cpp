@@ -86,7 +86,7 @@ int wmain(int argc, wchar_t** argv) {
                 button->click();
                 QueryPerformanceCounter(&built);
                 qm::pump_messages();
-                RedrawWindow(app.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                RedrawWindow(app.window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
                 GdiFlush();
                 QueryPerformanceCounter(&painted);
                 times.push_back(milliseconds(start, painted, frequency));
@@ -96,7 +96,7 @@ int wmain(int argc, wchar_t** argv) {
                     std::printf("%s %s: no form was made\n", mode.mode, names[trigger]);
                     return 1;
                 }
-                if (run == 0) replica = qm::bench::record(form->hwnd());
+                if (run == 0) replica = qm::bench::record(form->window());
                 form->close();
                 qm::pump_messages();
             }
@@ -106,16 +106,16 @@ int wmain(int argc, wchar_t** argv) {
             for (int run = 0; run < runs; ++run) {
                 LARGE_INTEGER start, painted;
                 QueryPerformanceCounter(&start);
-                ShowWindow(chooser.hwnd(), SW_HIDE);
-                HWND made = qm::bench::make(replica, app.hwnd());
+                ShowWindow(chooser.window(), SW_HIDE);
+                HWND made = qm::bench::make(replica, app.window());
                 if (HWND first = GetNextDlgTabItem(made, nullptr, FALSE)) SetFocus(first);
                 qm::pump_messages();
-                RedrawWindow(app.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                RedrawWindow(app.window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
                 GdiFlush();
                 QueryPerformanceCounter(&painted);
                 plain.push_back(milliseconds(start, painted, frequency));
                 DestroyWindow(made);
-                ShowWindow(chooser.hwnd(), SW_SHOWNA);
+                ShowWindow(chooser.window(), SW_SHOWNA);
                 qm::pump_messages();
             }
             std::sort(times.begin(), times.end());

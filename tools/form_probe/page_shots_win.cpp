@@ -151,16 +151,16 @@ int wmain(int argc, wchar_t** argv) {
     {
         // Whether the UI font in effect is proportional: ten narrow letters
         // and ten wide ones take the same width in a monospaced font.
-        HDC dc = GetDC(app.hwnd());
-        const HGDIOBJ old = SelectObject(dc, qm::font_for({}, qm::dpi_of(app.hwnd())));
+        HDC dc = GetDC(app.window());
+        const HGDIOBJ old = SelectObject(dc, qm::font_for({}, qm::dpi_of(app.window())));
         SIZE narrow{}, wide{};
         GetTextExtentPoint32W(dc, L"iiiiiiiiii", 10, &narrow);
         GetTextExtentPoint32W(dc, L"WWWWWWWWWW", 10, &wide);
         SelectObject(dc, old);
-        ReleaseDC(app.hwnd(), dc);
+        ReleaseDC(app.window(), dc);
         std::printf("ui font: %s\n", narrow.cx == wide.cx ? "monospaced" : "proportional");
     }
-    SetWindowPos(app.hwnd(), nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(app.window(), nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     app.show_window();
     settle();
     int failures = 0;
@@ -173,7 +173,7 @@ int wmain(int argc, wchar_t** argv) {
             ++failures;
         }
     };
-    shot(app.hwnd(), L"easy-chooser");
+    shot(app.window(), L"easy-chooser");
 
     const struct {
         const wchar_t* mode;
@@ -187,7 +187,7 @@ int wmain(int argc, wchar_t** argv) {
         if (mode.chooser == qm::PermanentPage::easy_chooser) {
             if (auto* radio = find<qm::RadioButton>(chooser, "アプリを開く")) radio->select();
         } else {
-            shot(app.hwnd(), L"expert-chooser");
+            shot(app.window(), L"expert-chooser");
         }
         for (int trigger = 0; trigger < 3; ++trigger) {
             qm::Button* button = find<qm::Button>(chooser, triggers[trigger]);
@@ -196,14 +196,14 @@ int wmain(int argc, wchar_t** argv) {
                 return 1;
             }
             button->click();
-            shot(app.hwnd(), (std::wstring(mode.mode) + L"-" + names[trigger]).c_str());
+            shot(app.window(), (std::wstring(mode.mode) + L"-" + names[trigger]).c_str());
             auto* form = dynamic_cast<qm::TriggerForm*>(app.front_page());
             if (!form) return 1;
             if (mode.chooser == qm::PermanentPage::easy_chooser && trigger == 0) {
                 if (auto* date = find<qm::Button>(*form, "日付選択")) {
                     date->click();
                     settle();
-                    Others others{app.hwnd(), nullptr};
+                    Others others{app.window(), nullptr};
                     EnumThreadWindows(GetCurrentThreadId(), other_window, reinterpret_cast<LPARAM>(&others));
                     if (others.found) {
                         shot(others.found, L"date-picker");
@@ -223,6 +223,6 @@ int wmain(int argc, wchar_t** argv) {
         qm::Page& shown = app.permanent_page(qm::PermanentPage::settings);
         shown.host().show_page(shown);
     }
-    shot(app.hwnd(), L"settings");
+    shot(app.window(), L"settings");
     return failures ? 1 : 0;
 }

@@ -121,7 +121,7 @@ int main() {
                 host_page.host().show_page(host_page);
             }
             const double toolkit_build_ms = now_ms() - start;
-            paint_now(app.hwnd());
+            paint_now(app.window());
             const double toolkit_ms = now_ms() - start;
             qm::Page* page = app.front_page();
             if (!page || (kind.trigger && page == &host_page)) {
@@ -129,7 +129,7 @@ int main() {
                 ++failures;
                 break;
             }
-            if (round < 0) replica = qm::bench::record(page->hwnd());
+            if (round < 0) replica = qm::bench::record(page->window());
             if (auto* form = dynamic_cast<qm::TriggerForm*>(page)) form->close();
             drain();
 
@@ -142,17 +142,17 @@ int main() {
             if (!kind.trigger) host_page.show(false);
             drain();
             start = now_ms();
-            if (kind.trigger) ShowWindow(host_page.hwnd(), SW_HIDE);
+            if (kind.trigger) ShowWindow(host_page.window(), SW_HIDE);
             if (!kind.trigger && built) DestroyWindow(built);
-            HWND made = qm::bench::make(replica, app.hwnd());
+            HWND made = qm::bench::make(replica, app.window());
             if (HWND first = GetNextDlgTabItem(made, nullptr, FALSE)) SetFocus(first);
             const double plain_build_ms = now_ms() - start;
-            paint_now(app.hwnd());
+            paint_now(app.window());
             const double plain_ms = now_ms() - start;
             if (kind.trigger) {
                 DestroyWindow(made);
                 built = nullptr;
-                ShowWindow(host_page.hwnd(), SW_SHOWNA);
+                ShowWindow(host_page.window(), SW_SHOWNA);
             } else {
                 ShowWindow(made, SW_HIDE);
                 built = made;
