@@ -78,6 +78,8 @@ qm_wine_prefix() {
   # has or lacks. On the user's display Wine's windows are the desktop's own.
   # Every run starts at 96 DPI with IPAGothic as the UI font, also after a
   # test that changed them was cut short.
+  # A program that crashes ends with Wine's backtrace on its error output
+  # instead of waiting behind the crash dialog until the test's time-out.
   mkdir -p "$build/registry"
   local desktop='"Desktop"=-'
   [ "${3:-}" = desktop ] && desktop='"Desktop"="Default"'
@@ -89,6 +91,9 @@ $desktop
 
 [HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]
 "Default"="1600x1200"
+
+[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]
+"ShowCrashDialog"=dword:00000000
 
 [HKEY_CURRENT_USER\\Control Panel\\Desktop]
 "LogPixels"=dword:00000060
