@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "scheduling/task_shape.h"
 #include "scheduling/text_rules.h"
 
 namespace qm {
@@ -59,9 +60,10 @@ std::optional<Refusal> unreadable_values(const DefaultsRecord& values) {
 }  // namespace
 
 std::string defaults_summary(const DefaultsRecord& values) {
-    return "タスク名: " + values.taskname + "\n" + "ファイル: " + values.filename + "\n" +
-           "アプリ: " + values.easy_exe + "\n" + "URL: " + values.url + "\n" + "プログラム: " + values.expert_exe +
-           "\n" + "引数: " + values.args + "\n" + "管理者権限: " + (values.administrator_privileges ? "あり" : "なし");
+    using namespace shape_words;
+    return kTaskName + values.taskname + "\n" + kFile + values.filename + "\n" + kApplication + values.easy_exe +
+           "\n" + kUrl + values.url + "\n" + kProgram + values.expert_exe + "\n" + kArguments + values.args + "\n" +
+           privileges_line(values.administrator_privileges);
 }
 
 DefaultsField DefaultsRequest::save_defaults(const std::string& defaults_file, DefaultsRecord values) {

@@ -300,7 +300,7 @@ std::string task_summary(const TaskRow& row) {
     }
     summary += "\n" + std::string(shape_words::kProgram) + row.task.program;
     summary += "\n" + std::string(shape_words::kArguments) + row.task.arguments;
-    summary += std::string("\n管理者権限: ") + (row.task.highest_privileges ? "True" : "False");
+    summary += "\n" + privileges_line(row.task.highest_privileges);
     return summary;
 }
 

@@ -81,7 +81,7 @@ TaskField ExpertTaskRequest::set_task(const ExpertTaskValues& v) {
                                     TaskField::end_hour, TaskField::end_minute);
     }
     if (*end) lines.push_back(kExpiration + moment_text(*v.end_date, *v.end_hour, *v.end_minute));
-    if (v.administrator_privileges) lines.push_back(kPrivileges);
+    if (v.administrator_privileges) lines.push_back(privileges_line(true));
 
     const TaskShape shape = shape_of(v, arguments, *start, *end);
     if (!accept_missing_program(shape.exe)) return TaskField::target;

@@ -57,9 +57,16 @@ inline constexpr char kMinutesLater[] = "分後";
 inline constexpr char kDuration[] = "繰り返しの継続期間: ";
 inline constexpr char kUnlimited[] = "無期限";
 inline constexpr char kExpiration[] = "有効期限: ";
-inline constexpr char kPrivileges[] = "管理者権限: あり";
+inline constexpr char kPrivileges[] = "管理者権限: ";
+inline constexpr char kWith[] = "あり";
+inline constexpr char kWithout[] = "なし";
 inline constexpr char kOtherTrigger[] = "その他のトリガー";
 }  // namespace shape_words
+
+// "管理者権限: あり" or "管理者権限: なし".
+inline std::string privileges_line(bool highest) {
+    return std::string(shape_words::kPrivileges) + (highest ? shape_words::kWith : shape_words::kWithout);
+}
 
 // The fixed programs of the easy kinds.
 inline constexpr char kShellProgram[] = "C:\\Windows\\explorer.exe";

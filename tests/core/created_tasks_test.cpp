@@ -202,7 +202,10 @@ TEST(CreatedTasks, OnlyTheProgramsOwnTasksAreListedWithEveryColumn) {
               "名前: 毎朝のバックアップ\n実行する内容: アプリ: C:\\Windows\\notepad.exe\nトリガー: 3日毎 09:00\n"
               "次回の実行: 2026/12/24 09:00\n前回の実行: 2026/12/21 09:00\n"
               "前回の結果: ディレクトリ名が無効です。 (0x8007010B)\n状態: 有効\n"
-              "プログラム: C:\\Windows\\notepad.exe\n引数: \n管理者権限: False");
+              "プログラム: C:\\Windows\\notepad.exe\n引数: \n管理者権限: なし");
+    TaskRow elevated = rows[0];
+    elevated.task.highest_privileges = true;
+    EXPECT_TRUE(task_summary(elevated).ends_with("\n管理者権限: あり")) << task_summary(elevated);
 }
 
 std::vector<std::string> names(const std::vector<TaskRow>& rows) {

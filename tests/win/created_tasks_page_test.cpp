@@ -631,7 +631,7 @@ TEST_F(CreatedTasksPageTest, EnterAndADoubleClickShowTheWholeSummaryAndChangeNot
         "前回の実行: なし\n前回の結果: " +
         row("内容").at(5) +
         "\n状態: 有効\nプログラム: C:\\Windows\\explorer.exe\n引数: \"C:\\メモ.txt\"\n"
-        "管理者権限: False";
+        "管理者権限: なし";
     EXPECT_EQ(boxes.shown, (std::vector<Box>{{BoxKind::information, "タスクの内容", summary}}));
     NMITEMACTIVATE click{};
     click.hdr.hwndFrom = list().ensure_window();
