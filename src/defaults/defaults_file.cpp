@@ -185,7 +185,12 @@ nlohmann::json parse_defaults_json(std::string_view content, const std::string& 
         throw DefaultsError(
             content_failure(defaults_file, "NUL バイトがあります（" + std::to_string(nul + 1) + " バイト目）。"));
     try {
-        return nlohmann::json::parse(without_overflowing_numbers(content));
+        // json::parse would also carry its parser with a filter callback,
+        // which nothing here gives: the plain document builder alone.
+        nlohmann::json document;
+        nlohmann::detail::json_sax_dom_parser<nlohmann::json> builder(document);
+        nlohmann::json::sax_parse(without_overflowing_numbers(content), &builder);
+        return document;
     } catch (const nlohmann::json::parse_error& failure) {
         throw DefaultsError(content_failure(
             defaults_file, "JSON として正しくありません（" + std::to_string(failure.byte) + " バイト目）。"));
