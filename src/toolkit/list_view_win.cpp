@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/handles_win.h"
 #include "base/text_win.h"
 #include "toolkit/dpi_win.h"
 
@@ -29,8 +30,7 @@ void ListView::window_made() {
 
 namespace {
 
-void put_text(HWND list, int row, int column, const std::string& text, bool insert) {
-    std::wstring wide = widen(text);
+void put_text(HWND list, int row, int column, std::wstring& wide, bool insert) {
     LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = row;
@@ -44,12 +44,41 @@ void put_text(HWND list, int row, int column, const std::string& text, bool inse
 
 }  // namespace
 
+// Measures texts in the list's font as the list measures a string of its
+// own (LVM_GETSTRINGWIDTH: the text's extent in that font), in the toolkit's
+// measuring device context with the font selected once for all the texts.
+class ListView::TextMeasure {
+public:
+    explicit TextMeasure(const ListView& list)
+        : font_(measuring_dc(), reinterpret_cast<HGDIOBJ>(SendMessageW(list.hwnd_, WM_GETFONT, 0, 0))),
+          margins_(list.scale(14)) {}
+    // The pixels a cell's text needs, the list's own margins around it
+    // included; an empty text needs none.
+    int operator()(const std::wstring& text) const {
+        if (text.empty()) return 0;
+        SIZE size{0, 0};
+        GetTextExtentPoint32W(measuring_dc(), text.c_str(), static_cast<int>(text.size()), &size);
+        return size.cx + margins_;
+    }
+
+private:
+    SelectedObject font_;
+    int margins_;
+};
+
 void ListView::set_rows(const std::vector<std::vector<std::string>>& rows) {
     SendMessageW(ensure_window(), WM_SETREDRAW, FALSE, 0);
     ListView_DeleteAllItems(ensure_window());
-    for (size_t r = 0; r < rows.size(); ++r) {
-        for (size_t c = 0; c < rows[r].size() && c < args_.columns.size(); ++c)
-            put_text(ensure_window(), static_cast<int>(r), static_cast<int>(c), rows[r][c], c == 0);
+    {
+        const TextMeasure measure(*this);
+        measure_headers(measure);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (size_t c = 0; c < rows[r].size() && c < args_.columns.size(); ++c) {
+                std::wstring wide = widen(rows[r][c]);
+                put_text(ensure_window(), static_cast<int>(r), static_cast<int>(c), wide, c == 0);
+                needed_[c] = std::max(needed_[c], measure(wide));
+            }
+        }
     }
     fit_columns();
     SendMessageW(ensure_window(), WM_SETREDRAW, TRUE, 0);
@@ -58,39 +87,43 @@ void ListView::set_rows(const std::vector<std::vector<std::string>>& rows) {
 
 void ListView::set_row(int row, const std::vector<std::string>& texts) {
     if (row < 0 || row >= row_count()) return;
-    for (size_t c = 0; c < texts.size() && c < args_.columns.size(); ++c)
-        put_text(ensure_window(), row, static_cast<int>(c), texts[c], false);
-    fit_columns(row);
+    const bool measured = needed_.size() == args_.columns.size();
+    {
+        const TextMeasure measure(*this);
+        for (size_t c = 0; c < texts.size() && c < args_.columns.size(); ++c) {
+            std::wstring wide = widen(texts[c]);
+            put_text(ensure_window(), row, static_cast<int>(c), wide, false);
+            // The other cells were measured when they were set.
+            if (measured) needed_[c] = std::max(needed_[c], measure(wide));
+        }
+    }
+    if (!measured) measure_all();
+    fit_columns();
 }
 
 void ListView::remove_row(int row) {
     if (row >= 0 && row < row_count()) ListView_DeleteItem(ensure_window(), row);
 }
 
-int ListView::text_width(const std::string& text) const {
-    if (text.empty()) return 0;
-    const std::wstring wide = widen(text);
-    // The list's own margins around a cell's text.
-    return static_cast<int>(SendMessageW(hwnd_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(wide.c_str()))) +
-           scale(14);
+void ListView::measure_headers(const TextMeasure& measure) {
+    needed_.assign(args_.columns.size(), 0);
+    for (size_t c = 0; c < args_.columns.size(); ++c)
+        // Room for the header's text and its sort arrow.
+        needed_[c] = measure(widen(args_.columns[c].title)) + scale(14);
 }
 
-void ListView::fit_columns(int row) {
+void ListView::measure_all() {
+    const TextMeasure measure(*this);
+    measure_headers(measure);
+    const int rows = row_count();
+    for (int r = 0; r < rows; ++r)
+        for (size_t c = 0; c < args_.columns.size(); ++c)
+            needed_[c] = std::max(needed_[c], measure(widen(cell(r, static_cast<int>(c)))));
+}
+
+void ListView::fit_columns() {
     const int columns = static_cast<int>(args_.columns.size());
-    if (!hwnd_ || columns == 0) return;
-    if (row < 0 || needed_.size() != args_.columns.size()) {
-        needed_.assign(args_.columns.size(), 0);
-        for (int c = 0; c < columns; ++c)
-            // Room for the header's text and its sort arrow.
-            needed_[static_cast<size_t>(c)] = text_width(args_.columns[static_cast<size_t>(c)].title) + scale(14);
-        row = -1;
-    }
-    const int first = row < 0 ? 0 : row, last = row < 0 ? row_count() : row + 1;
-    for (int r = first; r < last; ++r)
-        for (int c = 0; c < columns; ++c) {
-            int& need = needed_[static_cast<size_t>(c)];
-            need = std::max(need, text_width(cell(r, c)));
-        }
+    if (!hwnd_ || columns == 0 || needed_.size() != args_.columns.size()) return;
 
     RECT client{};
     GetClientRect(hwnd_, &client);
@@ -128,7 +161,7 @@ void ListView::fit_columns(int row) {
 std::string ListView::cut_text(int row, int column) const {
     if (row < 0 || row >= row_count() || column < 0 || column >= static_cast<int>(args_.columns.size())) return {};
     const std::string text = cell(row, column);
-    return text_width(text) > ListView_GetColumnWidth(hwnd_, column) ? text : std::string();
+    return TextMeasure(*this)(widen(text)) > ListView_GetColumnWidth(hwnd_, column) ? text : std::string();
 }
 
 void ListView::tip(NMHDR* header) const {
@@ -197,7 +230,9 @@ int ListView::column_width(int column) const {
 void ListView::apply_dpi() {
     Widget::apply_dpi();
     // The font and the margins changed: everything is measured again.
-    if (hwnd_) fit_columns();
+    if (!hwnd_) return;
+    measure_all();
+    fit_columns();
 }
 
 LRESULT ListView::on_notify(NMHDR* header) {

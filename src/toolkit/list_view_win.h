@@ -65,11 +65,13 @@ protected:
 
 private:
     void window_made() override;
-    // The pixels a cell's text needs, margins included.
-    int text_width(const std::string& text) const;
-    // Measures every header and cell (or, from `row`, only that row, the
-    // widths measured before kept) and fits the columns to the list's width.
-    void fit_columns(int row = -1);
+    class TextMeasure;
+    // What each header needs, and nothing yet for the rows.
+    void measure_headers(const TextMeasure& measure);
+    // Measures every header and cell again (the font or the DPI changed).
+    void measure_all();
+    // Fits the columns to what they need (needed_) within the list's width.
+    void fit_columns();
     void tip(NMHDR* request) const;  // LVN_GETINFOTIPW
     Args args_;
     std::vector<int> needed_;  // per column, the pixels its widest text needs

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@
 #include "toolkit/dpi_win.h"
 #include "toolkit/event_loop_win.h"
 #include "toolkit/image_win.h"
+#include "toolkit/list_view_win.h"
 #include "toolkit/menu_win.h"
 #include "toolkit/message_box_win.h"
 #include "toolkit/top_level_win.h"
@@ -616,6 +619,123 @@ TEST(Dpi, LabelsFitTheirMeasuredTextAt120144And192Dpi) {
                   0)
             << "the child at " << dpi << " DPI failed";
     }
+}
+
+// What the list view itself says a text takes in its own font, the way it
+// measures a string for LVM_GETSTRINGWIDTH: the text's extent on its window.
+int list_string_px(HWND list, const std::string& text) {
+    const std::wstring wide = widen(text);
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return size.cx;
+}
+
+struct ColumnCase {
+    const char* what;
+    int list_width;  // the list's outer width; its height fits 20 rows
+    std::vector<std::string> titles;
+    std::vector<std::vector<std::string>> rows;
+    // Rows set one at a time afterwards: {row, texts}.
+    std::vector<std::pair<int, std::vector<std::string>>> later;
+    // The widths wanted, from the list's own measures of the texts in
+    // `need` (a header needs its text, the sort arrow's room and the cell
+    // margins, 28 px at 96 DPI; a cell its text and 14 px) and the room.
+    std::function<std::vector<int>(const std::function<int(const std::string&)>& px, int room)> want;
+};
+
+TEST_F(ToolkitTest, ListColumnsTakeTheirWidestTextGiveWayWhenTheyDoNotFitAndTheLastTakesTheRest) {
+    const std::string long_a(60, 'a'), long_b(70, 'W');
+    const std::vector<ColumnCase> cases = {
+        {"everything fits: each column its widest text, the last what is left",
+         600,
+         {"名前", "操作", "状態"},
+         {{"毎日のバックアップ", "ファイルを開く", "有効"}, {"x", "シャットダウンする操作", "無効"}},
+         {},
+         [](auto px, int room) {
+             const int a = std::max(px("名前") + 28, px("毎日のバックアップ") + 14);
+             const int b = std::max(px("操作") + 28, px("シャットダウンする操作") + 14);
+             return std::vector<int>{a, b, std::max(px("状態") + 28, room - a - b)};
+         }},
+        {"an empty cell and a short row need nothing; the header keeps its room",
+         600,
+         {"名前", "次回の実行", "状態"},
+         {{"", "", ""}, {"ab"}},
+         {},
+         [](auto px, int room) {
+             const int a = std::max(px("名前") + 28, px("ab") + 14);
+             const int b = px("次回の実行") + 28;
+             return std::vector<int>{a, b, std::max(px("状態") + 28, room - a - b)};
+         }},
+        {"too wide: the widest give way to a width they share, the narrow keep theirs",
+         400,
+         {"名前", "操作", "状態"},
+         {{"短い", long_a, long_b}},
+         {},
+         [](auto px, int room) {
+             const int a = std::max(px("名前") + 28, px("短い") + 14);
+             const int cap = (room - a) / 2;
+             return std::vector<int>{a, cap, std::max(cap, room - a - cap)};
+         }},
+        {"far too wide: no column below 30 px",
+         60,
+         {"名前", "操作", "状態"},
+         {{long_a, long_b, long_a}},
+         {},
+         [](auto, int) { return std::vector<int>{30, 30, 30}; }},
+        {"a row set later widens its column and narrows none",
+         600,
+         {"名前", "操作", "状態"},
+         {{"毎日のバックアップ", "ファイルを開く", "有効"}, {"b", "c", "d"}},
+         {{1, {"とても長いタスクの名前です", "x", "無効"}}, {0, {"a", "b", "c"}}},
+         [](auto px, int room) {
+             const int a = std::max(px("名前") + 28, px("とても長いタスクの名前です") + 14);
+             const int b = std::max(px("操作") + 28, px("ファイルを開く") + 14);
+             return std::vector<int>{a, b, std::max(px("状態") + 28, room - a - b)};
+         }},
+    };
+    for (const ColumnCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ListView::Column> columns;
+        for (const std::string& title : c.titles) columns.push_back({title, 100});
+        auto& list = window.add<ListView>(ListView::Args{.name = "一覧", .columns = columns});
+        list.place(0, 0, c.list_width, 400);
+        pump_messages();
+        list.set_rows(c.rows);
+        for (const auto& [row, texts] : c.later) list.set_row(row, texts);
+        RECT client{};
+        GetClientRect(list.ensure_window(), &client);
+        const HWND hwnd = list.ensure_window();
+        const std::vector<int> want = c.want([hwnd](const std::string& text) { return list_string_px(hwnd, text); },
+                                             client.right);
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(ListView_GetColumnWidth(hwnd, static_cast<int>(i)), want[i]) << "column " << i;
+        window.remove(list);
+    }
+}
+
+TEST_F(ToolkitTest, ListColumnsLeaveRoomForTheScrollBarTheRowsAreAboutToNeedAndTipCutCells) {
+    auto& list = window.add<ListView>(
+        ListView::Args{.name = "一覧", .columns = {{"名前", 100}, {"操作", 100}, {"状態", 100}}});
+    list.place(0, 0, 300, 120);
+    pump_messages();
+    const std::string long_text(80, 'W');
+    std::vector<std::vector<std::string>> rows(40, {"名前のある行", long_text, "有効"});
+    // The scroll bar is not there yet while the rows are set.
+    list.set_rows(rows);
+    RECT client{};
+    GetClientRect(list.ensure_window(), &client);
+    const int total = ListView_GetColumnWidth(list.ensure_window(), 0) + ListView_GetColumnWidth(list.ensure_window(), 1) +
+                      ListView_GetColumnWidth(list.ensure_window(), 2);
+    EXPECT_EQ(total, client.right) << "the columns fill the list beside its scroll bar";
+    EXPECT_EQ(ListView_GetColumnWidth(list.ensure_window(), 0), list_string_px(list.ensure_window(), "名前のある行") + 14);
+    EXPECT_EQ(list.cut_text(3, 1), long_text);
+    EXPECT_EQ(list.cut_text(3, 0), "");
+    EXPECT_EQ(list.cut_text(3, 2), "");
+    window.remove(list);
 }
 
 // A label that counts how often it is measured and moved.
