@@ -65,6 +65,19 @@ struct StoredDefinition {
     friend bool operator==(const StoredDefinition&, const StoredDefinition&) = default;
 };
 
+// An action on one registered task that acts on it as it is found.
+enum class TaskAct { run, enable, disable };
+
+// What act_on_own_task found, and what became of the task.
+struct ActedTask {
+    enum class Found { gone, not_own, held, acted };
+    Found found = Found::gone;
+    // held: the task as found (its definition's parts, no state yet);
+    // acted: the task as it is after the action, as find_task reads it,
+    // none when it could not be read afterwards.
+    std::optional<ListedTask> task;
+};
+
 class Scheduler {
 public:
     virtual ~Scheduler() = default;
@@ -93,6 +106,12 @@ public:
     virtual void run_task(const std::string& name) = 0;
     // Switches the task on or off (IRegisteredTask::put_Enabled).
     virtual void set_task_enabled(const std::string& name, bool enabled) = 0;
+    // Gets the task of this name once and acts on that same registered task
+    // only when `own` accepts its author and `may_act` (when given) the task
+    // as found, then reads it from that object again as find_task reads it.
+    // Throws when it cannot be got or read, or when the action fails.
+    virtual ActedTask act_on_own_task(const std::string& name, TaskAct act, const AuthorFilter& own,
+                                      const std::function<bool(const ListedTask&)>& may_act = {}) = 0;
     // Removes the task from the root folder (ITaskFolder::DeleteTask).
     virtual void delete_task(const std::string& name) = 0;
     // The task's registered document (IRegisteredTask::get_Xml).

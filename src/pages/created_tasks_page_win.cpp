@@ -116,18 +116,20 @@ void CreatedTasksPage::sort_by(int column) {
     show_rows(kept ? std::optional<std::string>(kept->task.name) : std::nullopt);
 }
 
-void CreatedTasksPage::act(const std::string& taskname, const std::function<void()>& action) {
+void CreatedTasksPage::act(const std::string& taskname,
+                           const std::function<void(std::optional<RowReadAgain>& row_after)>& action) {
     // One action at a time: a second click that arrives while the first
     // one's question is up is dropped.
     if (handler_running()) return;
     const HandlerScope running(*this);
-    action();
-    update_row(taskname);
+    std::optional<RowReadAgain> row_after;
+    action(row_after);
+    update_row(taskname, row_after);
 }
 
-void CreatedTasksPage::update_row(const std::string& taskname) {
+void CreatedTasksPage::update_row(const std::string& taskname, const std::optional<RowReadAgain>& read) {
     if (!fields_.list) return;
-    const RowReadAgain again = request_.read_again(taskname);
+    const RowReadAgain again = read ? *read : request_.read_again(taskname);
     if (!again.read) return;
     const auto at = std::find_if(rows_.begin(), rows_.end(), [&](const TaskRow& r) { return r.task.name == taskname; });
     if (at == rows_.end()) return;
@@ -154,19 +156,20 @@ void CreatedTasksPage::update_row(const std::string& taskname) {
 }
 
 void CreatedTasksPage::run_now(const std::string& taskname) {
-    act(taskname, [&] { request_.run_now(taskname); });
+    act(taskname, [&](std::optional<RowReadAgain>& row_after) { request_.run_now(taskname, &row_after); });
 }
 
 void CreatedTasksPage::set_enabled(const std::string& taskname, bool enabled) {
-    act(taskname, [&] { request_.set_enabled(taskname, enabled); });
+    act(taskname,
+        [&](std::optional<RowReadAgain>& row_after) { request_.set_enabled(taskname, enabled, &row_after); });
 }
 
 void CreatedTasksPage::delete_task(const std::string& taskname) {
-    act(taskname, [&] { request_.remove(taskname); });
+    act(taskname, [&](std::optional<RowReadAgain>&) { request_.remove(taskname); });
 }
 
 void CreatedTasksPage::export_xml(const std::string& taskname) {
-    act(taskname, [&] { request_.export_xml(taskname); });
+    act(taskname, [&](std::optional<RowReadAgain>&) { request_.export_xml(taskname); });
 }
 
 void CreatedTasksPage::show_summary(const TaskRow& row) { request_.show_summary(row); }

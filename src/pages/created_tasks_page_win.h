@@ -61,10 +61,11 @@ private:
 
     std::optional<TaskRow> selected_row() const;
     void show_rows(const std::optional<std::string>& select_name);
-    // Reads the task's row again after an action on it.
-    void update_row(const std::string& taskname);
+    // Shows the task's row as it is now: as the action read it, else read again.
+    void update_row(const std::string& taskname, const std::optional<RowReadAgain>& read = std::nullopt);
     // Runs an action unless another one is running, then updates its row.
-    void act(const std::string& taskname, const std::function<void()>& action);
+    // The action may give the row as it read it after acting.
+    void act(const std::string& taskname, const std::function<void(std::optional<RowReadAgain>& row_after)>& action);
     void update_buttons();
     // The list read again with a task registered from a form opened here selected.
     void show_registered(const std::string& taskname);

@@ -313,16 +313,8 @@ std::string name_of(IRegisteredTask& task) {
     return text_of(name.get());
 }
 
-// The task as the list shows it; none when `wanted` refuses its author, in
-// which case nothing more of it is read.
-std::optional<ListedTask> listed_task(IRegisteredTask& task, const Scheduler::AuthorFilter& wanted) {
-    ListedTask out;
-    out.name = name_of(task);
-    ComPtr<ITaskDefinition> definition;
-    check(task.get_Definition(&definition));
-    out.author = author_of(*definition.Get());
-    if (wanted && !wanted(out.author)) return std::nullopt;
-    read_definition(*definition.Get(), out);
+// What the registered task itself tells of its state, times and result.
+void read_state(IRegisteredTask& task, ListedTask& out) {
     TASK_STATE state = TASK_STATE_UNKNOWN;
     check(task.get_State(&state));
     out.state = state_of(state);
@@ -337,10 +329,30 @@ std::optional<ListedTask> listed_task(IRegisteredTask& task, const Scheduler::Au
     out.next_run = local_time_of(next);
     out.last_result = result;
     // A task that has not run yet still reports a date of its own.
-    if (result != task_has_not_run) out.last_run = local_time_of(last);
+    out.last_run = result != task_has_not_run ? local_time_of(last) : std::nullopt;
     // Only a failure has the system's words; a program's exit code is a
     // number of its own.
-    if (result < 0) out.last_result_text = hresult_message(result);
+    out.last_result_text = result < 0 ? hresult_message(result) : std::string();
+}
+
+// The task's name and its definition's parts; none when `wanted` refuses its
+// author, in which case nothing more of it is read.
+std::optional<ListedTask> defined_task(IRegisteredTask& task, const Scheduler::AuthorFilter& wanted) {
+    ListedTask out;
+    out.name = name_of(task);
+    ComPtr<ITaskDefinition> definition;
+    check(task.get_Definition(&definition));
+    out.author = author_of(*definition.Get());
+    if (wanted && !wanted(out.author)) return std::nullopt;
+    read_definition(*definition.Get(), out);
+    return out;
+}
+
+// The task as the list shows it; none when `wanted` refuses its author, in
+// which case nothing more of it is read.
+std::optional<ListedTask> listed_task(IRegisteredTask& task, const Scheduler::AuthorFilter& wanted) {
+    std::optional<ListedTask> out = defined_task(task, wanted);
+    if (out) read_state(task, *out);
     return out;
 }
 
@@ -647,18 +659,59 @@ std::vector<TaskAuthor> ComScheduler::list_task_authors() {
     return listed;
 }
 
+namespace {
+
+bool is_missing(HRESULT hr) {
+    return hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || hr == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+}
+
+}  // namespace
+
 std::optional<ListedTask> ComScheduler::find_task(const std::string& name) {
     ComPtr<ITaskService> service = connect(factory_);
     ComPtr<ITaskFolder> root = folder(*service.Get(), L"\\");
     ComPtr<IRegisteredTask> task;
     const UniqueBstr path = make_bstr(widen(name));
     const HRESULT hr = root->GetTask(path.get(), &task);
-    if (hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || hr == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)) {
+    if (is_missing(hr)) {
         forget_error_object();
         return std::nullopt;
     }
     check(hr);
     return listed_task(*task.Get(), {});
+}
+
+ActedTask ComScheduler::act_on_own_task(const std::string& name, TaskAct act, const AuthorFilter& own,
+                                        const std::function<bool(const ListedTask&)>& may_act) {
+    ComPtr<ITaskService> service = connect(factory_);
+    ComPtr<ITaskFolder> root = folder(*service.Get(), L"\\");
+    ComPtr<IRegisteredTask> task;
+    const UniqueBstr path = make_bstr(widen(name));
+    const HRESULT hr = root->GetTask(path.get(), &task);
+    if (is_missing(hr)) {
+        forget_error_object();
+        return {};
+    }
+    check(hr);
+    // The author is checked on the object that is then acted on.
+    std::optional<ListedTask> found = defined_task(*task.Get(), own);
+    if (!found) return {ActedTask::Found::not_own, std::nullopt};
+    if (may_act && !may_act(*found)) return {ActedTask::Found::held, std::move(found)};
+    if (act == TaskAct::run) {
+        const UniqueVariant no_parameters;
+        ComPtr<IRunningTask> running;
+        check(task->Run(no_parameters.get(), &running));
+    } else {
+        check(task->put_Enabled(act == TaskAct::enable ? VARIANT_TRUE : VARIANT_FALSE));
+    }
+    // What the action changed is the task's state: its definition's parts
+    // are as they were found.
+    try {
+        read_state(*task.Get(), *found);
+    } catch (const Error&) {
+        return {ActedTask::Found::acted, std::nullopt};
+    }
+    return {ActedTask::Found::acted, std::move(found)};
 }
 
 void ComScheduler::run_task(const std::string& name) {

@@ -36,6 +36,8 @@ public:
     std::vector<TaskAuthor> list_task_authors() override;
     void run_task(const std::string& name) override;
     void set_task_enabled(const std::string& name, bool enabled) override;
+    ActedTask act_on_own_task(const std::string& name, TaskAct act, const AuthorFilter& own,
+                              const std::function<bool(const ListedTask&)>& may_act = {}) override;
     void delete_task(const std::string& name) override;
     std::string task_xml(const std::string& name) override;
     StoredDefinition read_definition(const std::string& name) override;

@@ -376,40 +376,74 @@ RowReadAgain CreatedTasksRequest::read_again(const std::string& name) {
     }
 }
 
+namespace {
+
+void say_gone(MessageBoxes& messages, const std::string& name) {
+    messages.show_error("タスク「" + name + "」はもう登録されていません。");
+}
+
+void say_not_own(MessageBoxes& messages, const std::string& name) {
+    messages.show_error("タスク「" + name + "」はこのアプリで作成したものではなくなったため、操作できません。");
+}
+
+}  // namespace
+
 std::optional<ListedTask> CreatedTasksRequest::own_task(const std::string& name) {
     std::optional<ListedTask> task;
     if (fails([&] { task = services_.scheduler->find_task(name); })) return std::nullopt;
     if (!task) {
-        services_.messages->show_error("タスク「" + name + "」はもう登録されていません。");
+        say_gone(*services_.messages, name);
         return std::nullopt;
     }
     if (!is_own_author(task->author)) {
-        services_.messages->show_error("タスク「" + name +
-                                       "」はこのアプリで作成したものではなくなったため、操作できません。");
+        say_not_own(*services_.messages, name);
         return std::nullopt;
     }
     return task;
 }
 
-bool CreatedTasksRequest::run_now(const std::string& name) {
-    const std::optional<ListedTask> task = own_task(name);
-    if (!task) return false;
-    const PowerEffect effect = power_effect(task->program, task->arguments);
-    if (effect != PowerEffect::none) {
+ActedTask CreatedTasksRequest::act_on_own(const std::string& name, TaskAct act,
+                                          const std::function<bool(const ListedTask&)>& may_act,
+                                          std::optional<RowReadAgain>* row_after) {
+    ActedTask outcome;
+    // A failure leaves nothing known: not even whether it acted.
+    if (fails([&] { outcome = services_.scheduler->act_on_own_task(name, act, is_own_author, may_act); }))
+        return {ActedTask::Found::held, std::nullopt};
+    switch (outcome.found) {
+    case ActedTask::Found::gone: say_gone(*services_.messages, name); break;
+    case ActedTask::Found::not_own: say_not_own(*services_.messages, name); break;
+    case ActedTask::Found::held: return outcome;
+    case ActedTask::Found::acted:
+        if (!outcome.task) return outcome;
+        break;
+    }
+    if (row_after)
+        *row_after = outcome.task ? RowReadAgain{true, row_of(*outcome.task)} : RowReadAgain{true, std::nullopt};
+    return outcome;
+}
+
+bool CreatedTasksRequest::run_now(const std::string& name, std::optional<RowReadAgain>* row_after) {
+    PowerEffect effect = PowerEffect::none;
+    const auto no_question = [&](const ListedTask& task) {
+        effect = power_effect(task.program, task.arguments);
+        return effect == PowerEffect::none;
+    };
+    ActedTask outcome = act_on_own(name, TaskAct::run, no_question, row_after);
+    if (outcome.found == ActedTask::Found::held && outcome.task) {
         const char* what = effect == PowerEffect::shutdown ? "シャットダウン" : "再起動";
         if (!services_.messages->ask_default_no(
                 "タスクの実行", "タスク「" + name + "」を今すぐ実行すると、コンピューターが" + what +
                                     "されます。実行しますか？"))
             return false;
-        // The answer may have taken a while: the task is read once more.
-        if (!own_task(name)) return false;
+        // The answer may have taken a while: the task is found once more.
+        outcome = act_on_own(name, TaskAct::run, {}, row_after);
     }
-    return !fails([&] { services_.scheduler->run_task(name); });
+    return outcome.found == ActedTask::Found::acted;
 }
 
-bool CreatedTasksRequest::set_enabled(const std::string& name, bool enabled) {
-    if (!own_task(name)) return false;
-    return !fails([&] { services_.scheduler->set_task_enabled(name, enabled); });
+bool CreatedTasksRequest::set_enabled(const std::string& name, bool enabled, std::optional<RowReadAgain>* row_after) {
+    return act_on_own(name, enabled ? TaskAct::enable : TaskAct::disable, {}, row_after).found ==
+           ActedTask::Found::acted;
 }
 
 bool CreatedTasksRequest::remove(const std::string& name) {

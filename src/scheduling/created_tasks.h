@@ -96,9 +96,11 @@ public:
     // The row of one task as the list would show it now; no box.
     RowReadAgain read_again(const std::string& name);
     // A task that shuts the computer down or restarts it asks first; no is
-    // the default answer.
-    bool run_now(const std::string& name);
-    bool set_enabled(const std::string& name, bool enabled);
+    // the default answer. Both act on the task as they find it, and give
+    // its row as it is afterwards in `row_after` (when asked for) wherever
+    // they read it: else it is left as it was.
+    bool run_now(const std::string& name, std::optional<RowReadAgain>* row_after = nullptr);
+    bool set_enabled(const std::string& name, bool enabled, std::optional<RowReadAgain>* row_after = nullptr);
     // Asks first, naming the task; no is the default answer.
     bool remove(const std::string& name);
     // Asks where to save, then saves the task's document there in one step:
@@ -111,6 +113,10 @@ private:
     // The task when it is still there and the program's own; else, after
     // the box that says why not, none.
     std::optional<ListedTask> own_task(const std::string& name);
+    // The action on the task as it is found, when it is the program's own;
+    // else the box that says why not. A failure shows its box.
+    ActedTask act_on_own(const std::string& name, TaskAct act, const std::function<bool(const ListedTask&)>& may_act,
+                         std::optional<RowReadAgain>* row_after);
     Services services_;
     ContentWriter writer_;
 };

@@ -437,6 +437,65 @@ TEST_F(CreatedTasksActions, ATaskReadAgainIsItsNewRowOrNone) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// A switch or a run gives the row of the task it found and acted on; where
+// nothing was read after all, the row is left for the page to read again.
+TEST_F(CreatedTasksActions, AnActionGivesTheRowOfTheTaskAsItFoundAndLeftIt) {
+    struct Case {
+        const char* what;
+        std::function<void(ListedTask&)> before;
+        std::function<bool(CreatedTasksRequest&, std::optional<RowReadAgain>*)> act;
+        bool done;
+        std::vector<std::string> calls;
+        std::optional<std::string> state;  // the row's state, or no row
+        bool row_given;
+    };
+    const std::vector<Case> cases = {
+        {"switch off", [](ListedTask&) {},
+         [](CreatedTasksRequest& r, std::optional<RowReadAgain>* row) { return r.set_enabled("毎朝", false, row); },
+         true, {"find 毎朝", "disable 毎朝"}, "無効", true},
+        {"switch on", [](ListedTask& t) { t.enabled = false; },
+         [](CreatedTasksRequest& r, std::optional<RowReadAgain>* row) { return r.set_enabled("毎朝", true, row); },
+         true, {"find 毎朝", "enable 毎朝"}, "有効", true},
+        {"run", [](ListedTask&) {},
+         [](CreatedTasksRequest& r, std::optional<RowReadAgain>* row) { return r.run_now("毎朝", row); },
+         true, {"find 毎朝", "run 毎朝"}, "実行中", true},
+        {"no longer the program's own", [](ListedTask& t) { t.author = "Someone"; },
+         [](CreatedTasksRequest& r, std::optional<RowReadAgain>* row) { return r.set_enabled("毎朝", false, row); },
+         false, {"find 毎朝"}, std::nullopt, true},
+        {"a shutdown answered no", [](ListedTask& t) {
+             t.program = "C:\\Windows\\System32\\shutdown.exe";
+             t.arguments = "-s";
+         },
+         [](CreatedTasksRequest& r, std::optional<RowReadAgain>* row) { return r.run_now("毎朝", row); },
+         false, {"find 毎朝"}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scheduler.listed = {task_of("毎朝", "Quillmere"), task_of("Other", "Someone")};
+        c.before(listed("毎朝"));
+        scheduler.calls.clear();
+        boxes.answers = {false};
+        std::optional<RowReadAgain> row;
+        CreatedTasksRequest r = request();
+        EXPECT_EQ(c.act(r, &row), c.done);
+        EXPECT_EQ(scheduler.calls, c.calls) << "the task is not read again";
+        ASSERT_EQ(row.has_value(), c.row_given);
+        if (!row) continue;
+        EXPECT_TRUE(row->read);
+        ASSERT_EQ(row->row.has_value(), c.state.has_value());
+        if (c.state) {
+            EXPECT_EQ(row->row->text(TaskColumn::state), *c.state);
+        }
+    }
+
+    // A failed action gives no row.
+    scheduler.listed = {task_of("毎朝", "Quillmere")};
+    scheduler.action_failure = "拒否しました";
+    std::optional<RowReadAgain> row;
+    EXPECT_FALSE(request().set_enabled("毎朝", false, &row));
+    EXPECT_EQ(row, std::nullopt);
+}
+
 TEST_F(CreatedTasksActions, ExportingSavesTheDocumentWhereTheUserChose) {
     const std::string path = folder.file("毎朝.xml");
     dialogs.choices = {std::nullopt, path};

@@ -140,6 +140,20 @@ public:
         find(name).enabled = enabled;
         find(name).state = enabled ? TaskState::ready : TaskState::disabled;
     }
+    // Looks the task up as find_task does and acts as run_task and
+    // set_task_enabled do, each recorded as those record it.
+    ActedTask act_on_own_task(const std::string& name, TaskAct how, const AuthorFilter& own,
+                              const std::function<bool(const ListedTask&)>& may_act = {}) override {
+        std::optional<ListedTask> found = find_task(name);
+        if (!found) return {};
+        if (!own(found->author)) return {ActedTask::Found::not_own, std::nullopt};
+        if (may_act && !may_act(*found)) return {ActedTask::Found::held, found};
+        if (how == TaskAct::run)
+            run_task(name);
+        else
+            set_task_enabled(name, how == TaskAct::enable);
+        return {ActedTask::Found::acted, find(name)};
+    }
     void delete_task(const std::string& name) override {
         act("delete " + name);
         find(name);

@@ -180,6 +180,87 @@ TEST_F(ListedTasks, SwitchingChangesTheStoredTaskAndDeletingRemovesOnlyIt) {
     }
 }
 
+// An action gets its task once, checks the author on that object and acts on
+// it, then reads its row from it; another author's task, or none, is left
+// alone without a call that acts.
+TEST_F(ListedTasks, AnActionGetsItsTaskOnceAndActsOnlyWhereThatTaskIsTheProgramsOwn) {
+    RecordingProgram recorder(0);
+    using Found = qm::ActedTask::Found;
+    struct Case {
+        const char* what;
+        qm::TaskAct act;
+        std::string author;
+        bool enabled;                // as planted
+        bool plant = true;
+        bool hold = false;           // may_act refuses
+        Found found;
+        const char* stored_enabled;  // Settings/Enabled afterwards
+        const char* acting_call;     // the call that acts, made once or not at all
+    };
+    const std::vector<Case> cases = {
+        {"switch off the program's own", qm::TaskAct::disable, "Quillmere", true, true, false, Found::acted, "false",
+         "IRegisteredTask::put_Enabled"},
+        {"switch on the program's own", qm::TaskAct::enable, "Quillmere", false, true, false, Found::acted, "true",
+         "IRegisteredTask::put_Enabled"},
+        {"run the program's own", qm::TaskAct::run, "Quillmere", true, true, false, Found::acted, "true",
+         "IRegisteredTask::Run"},
+        {"switch off another's", qm::TaskAct::disable, "Someone", true, true, false, Found::not_own, "true",
+         "IRegisteredTask::put_Enabled"},
+        {"switch on another's", qm::TaskAct::enable, "Someone", false, true, false, Found::not_own, "false",
+         "IRegisteredTask::put_Enabled"},
+        {"run another's", qm::TaskAct::run, "Someone", true, true, false, Found::not_own, "true",
+         "IRegisteredTask::Run"},
+        {"held by the caller", qm::TaskAct::disable, "Quillmere", true, true, true, Found::held, "true",
+         "IRegisteredTask::put_Enabled"},
+        {"gone", qm::TaskAct::run, "Quillmere", true, false, false, Found::gone, nullptr, "IRegisteredTask::Run"},
+    };
+    const auto own = [](const std::string& author) { return author == "Quillmere"; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_folder(tasks_folder());
+        if (c.plant)
+            plant("Act", Seed{.author = c.author,
+                              .triggers = daily_trigger(day_at(-1, 9, 0), 3),
+                              .command = recorder.path(),
+                              .enabled = c.enabled});
+        start_journal();
+        std::vector<std::string> seen_by_caller;
+        const qm::ActedTask outcome = scheduler.act_on_own_task("act", c.act, own, [&](const qm::ListedTask& t) {
+            seen_by_caller.push_back(t.program);
+            return !c.hold;
+        });
+        EXPECT_EQ(outcome.found, c.found);
+        int gets = 0, acts = 0;
+        for (const std::string& line : journal()) {
+            gets += line.rfind("ITaskFolder::GetTask ", 0) == 0;
+            acts += line.rfind(std::string(c.acting_call) + " ", 0) == 0 || line == c.acting_call;
+        }
+        EXPECT_EQ(gets, 1) << "the task is got once";
+        EXPECT_EQ(acts, c.found == Found::acted ? 1 : 0);
+        const bool own_found = c.found == Found::acted || c.found == Found::held;
+        EXPECT_EQ(seen_by_caller, own_found ? std::vector<std::string>{recorder.path()} : std::vector<std::string>{});
+        if (c.stored_enabled) {
+            EXPECT_EQ(element(stored_xml(L"Act"), "Settings/Enabled"), c.stored_enabled);
+        }
+        if (!own_found) {
+            EXPECT_EQ(outcome.task, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(outcome.task);
+        EXPECT_EQ(outcome.task->name, "Act") << "the registered name, not the one asked for";
+        EXPECT_EQ(outcome.task->author, "Quillmere");
+        if (c.found == Found::held) continue;
+        // The row as it is after the action, read from the same task.
+        if (c.act == qm::TaskAct::run) {
+            EXPECT_TRUE(outcome.task->last_run) << "the run just started";
+            EXPECT_TRUE(recorder.arguments());
+        } else {
+            EXPECT_EQ(*outcome.task, *scheduler.find_task("Act"));
+            EXPECT_EQ(outcome.task->enabled, c.act == qm::TaskAct::enable);
+        }
+    }
+}
+
 // A task whose definition cannot be read cannot be shown to be the
 // program's: the listing, the author listing of the switches and the
 // switches themselves leave it out and go on with the rest.
