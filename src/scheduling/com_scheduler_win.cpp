@@ -661,8 +661,18 @@ std::vector<TaskAuthor> ComScheduler::list_task_authors() {
 
 namespace {
 
-bool is_missing(HRESULT hr) {
-    return hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || hr == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+// The registered task of this name in the root folder; none when there is
+// no task of that name.
+ComPtr<IRegisteredTask> task_if_there(ITaskFolder& root, const std::string& name) {
+    ComPtr<IRegisteredTask> task;
+    const UniqueBstr path = make_bstr(widen(name));
+    const HRESULT hr = root.GetTask(path.get(), &task);
+    if (hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || hr == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)) {
+        forget_error_object();
+        return nullptr;
+    }
+    check(hr);
+    return task;
 }
 
 }  // namespace
@@ -670,14 +680,8 @@ bool is_missing(HRESULT hr) {
 std::optional<ListedTask> ComScheduler::find_task(const std::string& name) {
     ComPtr<ITaskService> service = connect(factory_);
     ComPtr<ITaskFolder> root = folder(*service.Get(), L"\\");
-    ComPtr<IRegisteredTask> task;
-    const UniqueBstr path = make_bstr(widen(name));
-    const HRESULT hr = root->GetTask(path.get(), &task);
-    if (is_missing(hr)) {
-        forget_error_object();
-        return std::nullopt;
-    }
-    check(hr);
+    const ComPtr<IRegisteredTask> task = task_if_there(*root.Get(), name);
+    if (!task) return std::nullopt;
     return listed_task(*task.Get(), {});
 }
 
@@ -685,14 +689,8 @@ ActedTask ComScheduler::act_on_own_task(const std::string& name, TaskAct act, co
                                         const std::function<bool(const ListedTask&)>& may_act) {
     ComPtr<ITaskService> service = connect(factory_);
     ComPtr<ITaskFolder> root = folder(*service.Get(), L"\\");
-    ComPtr<IRegisteredTask> task;
-    const UniqueBstr path = make_bstr(widen(name));
-    const HRESULT hr = root->GetTask(path.get(), &task);
-    if (is_missing(hr)) {
-        forget_error_object();
-        return {};
-    }
-    check(hr);
+    const ComPtr<IRegisteredTask> task = task_if_there(*root.Get(), name);
+    if (!task) return {};
     // The author is checked on the object that is then acted on.
     std::optional<ListedTask> found = defined_task(*task.Get(), own);
     if (!found) return {ActedTask::Found::not_own, std::nullopt};
