@@ -31,42 +31,6 @@ std::string moment_text(const LocalDateTime& s) {
     return std::to_string(s.year) + "/" + two_digits(s.month) + "/" + two_digits(s.day) + " " + clock_text(s);
 }
 
-// The whole minutes of an ISO 8601 duration of days, hours, minutes and
-// seconds ("PT5M", "PT1H30M"); none for other forms.
-std::optional<long long> duration_minutes(const std::string& text) {
-    if (text.size() < 3 || text[0] != 'P') return std::nullopt;
-    long long seconds = 0, number = 0;
-    bool in_time = false, digits = false;
-    for (size_t i = 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            number = number * 10 + (c - '0');
-            digits = true;
-            if (number > 1000000000) return std::nullopt;
-            continue;
-        }
-        if (c == 'T' && !in_time && !digits) {
-            in_time = true;
-            continue;
-        }
-        if (!digits) return std::nullopt;
-        if (c == 'D' && !in_time)
-            seconds += number * 86400;
-        else if (c == 'H' && in_time)
-            seconds += number * 3600;
-        else if (c == 'M' && in_time)
-            seconds += number * 60;
-        else if (c == 'S' && in_time)
-            seconds += number;
-        else
-            return std::nullopt;
-        number = 0;
-        digits = false;
-    }
-    if (digits) return std::nullopt;
-    return seconds / 60;
-}
-
 std::string one_trigger_text(const ListedTrigger& t) {
     using namespace shape_words;
     const std::optional<LocalDateTime> start = read_datetime_text(t.start_boundary);

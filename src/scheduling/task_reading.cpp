@@ -1,6 +1,7 @@
 #include "scheduling/task_reading.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -58,12 +59,10 @@ private:
 
 // The minutes of a delay as the program writes it ("PT15M").
 std::optional<int> delay_minutes_of(const std::string& delay) {
-    if (delay.size() < 4 || delay.compare(0, 2, "PT") != 0 || delay.back() != 'M') return std::nullopt;
-    const std::string digits = delay.substr(2, delay.size() - 3);
-    if (digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    const std::optional<int> minutes = parse_whole_number(digits);
-    if (!minutes || logon_delay_text(*minutes) != delay) return std::nullopt;
-    return minutes;
+    const std::optional<long long> minutes = duration_minutes(delay);
+    if (!minutes || *minutes > std::numeric_limits<int>::max() || logon_delay_text(static_cast<int>(*minutes)) != delay)
+        return std::nullopt;
+    return static_cast<int>(*minutes);
 }
 
 // The fields both modes fill alike: the trigger, the start, the day interval

@@ -230,6 +230,40 @@ std::string trigger_summary_line(TriggerType trigger, std::optional<int> days_in
 std::string day_interval_text(int days) { return "P" + std::to_string(days) + "D"; }
 std::string logon_delay_text(int minutes) { return "PT" + std::to_string(minutes) + "M"; }
 
+std::optional<long long> duration_minutes(const std::string& text) {
+    if (text.size() < 3 || text[0] != 'P') return std::nullopt;
+    long long seconds = 0, number = 0;
+    bool in_time = false, digits = false;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            number = number * 10 + (c - '0');
+            digits = true;
+            if (number > 1000000000) return std::nullopt;
+            continue;
+        }
+        if (c == 'T' && !in_time && !digits) {
+            in_time = true;
+            continue;
+        }
+        if (!digits) return std::nullopt;
+        if (c == 'D' && !in_time)
+            seconds += number * 86400;
+        else if (c == 'H' && in_time)
+            seconds += number * 3600;
+        else if (c == 'M' && in_time)
+            seconds += number * 60;
+        else if (c == 'S' && in_time)
+            seconds += number;
+        else
+            return std::nullopt;
+        number = 0;
+        digits = false;
+    }
+    if (digits) return std::nullopt;
+    return seconds / 60;
+}
+
 LogonType registration_logon_type(bool highest_privileges) {
     return highest_privileges ? LogonType::interactive_token : LogonType::none;
 }

@@ -120,6 +120,9 @@ std::string trigger_summary_line(TriggerType trigger, std::optional<int> days_in
 // The ISO texts of a day interval ("P3D") and of a logon delay ("PT15M").
 std::string day_interval_text(int days);
 std::string logon_delay_text(int minutes);
+// The whole minutes of an ISO 8601 duration of days, hours, minutes and
+// seconds ("PT5M", "PT1H30M"); none for other forms.
+std::optional<long long> duration_minutes(const std::string& text);
 
 // A checked task: everything the definition is built from, typed. Easy mode
 // always repeats for ten years; expert mode repeats as long as `duration`
